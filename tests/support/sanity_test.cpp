@@ -1,0 +1,4 @@
+// The test build itself: links and runs.
+#include <gtest/gtest.h>
+
+TEST(Build, Links) { SUCCEED(); }
