@@ -22,7 +22,7 @@ endfunction()
 # One test program of the *_test.cpp files directly in <folder>, registered
 # with CTest.
 function(corvel_tests name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NEEDS_BINARY" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*_test.cpp)
   if(NOT srcs)
     return()
@@ -33,7 +33,9 @@ function(corvel_tests name folder)
   target_compile_definitions(${name} PRIVATE
     CORVEL_BINARY="$<TARGET_FILE:corvel>"
     CORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  add_dependencies(${name} corvel)
+  if(ARG_NEEDS_BINARY)
+    add_dependencies(${name} corvel)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()

@@ -172,7 +172,7 @@ TEST(CliHelp, TextsListCommandsByCategoryAndFlagsWithTheirNames) {
             "   VPCs:\n"
             "     vpc      ${COMMAND_NAME} cv vpc VPC_ID\n\n"
             "GLOBAL OPTIONS:\n"
-            "   --help, -h               show help\n"
+            "   --help, -h     show help\n"
             "   --version, -v  print the version\n");
   EXPECT_EQ(CommandHelp(app, app.commands[0]),
             "NAME:\n"
@@ -189,7 +189,7 @@ TEST(CliHelp, TextsListCommandsByCategoryAndFlagsWithTheirNames) {
             "   --name value             Name of the VPC\n"
             "   --port-min value         The minimum port (default: 0)\n"
             "   --security-groups value  Security groups\n"
-            "   --help, -h                               show help\n");
+            "   --help, -h               show help\n");
 }
 
 TEST(CliRun, ActionErrorsDecideTheStatus) {
