@@ -1,0 +1,117 @@
+// A scripted HTTPS server on a loopback port that records every request it gets.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace corvel::test {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// One request as the server received it.
+struct RecordedRequest {
+  std::string method;
+  std::string target;  // request target exactly as sent: raw path, "?" and raw query
+  std::string path;    // raw path: `target` up to the first "?" (not decoded)
+  std::string query;   // raw query: `target` after the first "?", "" when none
+  bool has_query = false;  // a "?" was present (even with an empty query)
+  HeaderList headers;  // every header line; ordered by name (letter case ignored)
+  std::string body;
+  std::string remote;  // client address and port, "127.0.0.1:54321"
+
+  // First value of the header (letter case ignored), "" when absent.
+  std::string Header(std::string_view name) const;
+  bool HasHeader(std::string_view name) const;
+  std::vector<std::string> HeaderValues(std::string_view name) const;
+  // The query split at "&" into raw (undecoded) name/value pairs, in order.
+  HeaderList QueryPairs() const;
+  // `body` read as application/x-www-form-urlencoded, decoded, in order.
+  HeaderList FormFields() const;
+};
+
+// One scripted answer.
+struct FakeResponse {
+  int status = 200;
+  std::string body;
+  // Sent as Content-Type unless empty.
+  std::string content_type = "application/json";
+  HeaderList headers;  // further header lines
+  // Waited before answering; cut short when the server stops.
+  std::chrono::milliseconds delay{0};
+
+  static FakeResponse Json(int status, std::string body);
+  static FakeResponse Text(int status, std::string body);
+};
+
+// Starts on construction (HTTPS on 127.0.0.1, ephemeral port, leaf of
+// SharedTestCertificates()), stops on destruction. Answers each request by:
+// the handler when set and it gives an answer; else the next queued answer for
+// method + raw path; else the default answer (404 with an empty JSON object).
+class FakeServer {
+ public:
+  using Handler = std::function<std::optional<FakeResponse>(const RecordedRequest&)>;
+
+  FakeServer();
+  ~FakeServer();
+  FakeServer(const FakeServer&) = delete;
+  FakeServer& operator=(const FakeServer&) = delete;
+
+  int port() const;
+  std::string host() const;  // "127.0.0.1:<port>"
+  std::string url() const;   // "https://127.0.0.1:<port>"
+  // The CA file to put in SSL_CERT_FILE so that a client trusts this server.
+  std::string ca_file() const;
+
+  // Queues an answer for `method` and raw `path` (no query). Answers for the
+  // same key are given in order; the last one is repeated once the others
+  // are used.
+  FakeServer& On(std::string method, std::string path, FakeResponse response);
+  FakeServer& SetDefault(FakeResponse response);
+  FakeServer& SetHandler(Handler handler);
+
+  std::vector<RecordedRequest> requests() const;  // in arrival order
+  std::size_t request_count() const;
+  RecordedRequest last_request() const;  // fails the test when none
+  // TCP connections accepted so far.
+  int connections() const;
+  // Forgets the recorded requests and the connection count (not the script).
+  void ClearRecords();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The fake IAM token service: POST /identity/token answers with tokens.
+class FakeIam {
+ public:
+  FakeIam();  // answers every refresh with the tokens of SetTokens (defaults below)
+
+  // The IAM endpoint to configure (no trailing slash); the service listens on
+  // `endpoint() + "/identity/token"`.
+  std::string endpoint() const { return server_.url(); }
+  std::string ca_file() const { return server_.ca_file(); }
+
+  // The answer to every refresh: 200 with {"access_token", "refresh_token",
+  // "token_type", "expires_in", "expiration"}.
+  void SetTokens(std::string access_token, std::string refresh_token,
+                 std::string token_type = "Bearer", long expires_in = 3600);
+  // Makes every refresh fail with this answer instead.
+  void Fail(FakeResponse response);
+
+  std::vector<RecordedRequest> requests() const { return server_.requests(); }
+  std::size_t request_count() const { return server_.request_count(); }
+  FakeServer& server() { return server_; }
+
+ private:
+  FakeServer server_;
+};
+
+}  // namespace corvel::test

@@ -1,0 +1,47 @@
+// Runs a program as a child process with a clean environment and a time bound.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace corvel::test {
+
+struct RunOptions {
+  std::vector<std::string> args;  // without the program name
+  // The child's environment is PATH, ASAN_OPTIONS, UBSAN_OPTIONS and
+  // LSAN_OPTIONS of this process (where set) plus these, which win.
+  std::vector<std::pair<std::string, std::string>> env;
+  // Bytes on standard input, then end of input. nullopt: standard input is
+  // /dev/null (empty), or closed altogether with `close_stdin`.
+  std::optional<std::string> stdin_data;
+  bool close_stdin = false;
+  std::string cwd;  // working folder; empty: this process's
+  // The child is killed (SIGKILL) when it runs longer.
+  std::chrono::milliseconds time_limit{30000};
+};
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int exit_code = -1;  // exit status; -1 when killed by a signal
+  int signal = 0;      // the signal that ended it, 0 when it exited
+  bool timed_out = false;  // killed for running past the time limit
+  std::string start_error;  // set when the program could not be started
+
+  // "exit 0" / "signal 9 (timed out)" plus both streams, for failure messages.
+  std::string Describe() const;
+};
+
+// Runs `program` and waits for it. Output of any size is collected without
+// blocking the child.
+RunResult RunProgram(const std::string& program, const RunOptions& options);
+
+#ifdef CORVEL_BINARY
+// Runs the built corvel.
+inline RunResult RunCorvel(const RunOptions& options) { return RunProgram(CORVEL_BINARY, options); }
+#endif
+
+}  // namespace corvel::test
