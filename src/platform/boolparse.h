@@ -1,0 +1,23 @@
+// Reading booleans and whole numbers from text as the host tool's settings do.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/result.h"
+
+namespace corvel::platform {
+
+// 1, t, T, true, TRUE, True are true; 0, f, F, false, FALSE, False are
+// false; anything else fails with: strconv.ParseBool: parsing "<text>": invalid syntax
+Result<bool> ParseBool(std::string_view text);
+
+// A decimal whole number with an optional sign, within int64 (or `bits` bits).
+// Fails with: strconv.ParseInt: parsing "<text>": invalid syntax
+// (or "value out of range").
+Result<int64_t> ParseInt(std::string_view text, int bits = 64);
+// As ParseInt, named as the host reads whole-number settings:
+// strconv.Atoi: parsing "<text>": ...
+Result<int64_t> Atoi(std::string_view text);
+
+}  // namespace corvel::platform

@@ -1,0 +1,87 @@
+// URL escaping, form encoding and parsing of URL references and queries.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace corvel::platform::url {
+
+// One path value as one segment: everything but A-Z a-z 0-9 - _ . ~ and
+// $ & + , : ; = @ is percent-encoded ("/" as %2F, blank as %20).
+std::string PathEscape(std::string_view s);
+// A query key or value: blank as "+", everything but A-Z a-z 0-9 - _ . ~
+// percent-encoded.
+std::string QueryEscape(std::string_view s);
+// Inverse of PathEscape ("+" stays "+") and of QueryEscape ("+" is a blank).
+// Error: invalid URL escape "%zz".
+Result<std::string> PathUnescape(std::string_view s);
+Result<std::string> QueryUnescape(std::string_view s);
+
+// Keys with their lists of values; Encode writes keys in byte order.
+class Values {
+ public:
+  void Add(std::string_view key, std::string value);
+  void Set(std::string_view key, std::string value);  // replaces all values
+  void Del(std::string_view key);
+  bool Has(std::string_view key) const;
+  // The first value of `key`, or "" when there is none.
+  std::string Get(std::string_view key) const;
+  const std::vector<std::string>* GetAll(std::string_view key) const;
+  bool empty() const { return entries_.empty(); }
+  // Sorted by key (byte order); values of a key in the order they were added.
+  const std::vector<std::pair<std::string, std::vector<std::string>>>& entries() const { return entries_; }
+
+  // "k=v&k2=v2" with QueryEscape, keys in byte order, values in their order.
+  std::string Encode() const;
+
+ private:
+  std::vector<std::pair<std::string, std::vector<std::string>>> entries_;  // sorted by key
+};
+
+// Parses a query: pairs split at "&" and ";", a pair without "=" has an empty
+// value, "+" is a blank, percent escapes decoded. Every readable pair is
+// kept; the first failing pair's error is returned next to the values.
+struct ParsedQuery {
+  Values values;
+  Status status;
+};
+ParsedQuery ParseQueryLenient(std::string_view query);
+// Fails on the first pair that does not decode.
+Result<Values> ParseQuery(std::string_view query);
+
+// A URL reference: scheme://[user@]host/path?query#fragment, or a relative one.
+struct Url {
+  std::string scheme;    // lower case, without ":"
+  std::string user;      // userinfo as written (still escaped), without "@"
+  std::string host;      // host[:port]
+  std::string path;      // decoded
+  std::string raw_path;  // as written when it differs from the default escaping of `path`
+  std::string raw_query; // without "?"
+  std::string fragment;  // decoded, without "#"
+  std::string opaque;    // "scheme:opaque" forms without "//"
+  bool force_query = false;  // "?" given with an empty query
+
+  // The path as escaped for a request line (raw_path when valid, else escaped).
+  std::string EscapedPath() const;
+  // Path and query as a request target: "/p?q" ("/" when empty).
+  std::string RequestUri() const;
+  // The whole reference reassembled.
+  std::string String() const;
+  // Host without the port, and the port text ("" when none).
+  std::string Hostname() const;
+  std::string Port() const;
+  Values Query() const;  // the raw query parsed leniently
+};
+
+// Parses an absolute URL or a relative reference. Errors read like
+// `parse "<text>": <reason>`.
+Result<Url> Parse(std::string_view text);
+
+// Resolves `ref` against `base` (RFC 3986 section 5.2).
+Url ResolveReference(const Url& base, const Url& ref);
+
+}  // namespace corvel::platform::url
