@@ -1,0 +1,258 @@
+// The host configuration document ("config.json" of the configuration folder)
+// and its store: lazy load, shared reads, exclusive changes saved at once.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/json.h"
+#include "platform/result.h"
+#include "sdk/halvex/configuration/persistor.h"
+#include "sdk/halvex/models/models.h"
+
+namespace corvel::sdk::configuration::core_config {
+
+// Receives every load and save failure of a store, called with the store's
+// lock held; it must not use the store.
+using ErrorHandler = std::function<void(const platform::Error&)>;
+
+// A document's key map: every top-level key of the file with its value as
+// read. Written with its keys (nested ones too) sorted in byte order.
+class RawMap : public DataInterface {
+ public:
+  platform::Result<std::string> Marshal() const override;
+  // Adds the keys of the JSON object to the map.
+  platform::Status Unmarshal(std::string_view bytes) override;
+
+  void Set(const std::string& key, platform::json::Value value);
+  const platform::json::Value* Find(const std::string& key) const;
+  const platform::json::Value& value() const { return map_; }
+  // Replaces the whole map by `object`.
+  void Reset(platform::json::Value object);
+
+ private:
+  platform::json::Value map_ = platform::json::Value::Object();
+};
+
+using Duration = std::chrono::nanoseconds;
+
+struct HXConfigData : DataInterface {
+  std::string APIEndpoint;
+  std::string ConsoleEndpoint;
+  std::string Region;
+  std::string RegionID;
+  std::string RegionType;
+  std::string IAMEndpoint;
+  std::string IAMToken;  // scheme word, a blank and the token
+  std::string IAMRefreshToken;
+  models::Account Account;
+  models::ResourceGroup ResourceGroup;
+  bool CFEETargeted = false;
+  std::optional<std::vector<models::PluginRepo>> PluginRepos;  // nullopt is written as null
+  bool SSLDisabled = false;
+  std::string Locale;
+  std::string Trace;
+  std::string ColorEnabled;
+  int32_t HTTPTimeout = 0;  // seconds
+  std::string CLIInfoEndpoint;
+  bool CheckCLIVersionDisabled = false;
+  bool UsageStatsDisabled = false;
+  std::string SDKVersion;
+  Duration UpdateCheckInterval{0};
+  Duration UpdateRetryCheckInterval{0};
+  Duration UpdateNotificationInterval{0};
+
+  RawMap raw;  // never written as a key of its own
+
+  // The fields in field order, two-blank indentation, no final line feed.
+  platform::Result<std::string> Marshal() const override;
+  // Fills the fields (unknown keys ignored; a member of the wrong kind keeps
+  // its default while the others are filled, and the first failure is
+  // returned), then replaces the key map by the file's keys.
+  platform::Status Unmarshal(std::string_view bytes) override;
+};
+
+HXConfigData NewHXConfigData();
+// The document's fields as a JSON object, in field order.
+platform::json::Value ToJson(const HXConfigData& data);
+
+struct AccountsInfo {
+  std::string AccountID;     // "bss"
+  std::string IMSAccountID;  // "ims"
+};
+
+struct IAMTokenInfo {
+  std::string IAMID;        // "iam_id"
+  std::string UserEmail;    // "email"
+  AccountsInfo Accounts;    // "account"
+  std::string Subject;      // "sub"
+  std::string SubjectType;  // "sub_type"
+};
+
+// The claims of a stored access token ("Bearer <jwt>" or the bare token);
+// all empty when the token does not decode. Never fails.
+IAMTokenInfo NewIAMTokenInfo(std::string_view token);
+
+// The host store's operations, as the core configuration offers them.
+class HalvexConfig {
+ public:
+  virtual ~HalvexConfig() = default;
+
+  virtual std::string APIEndpoint() = 0;
+  virtual std::string ConsoleEndpoint() = 0;
+  virtual std::string IAMEndpoint() = 0;
+  virtual std::string IAMToken() = 0;
+  virtual std::string IAMRefreshToken() = 0;
+  virtual bool IsSSLDisabled() = 0;
+  virtual models::Region CurrentRegion() = 0;
+  virtual models::Account CurrentAccount() = 0;
+  virtual models::ResourceGroup CurrentResourceGroup() = 0;
+  virtual std::optional<std::vector<models::PluginRepo>> PluginRepos() = 0;
+  virtual std::string Locale() = 0;
+  virtual std::string Trace() = 0;
+  virtual std::string ColorEnabled() = 0;
+  virtual int32_t HTTPTimeout() = 0;
+  virtual std::string CLIInfoEndpoint() = 0;
+  virtual bool CheckCLIVersionDisabled() = 0;
+  virtual bool UsageStatsDisabled() = 0;
+  virtual std::string SDKVersion() = 0;
+  virtual Duration UpdateCheckInterval() = 0;
+  virtual Duration UpdateRetryCheckInterval() = 0;
+  virtual Duration UpdateNotificationInterval() = 0;
+
+  virtual bool HasAPIEndpoint() = 0;
+  virtual bool IsLoggedIn() = 0;
+  virtual bool HasTargetedAccount() = 0;
+  virtual bool HasTargetedResourceGroup() = 0;
+  virtual std::string UserEmail() = 0;
+  virtual std::string IAMID() = 0;
+  virtual std::string IMSAccountID() = 0;
+  virtual std::string CloudName() = 0;
+  virtual std::string CloudType() = 0;
+  // The first repository whose name equals `name` ignoring case, and true.
+  virtual std::pair<models::PluginRepo, bool> PluginRepo(const std::string& name) = 0;
+
+  virtual void SetAPIEndpoint(const std::string& endpoint) = 0;
+  virtual void SetConsoleEndpoint(const std::string& endpoint) = 0;
+  virtual void SetRegion(const models::Region& region) = 0;
+  virtual void SetIAMEndpoint(const std::string& endpoint) = 0;
+  virtual void SetAccount(const models::Account& account) = 0;
+  virtual void SetResourceGroup(const models::ResourceGroup& group) = 0;
+  virtual void SetPluginRepo(const models::PluginRepo& repo) = 0;
+  virtual void UnsetPluginRepo(const std::string& name) = 0;
+  virtual void SetSSLDisabled(bool disabled) = 0;
+  virtual void SetHTTPTimeout(int32_t seconds) = 0;
+  virtual void SetCheckCLIVersionDisabled(bool disabled) = 0;
+  virtual void SetUpdateCheckInterval(Duration span) = 0;
+  virtual void SetUpdateRetryCheckInterval(Duration span) = 0;
+  virtual void SetUpdateNotificationInterval(Duration span) = 0;
+  virtual void SetCLIInfoEndpoint(const std::string& endpoint) = 0;
+  virtual void SetUsageStatsDisabled(bool disabled) = 0;
+  virtual void SetColorEnabled(const std::string& enabled) = 0;
+  virtual void SetLocale(const std::string& locale) = 0;
+  virtual void SetTrace(const std::string& trace) = 0;
+  virtual void SetCFEETargeted(bool targeted) = 0;
+  virtual void ClearSession() = 0;
+  virtual void UnsetAPI() = 0;
+  // Raw writes: the file keeps the keys this document does not know.
+  virtual void SetIAMToken(const std::string& token) = 0;
+  virtual void SetIAMRefreshToken(const std::string& token) = 0;
+};
+
+// The host store. Operations never fail: load and save failures go to the
+// error handler. A store whose load failed never saves, so a document that
+// exists but does not decode is never overwritten.
+class HXConfigStore : public virtual HalvexConfig {
+ public:
+  HXConfigStore(std::unique_ptr<Persistor> persistor, ErrorHandler on_error);
+
+  std::string APIEndpoint() override;
+  std::string ConsoleEndpoint() override;
+  std::string IAMEndpoint() override;
+  std::string IAMToken() override;
+  std::string IAMRefreshToken() override;
+  bool IsSSLDisabled() override;
+  models::Region CurrentRegion() override;
+  models::Account CurrentAccount() override;
+  models::ResourceGroup CurrentResourceGroup() override;
+  std::optional<std::vector<models::PluginRepo>> PluginRepos() override;
+  std::string Locale() override;
+  std::string Trace() override;
+  std::string ColorEnabled() override;
+  int32_t HTTPTimeout() override;
+  std::string CLIInfoEndpoint() override;
+  bool CheckCLIVersionDisabled() override;
+  bool UsageStatsDisabled() override;
+  std::string SDKVersion() override;
+  Duration UpdateCheckInterval() override;
+  Duration UpdateRetryCheckInterval() override;
+  Duration UpdateNotificationInterval() override;
+  bool CFEETargeted();
+
+  bool HasAPIEndpoint() override;
+  bool IsLoggedIn() override;
+  bool HasTargetedAccount() override;
+  bool HasTargetedResourceGroup() override;
+  std::string UserEmail() override;
+  std::string IAMID() override;
+  std::string IMSAccountID() override;
+  std::string CloudName() override;
+  std::string CloudType() override;
+  std::pair<models::PluginRepo, bool> PluginRepo(const std::string& name) override;
+
+  void SetAPIEndpoint(const std::string& endpoint) override;
+  void SetConsoleEndpoint(const std::string& endpoint) override;
+  void SetRegion(const models::Region& region) override;
+  void SetIAMEndpoint(const std::string& endpoint) override;
+  void SetAccount(const models::Account& account) override;
+  void SetResourceGroup(const models::ResourceGroup& group) override;
+  void SetPluginRepo(const models::PluginRepo& repo) override;
+  void UnsetPluginRepo(const std::string& name) override;
+  void SetSSLDisabled(bool disabled) override;
+  void SetHTTPTimeout(int32_t seconds) override;
+  void SetCheckCLIVersionDisabled(bool disabled) override;
+  void SetUpdateCheckInterval(Duration span) override;
+  void SetUpdateRetryCheckInterval(Duration span) override;
+  void SetUpdateNotificationInterval(Duration span) override;
+  void SetCLIInfoEndpoint(const std::string& endpoint) override;
+  void SetUsageStatsDisabled(bool disabled) override;
+  void SetColorEnabled(const std::string& enabled) override;
+  void SetLocale(const std::string& locale) override;
+  void SetTrace(const std::string& trace) override;
+  void SetCFEETargeted(bool targeted) override;
+  void ClearSession() override;
+  void UnsetAPI() override;
+  void SetIAMToken(const std::string& token) override;
+  void SetIAMRefreshToken(const std::string& token) override;
+
+ private:
+  void Init();
+  template <class F>
+  auto Read(F reader);
+  template <class F>
+  void Write(F change);
+  template <class F>
+  void WriteRaw(F change);
+  void SaveLocked(const DataInterface& document);
+
+  HXConfigData data_;
+  std::unique_ptr<Persistor> persistor_;
+  std::once_flag init_once_;
+  bool load_failed_ = false;
+  std::shared_mutex lock_;
+  ErrorHandler on_error_;
+};
+
+// The cloud name of a region id "<owner>:<deployment>:<rest>".
+std::string CloudNameOf(const std::string& region_id);
+
+}  // namespace corvel::sdk::configuration::core_config

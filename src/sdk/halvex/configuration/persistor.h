@@ -1,0 +1,48 @@
+// The storage of one JSON configuration document on disk.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/result.h"
+#include "sdk/common/file_helpers/file_helpers.h"
+
+namespace corvel::sdk::configuration {
+
+// A configuration document as the persistor sees it.
+class DataInterface {
+ public:
+  virtual ~DataInterface() = default;
+  virtual platform::Result<std::string> Marshal() const = 0;
+  virtual platform::Status Unmarshal(std::string_view bytes) = 0;
+};
+
+class Persistor {
+ public:
+  virtual ~Persistor() = default;
+  virtual bool Exists() const = 0;
+  // Reads the document; a missing file is created from the document's
+  // current content. A file that exists but does not decode is left as it is.
+  virtual platform::Status Load(DataInterface& document) = 0;
+  // Replaces the file with the document, atomically.
+  virtual platform::Status Save(const DataInterface& document) = 0;
+};
+
+class DiskPersistor : public Persistor {
+ public:
+  // An empty `file_path` (no home folder found) fails every load and save.
+  explicit DiskPersistor(std::string file_path,
+                         file_helpers::WriteStep write = file_helpers::WriteAll)
+      : file_path_(std::move(file_path)), write_(std::move(write)) {}
+
+  bool Exists() const override;
+  platform::Status Load(DataInterface& document) override;
+  platform::Status Save(const DataInterface& document) override;
+  const std::string& file_path() const { return file_path_; }
+
+ private:
+  std::string file_path_;
+  file_helpers::WriteStep write_;
+};
+
+}  // namespace corvel::sdk::configuration
