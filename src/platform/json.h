@@ -12,6 +12,10 @@
 
 namespace corvel::platform::json {
 
+// Error kinds of this module (Error::kind).
+constexpr int kSyntaxError = 1;  // the text is not JSON
+constexpr int kTypeError = 2;    // a value of the wrong kind, or a number that does not fit
+
 class Value {
  public:
   enum class Kind { Null, Bool, Number, String, Array, Object };
@@ -22,7 +26,7 @@ class Value {
   static Value Number(std::string text);  // text must be a valid JSON number
   static Value Int(int64_t n);
   static Value Uint(uint64_t n);
-  static Value Float(double d);  // shortest text that reads back exactly
+  static Value Float(double d);  // shortest text that reads back exactly; null if not finite
   static Value String(std::string s);
   static Value Array(std::vector<Value> items = {});
   static Value Object(std::vector<Member> members = {});
@@ -87,5 +91,9 @@ void AppendQuoted(std::string& out, std::string_view s);
 Result<int64_t> ToInt(const Value& v, int bits = 64);
 Result<uint64_t> ToUint(const Value& v, int bits = 64);
 Result<double> ToFloat(const Value& v);
+
+// Text of a float as the writer puts it: shortest digits that read back,
+// plain decimal unless |d| < 1e-6 or |d| >= 1e21 ("1e+21", "1e-7").
+std::string FormatNumber(double d);
 
 }  // namespace corvel::platform::json
