@@ -1,0 +1,76 @@
+// The plug-in's translation function `T` and the choice of its locale.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/result.h"
+#include "platform/template.h"
+#include "plugin/i18n/detection/detector.h"
+
+namespace corvel::plugin::i18n {
+
+// Named values for "{{.Name}}" placeholders; numbers print in decimal.
+using Values = platform::TemplateValues;
+
+// The translation of `id` in the locale chosen at start-up, placeholders
+// filled from `values` ("<no value>" for a missing name). An id without an
+// entry, or whose translation fills to empty text, comes back exactly as
+// passed, placeholders unfilled.
+std::string T(std::string_view id);
+std::string T(std::string_view id, const Values& values);
+
+// The locales with a catalogue; the order decides DefaultLocaleForLang.
+inline constexpr std::array<std::string_view, 10> kSupportedLocales = {
+    "de_DE", "en_US", "es_ES", "fr_FR", "it_IT", "ja_JA", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"};
+inline constexpr std::string_view kDefaultLocale = "en_US";
+
+// The first "-" becomes "_", then everything is lower-cased.
+std::string NormalizeLocale(std::string_view name);
+// An operating-system locale ("de-DE", "zh-TW") matched against
+// kSupportedLocales; empty when none matches.
+std::string SupportedLocale(std::string_view name);
+// The first supported locale of a two-letter language ("ja" -> "ja_JA");
+// empty otherwise.
+std::string DefaultLocaleForLang(std::string_view language);
+
+// The locale whose catalogue is wanted: the configured one when not empty
+// (exactly as written), else the operating system's, else its language's,
+// else "en_US". A configured locale without a catalogue is replaced by
+// "en_US" only when loading (see Translator::ForLocale).
+std::string ChooseLocale(std::string_view configured, const detection::Detector& detector);
+
+// One loaded catalogue.
+class Translator {
+ public:
+  // Loads the embedded catalogue of `locale`; a locale without one gives the
+  // "en_US" catalogue. Fails only on a damaged catalogue.
+  static platform::Result<Translator> ForLocale(std::string_view locale);
+  // Parses catalogue bytes (a JSON list of {"id", "translation"}).
+  static platform::Result<Translator> FromCatalogue(std::string locale, std::string_view json);
+
+  std::string Translate(std::string_view id, const Values* values) const;
+  const std::string& locale() const { return locale_; }
+  size_t size() const { return entries_.size(); }
+
+ private:
+  std::string locale_;
+  std::unordered_map<std::string, std::string> entries_;
+};
+
+// The start-up step: reads the configured locale from the host configuration
+// (its errors ignored), chooses the locale with `detector` and installs its
+// catalogue as the one `T` uses. Runs once; later calls return at once. A
+// damaged catalogue is an error (the caller stops with status 2). When `T` is
+// used before StartUp has run, it runs StartUp with the system detector
+// itself and, should that fail, returns every id unchanged.
+platform::Status StartUp();
+platform::Status StartUp(const detection::Detector& detector);
+
+// The locale `T` translates into ("" before start-up).
+std::string CurrentLocale();
+
+}  // namespace corvel::plugin::i18n

@@ -1,0 +1,77 @@
+// Builds the translated catalogue records from the command and flag tables.
+#include "plugin/metadata/catalogue.h"
+
+#include <algorithm>
+
+#include "plugin/i18n/i18n.h"
+
+namespace corvel::plugin::metadata {
+namespace {
+
+struct Built {
+  std::vector<Command> registered;    // sorted by name in byte order
+  std::vector<Command> unregistered;  // declaration order
+};
+
+Command MakeCommand(const CommandRow& row, std::span<const FlagRow> flags,
+                    const std::string& force_usage) {
+  Command c;
+  c.name = std::string(row.name);
+  if (!row.alias.empty()) c.aliases.emplace_back(row.alias);
+  c.usage = std::string(kUsagePrefix) + std::string(row.operands);
+  c.description = i18n::T(row.description);
+  c.category = std::string(row.category);
+  for (const FlagRow& f : flags) {
+    if (f.command != row.name) continue;
+    Flag flag;
+    flag.names = std::string(f.names);
+    flag.kind = f.kind;
+    // The shared force text is translated once for every command.
+    flag.usage = f.names == "force, f" && f.usage == kForceUsage ? force_usage : i18n::T(f.usage);
+    c.flags.push_back(std::move(flag));
+  }
+  return c;
+}
+
+const Built& Catalogue() {
+  static const Built built = [] {
+    Built b;
+    const std::string force_usage = i18n::T(kForceUsage);
+    for (const CommandRow& row : CommandRows()) {
+      (row.registered ? b.registered : b.unregistered)
+          .push_back(MakeCommand(row, FlagRows(), force_usage));
+    }
+    // std::string compares as unsigned bytes: the byte order of the names.
+    std::sort(b.registered.begin(), b.registered.end(),
+              [](const Command& x, const Command& y) { return x.name < y.name; });
+    return b;
+  }();
+  return built;
+}
+
+}  // namespace
+
+const std::vector<Command>& Commands() { return Catalogue().registered; }
+
+const std::vector<Command>& UnregisteredCommands() { return Catalogue().unregistered; }
+
+const Command* FindCommand(std::string_view name) {
+  const auto& cs = Commands();
+  auto it = std::lower_bound(cs.begin(), cs.end(), name,
+                             [](const Command& c, std::string_view n) { return c.name < n; });
+  return it != cs.end() && it->name == name ? &*it : nullptr;
+}
+
+bool IsUnregistered(std::string_view name) {
+  for (const CommandRow& row : CommandRows()) {
+    if (!row.registered && row.name == name) return true;
+  }
+  return false;
+}
+
+const NamespaceRecord& Namespace() {
+  static const NamespaceRecord ns{std::string(kNamespace), i18n::T(kNamespaceDescription)};
+  return ns;
+}
+
+}  // namespace corvel::plugin::metadata
