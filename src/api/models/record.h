@@ -1,0 +1,587 @@
+// The record engine: every API record declares its members once, and these
+// templates write, read, validate and (un)marshal any record from that list.
+//
+// A record is a plain struct with its members in the byte order of their JSON
+// keys and one declared member list:
+//
+//   struct ResourceReference {
+//     std::string Crn;
+//     std::string Href;
+//     std::string ID;
+//     std::string Name;
+//     static constexpr auto kMembers = std::tuple{
+//         Member("crn", &ResourceReference::Crn),
+//         Member("href", &ResourceReference::Href, Pattern{kUrlPattern}),
+//         Member("id", &ResourceReference::ID),
+//         Member("name", &ResourceReference::Name, Pattern{kNamePattern})};
+//   };
+//
+// The member's C++ type gives its kind:
+//   std::string                 text or identifier (left out when empty)
+//   std::optional<std::string>  optional text (written when present)
+//   int64_t / int32_t           integer (left out when 0)
+//   std::optional<int64_t/int32_t>  optional integer
+//   bool / std::optional<bool>  boolean / optional boolean
+//   DateTime                    date-time (always written)
+//   Bytes                       byte text, standard Base64 (left out when empty)
+//   std::vector<std::string>    list of text (left out when empty)
+//   std::optional<R>            optional record (written when present, {} when empty)
+//   NamedList<R>                named list of optional records (left out when empty)
+//   std::optional<NamedList<R>> list always written: null when absent, [] when empty
+//   Generation                  the generation enumeration (left out when empty)
+//   AnyValue                    any JSON value, kept as read (left out when absent)
+// Checks, run in the order given: Pattern, OneOf (an allowed-values table),
+// Minimum, Maximum, MultipleOf; an optional record or Generation member is
+// validated through its own Validate unless marked NotValidated.
+//
+// A merged ("all of") record derives from its parts and names them:
+//   struct NetworkInterfaceReference : ResourceReference, NetworkInterfaceReferenceAllOf1 {
+//     using AllOfParts = AllOf<ResourceReference, NetworkInterfaceReferenceAllOf1>;
+//   };
+// A record with a JSON form of its own defines
+//   static platform::json::Value ToJsonValue(const R&);
+//   static platform::Status FromJsonValue(const platform::json::Value&, R&);
+// and the engine uses those in place of the member rules.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "api/models/allowed_values.h"
+#include "api/models/validation.h"
+#include "platform/datetime.h"
+#include "platform/json.h"
+#include "platform/result.h"
+
+namespace corvel::api::models {
+
+using platform::DateTime;
+using JsonValue = platform::json::Value;
+
+// Error kind of a decoding error (Error::kind).
+inline constexpr int kDecodeError = 70;
+
+// Byte text: written as standard Base64.
+using Bytes = std::vector<std::uint8_t>;
+
+// Any JSON value, held as read (numbers keep their text).
+using AnyValue = std::optional<JsonValue>;
+
+// A list type of its own whose items are each absent or one record.
+template <class T>
+struct NamedList : std::vector<std::optional<T>> {
+  using Item = T;
+  using std::vector<std::optional<T>>::vector;
+};
+
+// The generation code of a resource: "gt" or "gc".
+struct Generation {
+  std::string value;
+
+  Generation() = default;
+  Generation(std::string v) : value(std::move(v)) {}  // NOLINT(google-explicit-constructor)
+  Generation(const char* v) : value(v) {}             // NOLINT(google-explicit-constructor)
+  bool empty() const { return value.empty(); }
+  friend bool operator==(const Generation&, const Generation&) = default;
+};
+
+// Validates a generation code alone: no unset test, a single failure with an
+// empty name (not a composite).
+ValidationResult Validate(const Generation& g, const Formats& formats = {});
+
+// ---- Member declarations -------------------------------------------------
+
+struct Pattern {
+  std::string_view expression;
+};
+struct OneOf {
+  int table;
+};
+struct Minimum {
+  int64_t bound;
+};
+struct Maximum {
+  int64_t bound;
+};
+struct MultipleOf {
+  int64_t factor;
+};
+// An optional record member whose record is not validated by its holder.
+struct NotValidated {};
+
+template <class R, class T, class... Checks>
+struct MemberSpec {
+  using Record = R;
+  using Type = T;
+  std::string_view key;
+  T R::*member;
+  std::tuple<Checks...> checks;
+};
+
+// Declares one member: its JSON key, the member and its checks.
+template <class R, class T, class... Checks>
+constexpr MemberSpec<R, T, Checks...> Member(std::string_view key, T R::*member, Checks... checks) {
+  return {key, member, std::tuple<Checks...>{checks...}};
+}
+
+// The parts of a merged record, in order.
+template <class... Parts>
+struct AllOf {};
+
+// ---- Kind traits ---------------------------------------------------------
+
+namespace detail {
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+struct IsNamedList : std::false_type {};
+template <class T>
+struct IsNamedList<NamedList<T>> : std::true_type {};
+
+template <class T>
+concept Integer = std::same_as<T, int64_t> || std::same_as<T, int32_t>;
+
+template <class R>
+concept OwnJson = requires(const R& r, const JsonValue& v, R& out) {
+  { R::ToJsonValue(r) } -> std::same_as<JsonValue>;
+  { R::FromJsonValue(v, out) } -> std::same_as<platform::Status>;
+};
+
+template <class R>
+concept Merged = requires { typename R::AllOfParts; };
+
+template <class R>
+concept Declared = requires { R::kMembers; };
+
+}  // namespace detail
+
+template <class R>
+concept Record = detail::OwnJson<R> || detail::Merged<R> || detail::Declared<R>;
+
+namespace detail {
+
+template <class T>
+struct IsOptionalRecord : std::false_type {};
+template <class R>
+struct IsOptionalRecord<std::optional<R>> : std::bool_constant<Record<R>> {};
+
+template <class T>
+struct IsOptionalNamedList : std::false_type {};
+template <class T>
+struct IsOptionalNamedList<std::optional<NamedList<T>>> : std::true_type {};
+
+}  // namespace detail
+
+// ---- Helpers implemented once (record.cpp) --------------------------------
+
+namespace detail {
+
+// "json: cannot read <what the JSON holds> into <expected> member \"<key>\"".
+platform::Error WrongKind(const JsonValue& v, std::string_view expected, std::string_view key);
+platform::Error NotAnObject(const JsonValue& v);
+bool KeyEqualsFold(std::string_view a, std::string_view b);
+
+JsonValue WriteDateTime(const DateTime& t);
+platform::Status ReadDateTime(const JsonValue& v, std::string_view key, DateTime& out);
+JsonValue WriteBytes(const Bytes& b);
+platform::Status ReadBytes(const JsonValue& v, std::string_view key, Bytes& out);
+platform::Status ReadInteger(const JsonValue& v, std::string_view key, int bits, int64_t& out);
+
+// Joins the members of part objects into one object, in part order.
+JsonValue JoinObjects(std::vector<JsonValue> parts);
+
+}  // namespace detail
+
+template <class T>
+JsonValue ToJson(const T& value);
+template <class T>
+platform::Status FromJson(const JsonValue& v, T& out, std::string_view key = {});
+template <Record R>
+ValidationResult Validate(const R& record, const Formats& formats = {});
+template <class T>
+ValidationResult Validate(const NamedList<T>& list, const Formats& formats = {});
+
+namespace detail {
+
+// Unset by the table of kinds: left out of JSON and skipped by Validate.
+template <class T>
+bool IsUnset(const T& v) {
+  if constexpr (std::same_as<T, DateTime>) {
+    return false;  // a date-time is always written
+  } else if constexpr (IsOptionalNamedList<T>::value) {
+    return false;  // always written: null or an array
+  } else if constexpr (IsOptional<T>::value) {
+    return !v.has_value();
+  } else if constexpr (std::same_as<T, bool>) {
+    return !v;
+  } else if constexpr (Integer<T>) {
+    return v == 0;
+  } else {
+    return v.empty();  // text, byte text, lists, named lists, Generation
+  }
+}
+
+template <class R>
+JsonValue WriteRecord(const R& r);
+template <class R>
+platform::Status ReadRecord(const JsonValue& v, R& r);
+
+}  // namespace detail
+
+// Writes any record, named list or member value as a JSON value.
+template <class T>
+JsonValue ToJson(const T& v) {
+  if constexpr (std::same_as<T, std::string>) {
+    return JsonValue::String(v);
+  } else if constexpr (std::same_as<T, Generation>) {
+    return JsonValue::String(v.value);
+  } else if constexpr (std::same_as<T, bool>) {
+    return JsonValue::Bool(v);
+  } else if constexpr (detail::Integer<T>) {
+    return JsonValue::Int(v);
+  } else if constexpr (std::same_as<T, DateTime>) {
+    return detail::WriteDateTime(v);
+  } else if constexpr (std::same_as<T, Bytes>) {
+    return detail::WriteBytes(v);
+  } else if constexpr (std::same_as<T, JsonValue>) {
+    return v;
+  } else if constexpr (detail::IsOptional<T>::value) {
+    return v.has_value() ? ToJson(*v) : JsonValue();
+  } else if constexpr (detail::IsNamedList<T>::value) {
+    std::vector<JsonValue> items;
+    items.reserve(v.size());
+    for (const auto& item : v) items.push_back(ToJson(item));
+    return JsonValue::Array(std::move(items));
+  } else if constexpr (std::same_as<T, std::vector<std::string>>) {
+    std::vector<JsonValue> items;
+    items.reserve(v.size());
+    for (const auto& s : v) items.push_back(JsonValue::String(s));
+    return JsonValue::Array(std::move(items));
+  } else {
+    static_assert(Record<T>, "not a record or member kind");
+    return detail::WriteRecord(v);
+  }
+}
+
+// Reads a JSON value into a record, named list or member value by the reading
+// rules: null leaves a text, integer or boolean unchanged and makes an
+// optional value or list absent or empty; a value of the wrong kind is an
+// error (reading of the other members goes on; the first error is returned).
+// A null for a date-time or byte text reads as the unset value. `key` names
+// the member in errors.
+template <class T>
+platform::Status FromJson(const JsonValue& v, T& out, std::string_view key) {
+  using platform::Status;
+  if constexpr (std::same_as<T, DateTime>) {
+    return detail::ReadDateTime(v, key, out);
+  } else if constexpr (std::same_as<T, Bytes>) {
+    return detail::ReadBytes(v, key, out);
+  } else if constexpr (std::same_as<T, JsonValue>) {
+    out = v;
+    return {};
+  } else if constexpr (std::same_as<T, AnyValue>) {
+    if (v.is_null()) out.reset();
+    else out = v;
+    return {};
+  } else if constexpr (detail::IsOptional<T>::value) {
+    if (v.is_null()) {
+      out.reset();
+      return {};
+    }
+    typename T::value_type fresh{};
+    Status s = FromJson(v, fresh, key);
+    // A record read partly is kept with its error; a scalar of the wrong
+    // kind leaves the member as it was.
+    if (s.ok() || Record<typename T::value_type>) out = std::move(fresh);
+    return s;
+  } else if constexpr (std::same_as<T, std::string> || std::same_as<T, Generation>) {
+    if (v.is_null()) return {};
+    if (!v.is_string()) return detail::WrongKind(v, "text", key);
+    if constexpr (std::same_as<T, Generation>) out.value = v.as_string();
+    else out = v.as_string();
+    return {};
+  } else if constexpr (std::same_as<T, bool>) {
+    if (v.is_null()) return {};
+    if (!v.is_bool()) return detail::WrongKind(v, "boolean", key);
+    out = v.as_bool();
+    return {};
+  } else if constexpr (detail::Integer<T>) {
+    if (v.is_null()) return {};
+    int64_t n = 0;
+    Status s = detail::ReadInteger(v, key, static_cast<int>(sizeof(T) * 8), n);
+    if (s.ok()) out = static_cast<T>(n);
+    return s;
+  } else if constexpr (std::same_as<T, std::vector<std::string>> || detail::IsNamedList<T>::value) {
+    if (v.is_null()) {
+      out.clear();
+      return {};
+    }
+    if (!v.is_array()) return detail::WrongKind(v, "list", key);
+    T fresh;
+    fresh.resize(v.items().size());
+    Status first;
+    for (size_t i = 0; i < v.items().size(); ++i) {
+      Status s = FromJson(v.items()[i], fresh[i], key);
+      if (!s.ok() && first.ok()) first = s;
+    }
+    out = std::move(fresh);
+    return first;
+  } else {
+    static_assert(Record<T>, "not a record or member kind");
+    return detail::ReadRecord(v, out);
+  }
+}
+
+namespace detail {
+
+template <class R>
+JsonValue WriteRecord(const R& r) {
+  if constexpr (OwnJson<R>) {
+    return R::ToJsonValue(r);
+  } else if constexpr (Merged<R>) {
+    return [&]<class... Parts>(AllOf<Parts...>) {
+      return JoinObjects({WriteRecord(static_cast<const Parts&>(r))...});
+    }(typename R::AllOfParts{});
+  } else {
+    JsonValue out = JsonValue::Object();
+    std::apply(
+        [&](const auto&... m) {
+          ((IsUnset(r.*(m.member)) ? void() : void(out.Add(std::string(m.key), ToJson(r.*(m.member))))),
+           ...);
+        },
+        R::kMembers);
+    return out;
+  }
+}
+
+// Reads one key into the member it names: with `fold`, a member whose key
+// equals it ignoring letter case. Gives false when no member has the key.
+template <class R>
+bool ReadKey(std::string_view key, const JsonValue& v, R& r, platform::Status& first, bool fold) {
+  bool done = false;
+  std::apply(
+      [&](const auto&... m) {
+        (
+            [&] {
+              if (done || (fold ? !KeyEqualsFold(m.key, key) : m.key != key)) return;
+              done = true;
+              platform::Status s = FromJson(v, r.*(m.member), m.key);
+              if (!s.ok() && first.ok()) first = s;
+            }(),
+            ...);
+      },
+      R::kMembers);
+  return done;
+}
+
+template <class R>
+platform::Status ReadRecord(const JsonValue& v, R& r) {
+  if constexpr (OwnJson<R>) {
+    return R::FromJsonValue(v, r);
+  } else if constexpr (Merged<R>) {
+    // The whole object is read into each part in turn; a part is replaced
+    // only when it reads without error, and the first error ends the read.
+    return [&]<class... Parts>(AllOf<Parts...>) {
+      platform::Status status;
+      (void)(([&] {
+               Parts fresh{};
+               status = ReadRecord(v, fresh);
+               if (status.ok()) static_cast<Parts&>(r) = std::move(fresh);
+               return status.ok();
+             }()) &&
+             ...);
+      return status;
+    }(typename R::AllOfParts{});
+  } else {
+    if (v.is_null()) return {};
+    if (!v.is_object()) return NotAnObject(v);
+    platform::Status first;
+    for (const auto& [key, value] : v.members()) {
+      if (!ReadKey(key, value, r, first, false)) ReadKey(key, value, r, first, true);
+    }
+    return first;
+  }
+}
+
+template <class T, class Check>
+ValidationResult RunCheck(std::string_view key, const T& value, const Check& check) {
+  if constexpr (std::same_as<Check, NotValidated>) {
+    return std::nullopt;
+  } else if constexpr (std::same_as<Check, Pattern>) {
+    static_assert(std::same_as<T, std::string>, "a pattern checks text");
+    return CheckPattern(key, kInBody, value, check.expression);
+  } else if constexpr (std::same_as<Check, OneOf>) {
+    if constexpr (std::same_as<T, std::string>) {
+      return CheckEnum(key, kInBody, value, TextValues(check.table));
+    } else {
+      return CheckEnum(key, kInBody, static_cast<int64_t>(value), NumberValues(check.table));
+    }
+  } else if constexpr (std::same_as<Check, Minimum>) {
+    return CheckMinimum(key, kInBody, value, check.bound);
+  } else if constexpr (std::same_as<Check, Maximum>) {
+    return CheckMaximum(key, kInBody, value, check.bound);
+  } else {
+    static_assert(std::same_as<Check, MultipleOf>, "unknown check");
+    return CheckMultipleOf(key, kInBody, value, check.factor);
+  }
+}
+
+// The step of one member: none while the member is unset; at most one failure.
+template <class Spec, class R>
+ValidationResult ValidateMember(const Spec& spec, const R& r, const Formats& formats) {
+  using T = typename Spec::Type;
+  const T& value = r.*(spec.member);
+  constexpr bool kSkipNested = std::apply(
+      [](const auto&... c) {
+        return (std::same_as<std::remove_cvref_t<decltype(c)>, NotValidated> || ...);
+      },
+      decltype(spec.checks){});
+  if constexpr (std::same_as<T, Generation>) {
+    if (value.empty()) return std::nullopt;
+    auto failure = models::Validate(value, formats);
+    if (!failure) return std::nullopt;
+    return NameNested(std::move(*failure), spec.key);
+  } else if constexpr (IsOptionalRecord<T>::value) {
+    if (kSkipNested || !value) return std::nullopt;
+    auto failure = models::Validate(*value, formats);
+    if (!failure) return std::nullopt;
+    return NameNested(std::move(*failure), spec.key);
+  } else if constexpr (std::tuple_size_v<decltype(spec.checks)> == 0) {
+    return std::nullopt;
+  } else {
+    if (IsUnset(value)) return std::nullopt;
+    const auto& tested = [&]() -> const auto& {
+      if constexpr (IsOptional<T>::value) return *value;
+      else return value;
+    }();
+    return std::apply(
+        [&](const auto&... check) {
+          ValidationResult failure;
+          (void)((failure = RunCheck(spec.key, tested, check), !failure) && ...);
+          return failure;
+        },
+        spec.checks);
+  }
+}
+
+}  // namespace detail
+
+// Runs the record's steps in member order and joins their failures into one
+// composite failure; none when every step passes. A merged record validates
+// each part and collects their failures unchanged.
+template <Record R>
+ValidationResult Validate(const R& record, const Formats& formats) {
+  std::vector<ValidationError> failures;
+  if constexpr (detail::Merged<R>) {
+    [&]<class... Parts>(AllOf<Parts...>) {
+      (
+          [&] {
+            if (auto f = Validate(static_cast<const Parts&>(record), formats)) {
+              failures.push_back(std::move(*f));
+            }
+          }(),
+          ...);
+    }(typename R::AllOfParts{});
+  } else if constexpr (detail::Declared<R>) {
+    std::apply(
+        [&](const auto&... m) {
+          (
+              [&] {
+                if (auto f = detail::ValidateMember(m, record, formats)) {
+                  failures.push_back(std::move(*f));
+                }
+              }(),
+              ...);
+        },
+        R::kMembers);
+  }
+  return Composite(std::move(failures));
+}
+
+// Validates the present items in order; the first failing item ends the walk
+// (a single failure without a name is named by the item's index).
+template <class T>
+ValidationResult Validate(const NamedList<T>& list, const Formats& formats) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i]) continue;
+    if (auto f = Validate(*list[i], formats)) return NameNested(std::move(*f), std::to_string(i));
+  }
+  return std::nullopt;
+}
+
+// JSON text of a record or list: compact when indent is 0, else indented.
+template <class T>
+std::string WriteJson(const T& value, int indent = 0) {
+  return platform::json::Write(ToJson(value), indent);
+}
+
+// The record's compact JSON text.
+template <Record R>
+platform::Result<std::string> MarshalBinary(const R& record) {
+  return WriteJson(record);
+}
+// An absent record gives no bytes and no error.
+template <Record R>
+platform::Result<std::string> MarshalBinary(const R* record) {
+  if (record == nullptr) return std::string();
+  return WriteJson(*record);
+}
+template <Record R>
+platform::Result<std::string> MarshalBinary(const std::optional<R>& record) {
+  return MarshalBinary(record ? &*record : static_cast<const R*>(nullptr));
+}
+
+// Decodes `bytes` into a fresh record; on success it replaces the receiver's
+// whole content, on failure the receiver keeps its content.
+template <Record R>
+platform::Status UnmarshalBinary(R& record, std::string_view bytes) {
+  auto parsed = platform::json::Parse(bytes);
+  if (!parsed.ok()) return platform::Error(parsed.error().message, kDecodeError);
+  R fresh{};
+  platform::Status s = FromJson(*parsed, fresh);
+  if (!s.ok()) return s;
+  record = std::move(fresh);
+  return {};
+}
+
+// The JSON form of a merged record (the parts' objects joined into one).
+template <Record R>
+  requires detail::Merged<R>
+platform::Result<std::string> MarshalJSON(const R& record) {
+  return WriteJson(record);
+}
+// Reads `bytes` into each part in turn: a part is replaced when it reads
+// without error; the first error is returned and the later parts stay.
+template <Record R>
+  requires detail::Merged<R>
+platform::Status UnmarshalJSON(R& record, std::string_view bytes) {
+  auto parsed = platform::json::Parse(bytes);
+  if (!parsed.ok()) return platform::Error(parsed.error().message, kDecodeError);
+  return FromJson(*parsed, record);
+}
+
+// Parses JSON text into a fresh record or list (as UnmarshalBinary does, for
+// any type the engine reads). The receiver is left as it was on failure.
+template <class T>
+platform::Status ReadJson(std::string_view text, T& out) {
+  auto parsed = platform::json::Parse(text);
+  if (!parsed.ok()) return platform::Error(parsed.error().message, kDecodeError);
+  T fresh{};
+  platform::Status s = FromJson(*parsed, fresh);
+  if (!s.ok()) return s;
+  out = std::move(fresh);
+  return {};
+}
+
+}  // namespace corvel::api::models

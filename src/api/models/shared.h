@@ -1,0 +1,66 @@
+// Records shared by many others: references, the paging link and the merged
+// references of network interfaces and volume attachments.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "api/models/record.h"
+
+namespace corvel::api::models {
+
+// A reference to one resource of the API.
+struct ResourceReference {
+  std::string Crn;
+  std::string Href;
+  std::string ID;
+  std::string Name;
+
+  static constexpr auto kMembers = std::tuple{
+      Member("crn", &ResourceReference::Crn),
+      Member("href", &ResourceReference::Href, Pattern{kUrlPattern}),
+      Member("id", &ResourceReference::ID),
+      Member("name", &ResourceReference::Name, Pattern{kNamePattern})};
+};
+
+// A reference by name alone (the zone of create bodies).
+struct NameReference {
+  std::string Name;
+
+  static constexpr auto kMembers =
+      std::tuple{Member("name", &NameReference::Name, Pattern{kNamePattern})};
+};
+
+// The link to the next page of a list.
+struct Next {
+  std::string Href;
+
+  static constexpr auto kMembers = std::tuple{Member("href", &Next::Href, Pattern{kUrlPattern})};
+};
+
+struct NetworkInterfaceReferenceAllOf1 {
+  std::string PrimaryIPV4Address;
+
+  static constexpr auto kMembers = std::tuple{
+      Member("primary_ipv4_address", &NetworkInterfaceReferenceAllOf1::PrimaryIPV4Address)};
+};
+
+// A network interface with its primary address, one JSON object.
+struct NetworkInterfaceReference : ResourceReference, NetworkInterfaceReferenceAllOf1 {
+  using AllOfParts = AllOf<ResourceReference, NetworkInterfaceReferenceAllOf1>;
+};
+
+struct VolumeAttachmentReferenceAllOf1 {
+  std::optional<ResourceReference> Volume;
+
+  static constexpr auto kMembers =
+      std::tuple{Member("volume", &VolumeAttachmentReferenceAllOf1::Volume)};
+};
+
+// A volume attachment with its volume, one JSON object.
+struct VolumeAttachmentReference : ResourceReference, VolumeAttachmentReferenceAllOf1 {
+  using AllOfParts = AllOf<ResourceReference, VolumeAttachmentReferenceAllOf1>;
+};
+
+}  // namespace corvel::api::models

@@ -1,0 +1,17 @@
+// Shared references: merged references and their JSON form.
+#include "api/models/shared.h"
+
+#include <gtest/gtest.h>
+
+namespace corvel::api::models {
+namespace {
+
+TEST(SharedRecords, NetworkInterfaceReferenceWritesOneObject) {
+  NetworkInterfaceReference r;
+  r.ID = "abc";
+  r.PrimaryIPV4Address = "10.0.0.4";
+  EXPECT_EQ(WriteJson(r), R"({"id":"abc","primary_ipv4_address":"10.0.0.4"})");
+}
+
+}  // namespace
+}  // namespace corvel::api::models
