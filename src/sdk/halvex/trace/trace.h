@@ -1,0 +1,94 @@
+// The program-wide trace printer: off, standard error, or a file.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/format.h"
+#include "platform/result.h"
+
+namespace corvel::sdk::trace {
+
+// A trace printer. Print writes the values' default forms, with a blank
+// between two neighbours only where neither is a text; Printf fills a format
+// printf-style; Println separates the values by single blanks. Each call is
+// one write, ended by a line feed unless the text already ends with one.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+
+  template <class... A>
+  void Print(const A&... a) {
+    if (Enabled()) Write(platform::Sprint(a...));
+  }
+  template <class... A>
+  void Printf(std::string_view format, const A&... a) {
+    if (Enabled()) Write(platform::Sprintf(format, a...));
+  }
+  template <class... A>
+  void Println(const A&... a) {
+    if (Enabled()) Write(platform::Sprintln(a...));
+  }
+
+  // False for a printer that discards everything (callers may skip work).
+  virtual bool Enabled() const { return true; }
+  // Writes `text` in one write, adding a line feed unless it ends with one.
+  virtual void Write(std::string_view text) = 0;
+};
+
+class PrinterCloser : public Printer {
+ public:
+  virtual platform::Status Close() = 0;
+};
+
+// Discards everything.
+class NullLogger : public Printer {
+ public:
+  bool Enabled() const override { return false; }
+  void Write(std::string_view) override {}
+};
+
+// A printer over a file descriptor; writes are serialised, write errors ignored.
+class FdLogger : public PrinterCloser {
+ public:
+  // `owned`: Close closes the descriptor (never done for standard error).
+  FdLogger(int fd, bool owned);
+  ~FdLogger() override;
+  void Write(std::string_view text) override;
+  platform::Status Close() override;
+
+ private:
+  std::mutex mu_;
+  int fd_;
+  bool owned_;
+};
+
+// The setting, compared without letter case: "" or "false" a NullLogger,
+// "true" standard error, anything else the file at that path (exactly as given).
+std::shared_ptr<Printer> NewLogger(std::string_view setting);
+
+// A printer on standard error.
+std::shared_ptr<PrinterCloser> NewStdLogger();
+
+// A printer appending to the file at `path`, created with mode 0600 when
+// missing. When it cannot be opened: a printer on `fallback_fd` (standard
+// error), on which the translated "An error occurred when creating log file
+// '<path>':\n<error>\n\n" is written first.
+std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path, int fallback_fd = 2);
+
+// The program-wide trace printer: a NullLogger until SetLogger.
+std::shared_ptr<Printer> Logger();
+void SetLogger(std::shared_ptr<Printer> printer);
+
+// `text` with credentials replaced by "[PRIVATE DATA HIDDEN]": the values of
+// Authorization and X-Auth... header lines (any letter case); form and query
+// values of password, token, apikey and passcode (also as the end of a longer
+// name, refresh_token); JSON members whose key holds one of these words (not
+// followed by "_" in the key, so token_type stays), whatever the value's kind.
+std::string Sanitize(std::string_view text);
+
+inline constexpr std::string_view kPrivateDataPlaceholder = "[PRIVATE DATA HIDDEN]";
+
+}  // namespace corvel::sdk::trace
