@@ -12,6 +12,7 @@
 #include "platform/result.h"
 #include "sdk/halvex/env.h"
 #include "sdk/halvex/models/models.h"
+#include "sdk/plugin/plugin_config.h"
 
 namespace corvel::sdk::plugin {
 
@@ -38,8 +39,6 @@ class CFContext {
   virtual std::string UserGUID() = 0;
   virtual std::string Username() = 0;
 };
-
-class PluginConfig;  // the plug-in's key/value store (plugin_config.h)
 
 // Every operation reads the environment or the configuration stores at the
 // moment it is called; nothing is cached here.
@@ -75,7 +74,8 @@ class PluginContext {
   virtual bool IsLoggedIn() = 0;
   virtual bool IsSSLDisabled() = 0;
   virtual std::string Locale() = 0;
-  virtual PluginConfig& GetPluginConfig() = 0;  // `PluginConfig` of the contract
+  // The plug-in's key/value store made with the context.
+  virtual sdk::plugin::PluginConfig& PluginConfig() = 0;
   virtual std::string PluginDirectory() = 0;
   // Renews the IAM access token through the IAM token service and stores the
   // new token and refresh token in the host configuration. Gives the stored
@@ -97,11 +97,11 @@ struct ContextSeams {
   const halvex::Environment* env = nullptr;
   // Transport of the token refresh; null: the platform's shared default client.
   std::shared_ptr<platform::HttpTransport> http;
-  // Called with "configuration error: <cause>" when a configuration document
-  // cannot be loaded or saved; the default writes it to standard error and
-  // ends the process with status 2. It must not return to the store normally
-  // in production; a test double may throw.
-  std::function<void(const std::string& message)> on_config_error;
+  // Stops the process: called with "configuration error: <cause>" when a host
+  // or CF document cannot be loaded or saved, and with the bare cause when
+  // the plug-in's key/value file cannot be loaded. The default writes the
+  // text and a line feed to standard error and ends the process with status 2.
+  std::function<void(const std::string& message)> stop;
 };
 
 // The bound of one token refresh: the host's HTTP time-out when above 0,

@@ -1,0 +1,228 @@
+// The plug-in context: what a running plug-in learns about the host, and the IAM token refresh.
+#include "sdk/plugin/plugin_context.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "sdk/common/rest/client.h"
+#include "sdk/halvex/authentication/iam.h"
+#include "sdk/halvex/authentication/uaa.h"
+#include "sdk/halvex/configuration/config_helpers/helpers.h"
+#include "sdk/halvex/configuration/core_config/repository.h"
+
+namespace corvel::sdk::plugin {
+namespace core_config = configuration::core_config;
+using platform::Error;
+using platform::Result;
+
+namespace {
+
+constexpr std::chrono::seconds kDefaultRefreshTimeout{30};
+
+void StopProcess(const std::string& message) {
+  std::string line = message + "\n";
+  const char* p = line.data();
+  size_t left = line.size();
+  while (left > 0) {
+    ssize_t n = ::write(2, p, left);
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  std::exit(2);
+}
+
+std::vector<std::string> SplitVersion(std::string_view v) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t dot = v.find('.', start);
+    parts.emplace_back(v.substr(start, dot == std::string_view::npos ? dot : dot - start));
+    if (dot == std::string_view::npos) return parts;
+    start = dot + 1;
+  }
+}
+
+// A decimal integer part; anything else counts 0.
+long long VersionPart(const std::vector<std::string>& parts, size_t i) {
+  if (i >= parts.size()) return 0;
+  const std::string& p = parts[i];
+  size_t at = (!p.empty() && (p[0] == '+' || p[0] == '-')) ? 1 : 0;
+  if (at == p.size() || p.size() - at > 18) return 0;
+  for (size_t k = at; k < p.size(); ++k) {
+    if (p[k] < '0' || p[k] > '9') return 0;
+  }
+  return std::stoll(p);
+}
+
+rest::Client TokenClient(const std::shared_ptr<platform::HttpTransport>& http,
+                         int32_t http_timeout) {
+  rest::Client client = rest::NewClient();
+  client.HTTPClient = http;
+  client.Timeout = RefreshTimeout(http_timeout);
+  return client;
+}
+
+class CFContextImpl final : public CFContext {
+ public:
+  CFContextImpl(core_config::ReadWriter& config, std::shared_ptr<platform::HttpTransport> http)
+      : config_(config), http_(std::move(http)) {}
+
+  std::string APIEndpoint() override { return cf().APIEndpoint(); }
+  std::string APIVersion() override { return cf().APIVersion(); }
+  models::OrganizationFields CurrentOrganization() override { return cf().CurrentOrganization(); }
+  models::SpaceFields CurrentSpace() override { return cf().CurrentSpace(); }
+  std::string DopplerEndpoint() override { return cf().DopplerEndpoint(); }
+  bool HasAPIEndpoint() override { return cf().HasAPIEndpoint(); }
+  bool HasTargetedOrganization() override { return cf().HasTargetedOrganization(); }
+  bool HasTargetedSpace() override { return cf().HasTargetedSpace(); }
+  bool IsLoggedIn() override { return cf().IsLoggedIn(); }
+  std::string UAAEndpoint() override { return cf().UAAEndpoint(); }
+  std::string UAARefreshToken() override { return cf().UAARefreshToken(); }
+  std::string UAAToken() override { return cf().UAAToken(); }
+  std::string UserEmail() override { return cf().UserEmail(); }
+  std::string UserGUID() override { return cf().UserGUID(); }
+  std::string Username() override { return cf().Username(); }
+
+  Result<std::string> RefreshUAAToken() override {
+    if (!cf().HasAPIEndpoint()) return Error("CF API endpoint is not set");
+    auto repo = authentication::NewUAARepository({cf().AuthenticationEndpoint(), "", ""},
+                                                 TokenClient(http_, config_.HTTPTimeout()));
+    auto token = repo->RefreshToken(cf().UAARefreshToken());
+    if (!token.ok()) return token.error();
+    if (token->AccessToken.empty()) {
+      return Error("the UAA service answered without an access token");
+    }
+    std::string text = token->Text();
+    cf().SetUAAToken(text);
+    if (!token->RefreshToken.empty()) cf().SetUAARefreshToken(token->RefreshToken);
+    return text;
+  }
+
+ private:
+  core_config::CFConfig& cf() { return config_.CFConfig(); }
+
+  core_config::ReadWriter& config_;
+  std::shared_ptr<platform::HttpTransport> http_;
+};
+
+class PluginContextImpl final : public PluginContext {
+ public:
+  PluginContextImpl(std::unique_ptr<core_config::ReadWriter> config,
+                    std::unique_ptr<PluginConfigStore> plugin_config, std::string plugin_path,
+                    const halvex::Environment& env, std::shared_ptr<platform::HttpTransport> http)
+      : config_(std::move(config)),
+        cf_(*config_, http),
+        plugin_config_(std::move(plugin_config)),
+        plugin_path_(std::move(plugin_path)),
+        env_(env),
+        http_(std::move(http)) {}
+
+  std::string APIEndpoint() override {
+    if (CompareVersion(config_->SDKVersion(), "0.1.1") >= 0) return config_->APIEndpoint();
+    return config_->CFConfig().APIEndpoint();
+  }
+  CFContext& CF() override { return cf_; }
+  std::string CLIName() override {
+    std::string name = Var("HALVEX_CLI");
+    return name.empty() ? "hx" : name;
+  }
+  std::string CloudName() override { return config_->CloudName(); }
+  std::string CloudType() override { return config_->CloudType(); }
+  std::string ColorEnabled() override {
+    return EnvFirst({"ORVANECLOUD_COLOR", "HALVEX_COLOR"}, config_->ColorEnabled());
+  }
+  std::string CommandNamespace() override { return Var("HALVEX_PLUGIN_NAMESPACE"); }
+  std::string ConsoleEndpoint() override { return config_->ConsoleEndpoint(); }
+  models::Account CurrentAccount() override { return config_->CurrentAccount(); }
+  models::Region CurrentRegion() override { return config_->CurrentRegion(); }
+  models::ResourceGroup CurrentResourceGroup() override { return config_->CurrentResourceGroup(); }
+  int32_t HTTPTimeout() override { return config_->HTTPTimeout(); }
+  bool HasAPIEndpoint() override { return !APIEndpoint().empty(); }
+  bool HasTargetedAccount() override { return config_->HasTargetedAccount(); }
+  bool HasTargetedCF() override { return config_->HasTargetedCF(); }
+  bool HasTargetedResourceGroup() override { return config_->HasTargetedResourceGroup(); }
+  std::string IAMEndpoint() override { return config_->IAMEndpoint(); }
+  std::string IAMRefreshToken() override { return config_->IAMRefreshToken(); }
+  std::string IAMToken() override { return config_->IAMToken(); }
+  std::string IMSAccountID() override { return config_->IMSAccountID(); }
+  bool IsLoggedIn() override { return config_->IsLoggedIn(); }
+  bool IsSSLDisabled() override { return config_->IsSSLDisabled(); }
+  std::string Locale() override { return config_->Locale(); }
+  sdk::plugin::PluginConfig& PluginConfig() override { return *plugin_config_; }
+  std::string PluginDirectory() override { return plugin_path_; }
+  std::string Trace() override {
+    return EnvFirst({"ORVANECLOUD_TRACE", "HALVEX_TRACE"}, config_->Trace());
+  }
+  std::string UserEmail() override { return config_->UserEmail(); }
+  bool VersionCheckEnabled() override { return !config_->CheckCLIVersionDisabled(); }
+
+  Result<std::string> RefreshIAMToken() override {
+    std::string endpoint = Var("IAM_ENDPOINT");
+    if (endpoint.empty()) endpoint = config_->IAMEndpoint();
+    if (endpoint.empty()) return Error("IAM endpoint is not set");
+
+    auto repo = authentication::NewIAMAuthRepository({endpoint + "/identity/token", "", ""},
+                                                     TokenClient(http_, config_->HTTPTimeout()));
+    auto token = repo->RefreshToken(config_->IAMRefreshToken());
+    if (!token.ok()) return token.error();
+    // An answer without an access token would store a token of the type word
+    // alone and lose the working refresh token with it.
+    if (token->AccessToken.empty()) {
+      return Error("the IAM token service answered without an access token");
+    }
+    std::string text = token->Text();
+    config_->SetIAMToken(text);
+    if (!token->RefreshToken.empty()) config_->SetIAMRefreshToken(token->RefreshToken);
+    return text;
+  }
+
+ private:
+  std::string Var(const std::string& name) const { return env_.Lookup(name).value_or(""); }
+  std::string EnvFirst(std::vector<std::string> names, std::string fallback) const {
+    std::string v = halvex::Env(std::move(names)).Get(env_);
+    return v.empty() ? fallback : v;
+  }
+
+  std::unique_ptr<core_config::ReadWriter> config_;
+  CFContextImpl cf_;
+  std::unique_ptr<PluginConfigStore> plugin_config_;
+  std::string plugin_path_;
+  const halvex::Environment& env_;
+  std::shared_ptr<platform::HttpTransport> http_;
+};
+
+}  // namespace
+
+int CompareVersion(std::string_view a, std::string_view b) {
+  auto pa = SplitVersion(a);
+  auto pb = SplitVersion(b);
+  size_t n = std::max(pa.size(), pb.size());
+  for (size_t i = 0; i < n; ++i) {
+    long long x = VersionPart(pa, i);
+    long long y = VersionPart(pb, i);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+std::chrono::milliseconds RefreshTimeout(int32_t http_timeout_seconds) {
+  if (http_timeout_seconds > 0) return std::chrono::seconds(http_timeout_seconds);
+  return kDefaultRefreshTimeout;
+}
+
+std::unique_ptr<PluginContext> InitPluginContext(const std::string& name, ContextSeams seams) {
+  const halvex::Environment& env = seams.env ? *seams.env : halvex::ProcessEnvironment();
+  auto stop = seams.stop ? seams.stop : StopProcess;
+  auto config = core_config::NewCoreConfig(
+      [stop](const Error& e) { stop("configuration error: " + e.message); }, env);
+  std::string dir = configuration::config_helpers::PluginDir(name, env);
+  auto plugin_config = LoadPluginConfigFromPath(dir + "/config.json",
+                                                [stop](const Error& e) { stop(e.message); });
+  return std::make_unique<PluginContextImpl>(std::move(config), std::move(plugin_config),
+                                             std::move(dir), env, std::move(seams.http));
+}
+
+}  // namespace corvel::sdk::plugin
