@@ -31,6 +31,8 @@ struct DateTime {
 
 // Nanoseconds from `a` to `b` (b - a), saturating at the int64 range.
 int64_t NanosBetween(const DateTime& a, const DateTime& b);
+// `t` moved by `nanos` (negative: back), offset kept.
+DateTime AddNanos(const DateTime& t, int64_t nanos);
 
 // Calendar fields of an instant in its own zone.
 struct CivilTime {
@@ -49,15 +51,23 @@ void CivilFromDays(int64_t days, int64_t& year, int& month, int& day);
 int DaysInMonth(int64_t year, int month);
 
 struct Rfc3339Options {
-  int min_fraction_digits = 0;  // fewer fraction digits than this: error
-  int max_fraction_digits = 9;  // more: error (digits beyond 9 are read and dropped when 10+)
-  bool one_digit_hour = false;  // accept "T9:05:00" as well as "T09:05:00"
-  bool utc_only = false;        // only "Z" as the zone
+  // Exactly this many fraction digits must follow the seconds ("." required);
+  // -1: an optional fraction of any length (digits past nine are dropped).
+  int exact_fraction_digits = -1;
+  // Accept a one-digit hour ("T9:05:00Z") as well as two digits.
+  bool one_digit_hour = true;
+  // Only "Z" as the zone.
+  bool utc_only = false;
+  // The layout named in error texts.
+  std::string_view layout = "2006-01-02T15:04:05Z07:00";
 };
 
 // Reads RFC 3339 text: YYYY-MM-DD "T" hh:mm:ss, an optional "." with
 // fraction digits, then "Z" or ±hh:mm. "T" and "Z" must be upper case. The
-// date must exist. Errors read "parsing time "<text>" ...".
+// date must exist. Errors read like
+//   parsing time "<text>" as "<layout>": cannot parse "<rest>" as "<element>"
+//   parsing time "<text>": day out of range
+//   parsing time "<text>": extra text: "<rest>"
 Result<DateTime> ParseRfc3339(std::string_view text, const Rfc3339Options& options = {});
 
 // Writes RFC 3339 text with `fraction_digits` (0..9) digits of the second,
