@@ -10,7 +10,8 @@ namespace corvel::platform {
 
 // Standard alphabet (A-Z a-z 0-9 + /), padded with "=" to a multiple of four.
 std::string Base64Encode(std::string_view bytes);
-// Strict: standard alphabet, exact padding, no blanks or line breaks.
+// Standard alphabet with exact padding; line feeds and carriage returns are
+// skipped, anything else outside the alphabet is an error:
 // Error "illegal base64 data at input byte N".
 Result<std::string> Base64Decode(std::string_view text);
 

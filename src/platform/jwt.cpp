@@ -1,9 +1,50 @@
 // JSON web token reading.
 #include "platform/jwt.h"
 
+#include "platform/base64.h"
+
 namespace corvel::platform::jwt {
 
-Result<Token> Decode(std::string_view) { return Error("not implemented"); }
-Result<json::Value> DecodeClaims(std::string_view) { return Error("not implemented"); }
+namespace {
+
+// A base64url segment holding a JSON object.
+Result<json::Value> DecodeSegment(std::string_view segment, std::string_view what) {
+  auto bytes = Base64UrlDecode(segment);
+  if (!bytes.ok()) return Error("token is malformed: could not base64 decode " + std::string(what), kMalformed);
+  auto value = json::Parse(*bytes);
+  if (!value.ok() || !value->is_object()) {
+    return Error("token is malformed: could not JSON decode " + std::string(what), kMalformed);
+  }
+  return std::move(value).value();
+}
+
+}  // namespace
+
+Result<Token> Decode(std::string_view token) {
+  const size_t first = token.find('.');
+  const size_t second = first == std::string_view::npos ? first : token.find('.', first + 1);
+  if (second == std::string_view::npos || token.find('.', second + 1) != std::string_view::npos) {
+    return Error("token contains an invalid number of segments", kSegments);
+  }
+  auto header = DecodeSegment(token.substr(0, first), "header");
+  if (!header.ok()) return header.error();
+  Token t;
+  t.header = std::move(header).value();
+  auto claims = DecodeSegment(token.substr(first + 1, second - first - 1), "claim");
+  if (claims.ok()) {
+    t.claims = std::move(claims).value();
+    t.claims_ok = true;
+  } else {
+    t.claims_error = claims.error();
+  }
+  return t;
+}
+
+Result<json::Value> DecodeClaims(std::string_view token) {
+  auto t = Decode(token);
+  if (!t.ok()) return t.error();
+  if (!t->claims_ok) return t->claims_error;
+  return std::move(t->claims);
+}
 
 }  // namespace corvel::platform::jwt
