@@ -1,0 +1,110 @@
+// Masking of credentials in traced HTTP text.
+#include <array>
+
+#include "platform/regex.h"
+#include "sdk/halvex/trace/trace.h"
+
+namespace corvel::sdk::trace {
+namespace {
+
+constexpr std::array<std::string_view, 4> kSecretWords = {"password", "token", "apikey", "passcode"};
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A key names a secret when it holds one of the words with no "_" after that
+// word in the key: refresh_token and apikey do, token_type does not.
+bool IsSecretKey(std::string_view key) {
+  std::string lower;
+  for (char c : key) lower += Lower(c);
+  for (std::string_view word : kSecretWords) {
+    for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
+      if (lower.find('_', at + word.size()) == std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// End of the JSON string whose opening quote is at `i` (one past its closing
+// quote), or the end of the text when it is not closed.
+size_t StringEnd(std::string_view text, size_t i) {
+  for (size_t j = i + 1; j < text.size(); ++j) {
+    if (text[j] == '\\') {
+      ++j;
+    } else if (text[j] == '"') {
+      return j + 1;
+    }
+  }
+  return text.size();
+}
+
+// End of the JSON value starting at `i`: a string, an object or array (nested
+// brackets and strings followed), or a bare scalar up to the next ",", "}",
+// "]" or white space. A value that is not closed runs to the end of the text.
+size_t ValueEnd(std::string_view text, size_t i) {
+  if (text[i] == '"') return StringEnd(text, i);
+  if (text[i] == '{' || text[i] == '[') {
+    int depth = 0;
+    for (size_t j = i; j < text.size(); ++j) {
+      char c = text[j];
+      if (c == '"') {
+        j = StringEnd(text, j) - 1;
+      } else if (c == '{' || c == '[') {
+        ++depth;
+      } else if ((c == '}' || c == ']') && --depth == 0) {
+        return j + 1;
+      }
+    }
+    return text.size();
+  }
+  size_t j = i;
+  while (j < text.size() && text[j] != ',' && text[j] != '}' && text[j] != ']' && !IsSpace(text[j])) ++j;
+  return j;
+}
+
+// Every member "key": value whose key names a secret becomes "key":"<placeholder>".
+std::string MaskJsonMembers(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t copied = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '"') continue;
+    size_t close = text.find('"', i + 1);
+    if (close == std::string_view::npos) break;
+    std::string_view key = text.substr(i + 1, close - i - 1);
+    if (!IsSecretKey(key)) continue;
+    size_t j = close + 1;
+    while (j < text.size() && IsSpace(text[j])) ++j;
+    if (j >= text.size() || text[j] != ':') continue;
+    ++j;
+    while (j < text.size() && IsSpace(text[j])) ++j;
+    if (j >= text.size()) continue;
+    size_t end = ValueEnd(text, j);
+    if (end == j) continue;
+    out.append(text.substr(copied, i - copied));
+    out += '"';
+    out.append(key);
+    out += "\":\"";
+    out.append(kPrivateDataPlaceholder);
+    out += '"';
+    copied = end;
+    i = end - 1;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+}  // namespace
+
+std::string Sanitize(std::string_view text) {
+  // Header lines: the rest of the line, a carriage return included.
+  static const platform::Regex header(R"((?im)^(authorization|x-auth[^\s:]*):[ \t]*.*)");
+  // Form and query values: up to the next "&", else to the end of the text.
+  static const platform::Regex form(R"((?i)(password|token|apikey|passcode)=[^&]*(&|$))");
+  std::string masked = header.ReplaceAll(text, "${1}: " + std::string(kPrivateDataPlaceholder));
+  masked = form.ReplaceAll(masked, "${1}=" + std::string(kPrivateDataPlaceholder) + "${2}");
+  return MaskJsonMembers(masked);
+}
+
+}  // namespace corvel::sdk::trace
