@@ -11,7 +11,7 @@
 namespace corvel::platform::url {
 
 // One path value as one segment: everything but A-Z a-z 0-9 - _ . ~ and
-// $ & + , : ; = @ is percent-encoded ("/" as %2F, blank as %20).
+// $ & + : = @ is percent-encoded ("/" as %2F, blank as %20, ";" as %3B).
 std::string PathEscape(std::string_view s);
 // A query key or value: blank as "+", everything but A-Z a-z 0-9 - _ . ~
 // percent-encoded.
@@ -57,6 +57,7 @@ Result<Values> ParseQuery(std::string_view query);
 struct Url {
   std::string scheme;    // lower case, without ":"
   std::string user;      // userinfo as written (still escaped), without "@"
+  bool has_user = false; // an "@" was given (the userinfo may be empty)
   std::string host;      // host[:port]
   std::string path;      // decoded
   std::string raw_path;  // as written when it differs from the default escaping of `path`

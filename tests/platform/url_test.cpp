@@ -1,0 +1,185 @@
+// Tests of URL escaping, form encoding and parsing.
+#include "platform/url.h"
+
+#include <gtest/gtest.h>
+
+namespace corvel::platform::url {
+namespace {
+
+TEST(PathEscape, OneValueIsOneSegment) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"abc-_.~XYZ09", "abc-_.~XYZ09"},
+      {"a/b", "a%2Fb"},
+      {"a b", "a%20b"},
+      {"a+b", "a+b"},
+      {"a;b,c?d", "a%3Bb%2Cc%3Fd"},
+      {"$&:=@", "$&:=@"},
+      {"100%", "100%25"},
+      {"#frag", "%23frag"},
+      {"caf\xc3\xa9", "caf%C3%A9"},
+      {"..", ".."},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PathEscape(c.in), c.want) << c.in;
+    auto back = PathUnescape(c.want);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(*back, c.in);
+  }
+}
+
+TEST(QueryEscape, BlankAsPlus) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"a b", "a+b"},
+      {"a+b", "a%2Bb"},
+      {"a&b=c;d", "a%26b%3Dc%3Bd"},
+      {"x/y:z@w", "x%2Fy%3Az%40w"},
+      {"~-._", "~-._"},
+      {"refresh_token", "refresh_token"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QueryEscape(c.in), c.want) << c.in;
+    EXPECT_EQ(*QueryUnescape(c.want), c.in);
+  }
+}
+
+TEST(Unescape, BadEscapes) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"%zz", R"(invalid URL escape "%zz")"},
+      {"ab%", R"(invalid URL escape "%")"},
+      {"ab%4", R"(invalid URL escape "%4")"},
+      {"%4g1", R"(invalid URL escape "%4g")"},
+  };
+  for (const auto& c : cases) {
+    auto r = QueryUnescape(c.in);
+    ASSERT_FALSE(r.ok()) << c.in;
+    EXPECT_EQ(r.error().message, c.want);
+  }
+  EXPECT_EQ(*PathUnescape("a+b%20c"), "a+b c");
+}
+
+TEST(Values, EncodeSortsKeysKeepsValueOrder) {
+  Values v;
+  v.Add("start", "abc def");
+  v.Add("limit", "50");
+  v.Add("resource_group.id", "rg1");
+  v.Add("tag", "b");
+  v.Add("tag", "a");
+  v.Add("Zed", "upper sorts first");
+  EXPECT_EQ(v.Encode(), "Zed=upper+sorts+first&limit=50&resource_group.id=rg1&start=abc+def&tag=b&tag=a");
+  v.Set("tag", "c");
+  EXPECT_EQ(v.Get("tag"), "c");
+  v.Del("Zed");
+  EXPECT_FALSE(v.Has("Zed"));
+  EXPECT_EQ(Values().Encode(), "");
+  Values form;
+  form.Add("grant_type", "refresh_token");
+  form.Add("refresh_token", "r&t=1");
+  form.Add("response_type", "cloud_iam");
+  EXPECT_EQ(form.Encode(), "grant_type=refresh_token&refresh_token=r%26t%3D1&response_type=cloud_iam");
+}
+
+TEST(ParseQuery, AmpersandAndSemicolon) {
+  auto r = ParseQuery("limit=50;start=a%2Fb&x=1+2&flag&&start=second&empty=");
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(r->Get("limit"), "50");
+  EXPECT_EQ(r->Get("start"), "a/b");  // the first value of a key
+  EXPECT_EQ(r->GetAll("start")->size(), 2u);
+  EXPECT_EQ(r->Get("x"), "1 2");
+  EXPECT_TRUE(r->Has("flag"));
+  EXPECT_EQ(r->Get("flag"), "");
+  EXPECT_TRUE(r->Has("empty"));
+  EXPECT_FALSE(r->Has("missing"));
+}
+
+TEST(ParseQuery, BadPairReportedOthersKept) {
+  ParsedQuery p = ParseQueryLenient("a=1&b=%zz&c=3");
+  EXPECT_FALSE(p.status.ok());
+  EXPECT_EQ(p.status.error().message, R"(invalid URL escape "%zz")");
+  EXPECT_EQ(p.values.Get("a"), "1");
+  EXPECT_EQ(p.values.Get("c"), "3");
+  EXPECT_FALSE(ParseQuery("a=1&b=%zz").ok());
+}
+
+TEST(ParseUrl, Parts) {
+  struct Case {
+    std::string in;
+    std::string scheme, host, path, raw_query, fragment, request_uri;
+  } cases[] = {
+      {"https://us-south.example.com/v1/vpcs?limit=50&start=abc", "https", "us-south.example.com", "/v1/vpcs",
+       "limit=50&start=abc", "", "/v1/vpcs?limit=50&start=abc"},
+      {"HTTPS://h:8443/a%2Fb/c%20d#frag%20x", "https", "h:8443", "/a/b/c d", "", "frag x", "/a%2Fb/c%20d"},
+      {"/v1/vpcs?start=x;limit=2", "", "", "/v1/vpcs", "start=x;limit=2", "", "/v1/vpcs?start=x;limit=2"},
+      {"vpcs?start=1", "", "", "vpcs", "start=1", "", "vpcs?start=1"},
+      {"?start=1", "", "", "", "start=1", "", "/?start=1"},
+      {"https://h", "https", "h", "", "", "", "/"},
+      {"//h/p", "", "h", "/p", "", "", "/p"},
+      {"https://user:pw@h/p", "https", "h", "/p", "", "", "/p"},
+      {"http://[::1]:80/x", "http", "[::1]:80", "/x", "", "", "/x"},
+  };
+  for (const auto& c : cases) {
+    auto r = Parse(c.in);
+    ASSERT_TRUE(r.ok()) << c.in << ": " << r.error().message;
+    EXPECT_EQ(r->scheme, c.scheme) << c.in;
+    EXPECT_EQ(r->host, c.host) << c.in;
+    EXPECT_EQ(r->path, c.path) << c.in;
+    EXPECT_EQ(r->raw_query, c.raw_query) << c.in;
+    EXPECT_EQ(r->fragment, c.fragment) << c.in;
+    EXPECT_EQ(r->RequestUri(), c.request_uri) << c.in;
+  }
+  auto u = Parse("https://user:pw@h:8443/a%2Fb?q=1#f");
+  ASSERT_TRUE(u.ok());
+  EXPECT_EQ(u->String(), "https://user:pw@h:8443/a%2Fb?q=1#f");
+  EXPECT_EQ(u->Hostname(), "h");
+  EXPECT_EQ(u->Port(), "8443");
+  EXPECT_EQ(u->user, "user:pw");
+  EXPECT_EQ(u->Query().Get("q"), "1");
+  EXPECT_EQ(Parse("mailto:ann@example.com")->opaque, "ann@example.com");
+}
+
+TEST(ParseUrl, Errors) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {":foo", R"(parse ":foo": missing protocol scheme)"},
+      {"a:b/c:d", ""},  // scheme "a", opaque
+      {"1a:b", R"(parse "1a:b": first path segment in URL cannot contain colon)"},
+      {"http://h:8x/", R"(parse "http://h:8x/": invalid port ":8x" after host)"},
+      {"http://h/%zz", R"(parse "http://h/%zz": invalid URL escape "%zz")"},
+      {"http://h/\n", "parse \"http://h/\n\": net/url: invalid control character in URL"},
+  };
+  for (const auto& c : cases) {
+    auto r = Parse(c.in);
+    if (c.want.empty()) {
+      EXPECT_TRUE(r.ok()) << c.in;
+      continue;
+    }
+    ASSERT_FALSE(r.ok()) << c.in;
+    EXPECT_EQ(r.error().message, c.want);
+  }
+}
+
+TEST(ResolveReference, Rfc3986Examples) {
+  const Url base = *Parse("http://a/b/c/d;p?q");
+  struct Case {
+    std::string ref, want;
+  } cases[] = {
+      {"g", "http://a/b/c/g"},       {"./g", "http://a/b/c/g"},      {"g/", "http://a/b/c/g/"},
+      {"/g", "http://a/g"},          {"//g", "http://g"},            {"?y", "http://a/b/c/d;p?y"},
+      {"g?y", "http://a/b/c/g?y"},   {"#s", "http://a/b/c/d;p?q#s"}, {"", "http://a/b/c/d;p?q"},
+      {"..", "http://a/b/"},         {"../g", "http://a/b/g"},       {"../../../g", "http://a/g"},
+      {"g;x=1/../y", "http://a/b/c/y"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResolveReference(base, *Parse(c.ref)).String(), c.want) << c.ref;
+  }
+}
+
+}  // namespace
+}  // namespace corvel::platform::url
