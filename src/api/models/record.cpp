@@ -29,12 +29,10 @@ platform::Error Decode(std::string message) {
 }  // namespace
 
 platform::Error WrongKind(const JsonValue& v, std::string_view expected, std::string_view key) {
-  return Decode("json: cannot read " + std::string(KindWord(v)) + " into the " +
-                std::string(expected) + " member \"" + std::string(key) + "\"");
-}
-
-platform::Error NotAnObject(const JsonValue& v) {
-  return Decode("json: cannot read " + std::string(KindWord(v)) + " as a record (an object)");
+  std::string message = "json: cannot read " + std::string(KindWord(v));
+  if (key.empty()) return Decode(message + " as a " + std::string(expected));
+  return Decode(message + " into the " + std::string(expected) + " member \"" +
+                std::string(key) + "\"");
 }
 
 bool KeyEqualsFold(std::string_view a, std::string_view b) {
@@ -67,10 +65,10 @@ platform::Status ReadDateTime(const JsonValue& v, std::string_view key, DateTime
   // The forms in their order: six fraction digits, three, none (which takes
   // a fraction of any length too), up to nine. The last form's error stands.
   static const platform::Rfc3339Options kForms[] = {
-      {.min_fraction_digits = 6, .max_fraction_digits = 6, .one_digit_hour = true},
-      {.min_fraction_digits = 3, .max_fraction_digits = 3, .one_digit_hour = true},
-      {.min_fraction_digits = 0, .max_fraction_digits = 1 << 20, .one_digit_hour = true},
-      {.min_fraction_digits = 0, .max_fraction_digits = 9, .one_digit_hour = true},
+      {.exact_fraction_digits = 6, .layout = "2006-01-02T15:04:05.000000Z07:00"},
+      {.exact_fraction_digits = 3, .layout = "2006-01-02T15:04:05.000Z07:00"},
+      {.exact_fraction_digits = -1, .layout = "2006-01-02T15:04:05Z07:00"},
+      {.exact_fraction_digits = -1, .layout = "2006-01-02T15:04:05.999999999Z07:00"},
   };
   platform::Error last;
   for (const auto& form : kForms) {
@@ -115,6 +113,12 @@ platform::Status ReadInteger(const JsonValue& v, std::string_view key, int bits,
   }
   out = *n;
   return {};
+}
+
+platform::Result<JsonValue> ParseText(std::string_view text) {
+  auto parsed = platform::json::Parse(text);
+  if (!parsed.ok()) return Decode(parsed.error().message);
+  return std::move(*parsed);
 }
 
 JsonValue JoinObjects(std::vector<JsonValue> parts) {

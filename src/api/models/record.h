@@ -187,9 +187,9 @@ struct IsOptionalNamedList<std::optional<NamedList<T>>> : std::true_type {};
 
 namespace detail {
 
-// "json: cannot read <what the JSON holds> into <expected> member \"<key>\"".
+// "json: cannot read <what the JSON holds> into the <expected> member \"<key>\""
+// (without a key: "... as a <expected>").
 platform::Error WrongKind(const JsonValue& v, std::string_view expected, std::string_view key);
-platform::Error NotAnObject(const JsonValue& v);
 bool KeyEqualsFold(std::string_view a, std::string_view b);
 
 JsonValue WriteDateTime(const DateTime& t);
@@ -197,6 +197,9 @@ platform::Status ReadDateTime(const JsonValue& v, std::string_view key, DateTime
 JsonValue WriteBytes(const Bytes& b);
 platform::Status ReadBytes(const JsonValue& v, std::string_view key, Bytes& out);
 platform::Status ReadInteger(const JsonValue& v, std::string_view key, int bits, int64_t& out);
+
+// Parses JSON text; a syntax error is a decoding error.
+platform::Result<JsonValue> ParseText(std::string_view text);
 
 // Joins the members of part objects into one object, in part order.
 JsonValue JoinObjects(std::vector<JsonValue> parts);
@@ -301,9 +304,9 @@ platform::Status FromJson(const JsonValue& v, T& out, std::string_view key) {
     }
     typename T::value_type fresh{};
     Status s = FromJson(v, fresh, key);
-    // A record read partly is kept with its error; a scalar of the wrong
-    // kind leaves the member as it was.
-    if (s.ok() || Record<typename T::value_type>) out = std::move(fresh);
+    // An object or array read in part is kept with its error; a value of the
+    // wrong kind leaves the member as it was.
+    if (s.ok() || v.is_object() || v.is_array()) out = std::move(fresh);
     return s;
   } else if constexpr (std::same_as<T, std::string> || std::same_as<T, Generation>) {
     if (v.is_null()) return {};
@@ -339,6 +342,9 @@ platform::Status FromJson(const JsonValue& v, T& out, std::string_view key) {
     return first;
   } else {
     static_assert(Record<T>, "not a record or member kind");
+    if constexpr (!detail::OwnJson<T>) {
+      if (!v.is_null() && !v.is_object()) return detail::WrongKind(v, "record", key);
+    }
     return detail::ReadRecord(v, out);
   }
 }
@@ -404,8 +410,7 @@ platform::Status ReadRecord(const JsonValue& v, R& r) {
       return status;
     }(typename R::AllOfParts{});
   } else {
-    if (v.is_null()) return {};
-    if (!v.is_object()) return NotAnObject(v);
+    if (!v.is_object()) return {};  // null: nothing to read
     platform::Status first;
     for (const auto& [key, value] : v.members()) {
       if (!ReadKey(key, value, r, first, false)) ReadKey(key, value, r, first, true);
@@ -520,6 +525,11 @@ ValidationResult Validate(const NamedList<T>& list, const Formats& formats) {
   return std::nullopt;
 }
 
+// Parses JSON text into a fresh record or list; on success it replaces the
+// receiver's whole content, on failure the receiver keeps its content.
+template <class T>
+platform::Status ReadJson(std::string_view text, T& out);
+
 // JSON text of a record or list: compact when indent is 0, else indented.
 template <class T>
 std::string WriteJson(const T& value, int indent = 0) {
@@ -546,13 +556,7 @@ platform::Result<std::string> MarshalBinary(const std::optional<R>& record) {
 // whole content, on failure the receiver keeps its content.
 template <Record R>
 platform::Status UnmarshalBinary(R& record, std::string_view bytes) {
-  auto parsed = platform::json::Parse(bytes);
-  if (!parsed.ok()) return platform::Error(parsed.error().message, kDecodeError);
-  R fresh{};
-  platform::Status s = FromJson(*parsed, fresh);
-  if (!s.ok()) return s;
-  record = std::move(fresh);
-  return {};
+  return ReadJson(bytes, record);
 }
 
 // The JSON form of a merged record (the parts' objects joined into one).
@@ -566,17 +570,15 @@ platform::Result<std::string> MarshalJSON(const R& record) {
 template <Record R>
   requires detail::Merged<R>
 platform::Status UnmarshalJSON(R& record, std::string_view bytes) {
-  auto parsed = platform::json::Parse(bytes);
-  if (!parsed.ok()) return platform::Error(parsed.error().message, kDecodeError);
+  auto parsed = detail::ParseText(bytes);
+  if (!parsed.ok()) return parsed.error();
   return FromJson(*parsed, record);
 }
 
-// Parses JSON text into a fresh record or list (as UnmarshalBinary does, for
-// any type the engine reads). The receiver is left as it was on failure.
 template <class T>
 platform::Status ReadJson(std::string_view text, T& out) {
-  auto parsed = platform::json::Parse(text);
-  if (!parsed.ok()) return platform::Error(parsed.error().message, kDecodeError);
+  auto parsed = detail::ParseText(text);
+  if (!parsed.ok()) return parsed.error();
   T fresh{};
   platform::Status s = FromJson(*parsed, fresh);
   if (!s.ok()) return s;

@@ -1,5 +1,5 @@
 // Shared references: merged references and their JSON form.
-#include "api/models/shared.h"
+#include "api/models/models.h"
 
 #include <gtest/gtest.h>
 

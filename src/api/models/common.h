@@ -1,0 +1,96 @@
+// Small records that several record families share by shape: page links,
+// tags, zone parts and references by identifier, CRN and name.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "api/models/shared.h"
+
+namespace corvel::api::models {
+
+// The link to the first page of a list.
+struct PageFirst {
+  std::string Href;
+
+  static constexpr auto kMembers =
+      std::tuple{Member("href", &PageFirst::Href, Pattern{kUrlPattern})};
+};
+
+// The paging members of every page record; a page record derives from it and
+// declares these members around its own list, in key order.
+struct PageLinks {
+  std::optional<PageFirst> First;
+  int64_t Limit = 0;
+  std::optional<models::Next> Next;
+  std::optional<int64_t> TotalCount;
+};
+inline constexpr auto kPageFirst = Member("first", &PageLinks::First);
+inline constexpr auto kPageLimit = Member("limit", &PageLinks::Limit, Minimum{1}, Maximum{100});
+inline constexpr auto kPageNext = Member("next", &PageLinks::Next);
+inline constexpr auto kPageTotalCount = Member("total_count", &PageLinks::TotalCount, Minimum{0});
+
+// The tags of one resource.
+struct TagsBody {
+  std::vector<std::string> Tags;
+
+  static constexpr auto kMembers = std::tuple{Member("tags", &TagsBody::Tags)};
+};
+
+// A zone (or region) named by its URL and name.
+struct ZonePart {
+  std::string Href;
+  std::string Name;
+
+  static constexpr auto kMembers = std::tuple{
+      Member("href", &ZonePart::Href, Pattern{kUrlPattern}),
+      Member("name", &ZonePart::Name, Pattern{kNamePattern})};
+};
+
+// A resource named by its identifier alone.
+struct IDReference {
+  std::string ID;
+
+  static constexpr auto kMembers = std::tuple{Member("id", &IDReference::ID)};
+};
+
+// A resource named by CRN, identifier or name (only the name is checked).
+struct CrnIDNameReference {
+  std::string Crn;
+  std::string ID;
+  std::string Name;
+
+  static constexpr auto kMembers = std::tuple{
+      Member("crn", &CrnIDNameReference::Crn), Member("id", &CrnIDNameReference::ID),
+      Member("name", &CrnIDNameReference::Name, Pattern{kNamePattern})};
+};
+
+// A body that renames a resource (VPCs, gateways, ACLs, security groups).
+struct RenameBody {
+  std::string Name;
+
+  static constexpr auto kMembers =
+      std::tuple{Member("name", &RenameBody::Name, Pattern{kNamePattern})};
+};
+
+// A network interface with its primary address, as a plain record (the
+// checks of href and name, no merging).
+struct InterfaceReference {
+  std::string Crn;
+  std::string Href;
+  std::string ID;
+  std::string Name;
+  std::string PrimaryIPV4Address;
+
+  static constexpr auto kMembers = std::tuple{
+      Member("crn", &InterfaceReference::Crn),
+      Member("href", &InterfaceReference::Href, Pattern{kUrlPattern}),
+      Member("id", &InterfaceReference::ID),
+      Member("name", &InterfaceReference::Name, Pattern{kNamePattern}),
+      Member("primary_ipv4_address", &InterfaceReference::PrimaryIPV4Address)};
+};
+
+}  // namespace corvel::api::models

@@ -1,0 +1,60 @@
+// Region and zone records and their unpaged lists.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "api/models/common.h"
+
+namespace corvel::api::models {
+
+// One region.
+struct Region {
+  std::string Endpoint;
+  std::string Href;
+  std::string Name;
+  std::string Status;
+
+  static constexpr auto kMembers = std::tuple{
+      Member("endpoint", &Region::Endpoint),
+      Member("href", &Region::Href, Pattern{kUrlPattern}),
+      Member("name", &Region::Name, Pattern{kNamePattern}),
+      Member("status", &Region::Status, OneOf{kRegionStatus})};
+};
+
+using ZoneRegion = ZonePart;
+
+// One zone of a region.
+struct Zone {
+  std::string Href;
+  std::string Name;
+  std::optional<ZoneRegion> Region;
+  std::string Status;
+
+  static constexpr auto kMembers = std::tuple{
+      Member("href", &Zone::Href, Pattern{kUrlPattern}),
+      Member("name", &Zone::Name, Pattern{kNamePattern}), Member("region", &Zone::Region),
+      Member("status", &Zone::Status, OneOf{kZoneStatus})};
+};
+
+using GetRegionsOKBodyRegions = NamedList<Region>;
+
+// All regions.
+struct GetRegionsOKBody {
+  GetRegionsOKBodyRegions Regions;
+
+  static constexpr auto kMembers = std::tuple{Member("regions", &GetRegionsOKBody::Regions)};
+};
+
+using GetRegionsRegionNameZonesOKBodyZones = NamedList<Zone>;
+
+// All zones of one region.
+struct GetRegionsRegionNameZonesOKBody {
+  GetRegionsRegionNameZonesOKBodyZones Zones;
+
+  static constexpr auto kMembers =
+      std::tuple{Member("zones", &GetRegionsRegionNameZonesOKBody::Zones)};
+};
+
+}  // namespace corvel::api::models
