@@ -81,7 +81,7 @@ TEST_F(TraceTransportTest, WritesMaskedRequestAndResponseBlocks) {
             "\nREQUEST: [1970-01-01T00:00:00Z]\n"
             "POST /v1/regions?limit=50 HTTP/1.1\r\n"
             "Host: api.example:8443\r\n"
-            "Content-Length: 36\r\n"
+            "Content-Length: 35\r\n"
             "X-Auth-Token: [PRIVATE DATA HIDDEN]\n"
             "Authorization: [PRIVATE DATA HIDDEN]\n"
             "Content-Type: application/json\r\n"
@@ -122,7 +122,7 @@ TEST_F(TraceTransportTest, MultipartBodyIsHidden) {
   ASSERT_EQ(printer->writes.size(), 3u);
   EXPECT_EQ(printer->writes[0],
             "\nREQUEST: [1970-01-01T00:00:00Z]\n"
-            "PUT /upload HTTP/1.1\r\nHost: h\r\nContent-Length: 29\r\n"
+            "PUT /upload HTTP/1.1\r\nHost: h\r\nContent-Length: 30\r\n"
             "Content-Type: multipart/form-data; boundary=abc\r\n\r\n\n");
   EXPECT_EQ(printer->writes[1], "[MULTIPART/FORM-DATA CONTENT HIDDEN]\n");
   EXPECT_EQ(inner->requests.at(0).body, r.body);

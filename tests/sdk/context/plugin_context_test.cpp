@@ -1,0 +1,243 @@
+// The plug-in context over a temporary home: settings, version choice and the IAM token refresh.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/base64.h"
+#include "sdk/halvex/authentication/errors.h"
+#include "sdk/halvex/settings.h"
+#include "sdk/plugin/plugin_context.h"
+#include "support/harness.h"
+
+namespace corvel::sdk::plugin {
+namespace {
+using nlohmann::ordered_json;
+using test::FakeIam;
+using test::FakeResponse;
+using test::TestHome;
+using test::TestToken;
+
+struct ContextTest : ::testing::Test {
+  // A context over `home`, with the environment `vars` and a transport that
+  // trusts the fake IAM service's certificate.
+  std::unique_ptr<PluginContext> Context(std::map<std::string, std::string> vars = {}) {
+    vars["HALVEX_HOME"] = home.path();
+    env = std::make_unique<halvex::MapEnvironment>(vars);
+    ContextSeams seams;
+    seams.env = env.get();
+    platform::HttpConnectionOptions options;
+    options.ca_file = iam.ca_file();
+    seams.http = std::make_shared<platform::HttpConnection>(options);
+    seams.stop = [](const std::string& message) { throw std::runtime_error(message); };
+    return InitPluginContext("corvel", std::move(seams));
+  }
+
+  ordered_json LoggedIn() {
+    auto doc = TestHome::LoggedInConfig(TestToken().Email("u@example.com").ExpiresIn(-60).Build(),
+                                        "refresh-1", iam.endpoint());
+    doc["UnknownToTheDocument"] = {{"z", 1}, {"a", "kept"}};
+    doc["APIEndpoint"] = "https://api.example";
+    return doc;
+  }
+
+  TestHome home;
+  FakeIam iam;
+  std::unique_ptr<halvex::MapEnvironment> env;
+};
+
+TEST_F(ContextTest, RefreshPostsOnceStoresBothTokensAndKeepsEveryOtherKey) {
+  home.WriteConfig(LoggedIn());
+  const ordered_json before = home.ReadConfig();
+  iam.SetTokens("access-2", "refresh-2");
+  auto ctx = Context();
+
+  auto token = ctx->RefreshIAMToken();
+  ASSERT_TRUE(token.ok()) << token.error().message;
+  EXPECT_EQ(*token, "Bearer access-2");
+
+  ASSERT_EQ(iam.request_count(), 1u);
+  const auto req = iam.requests()[0];
+  EXPECT_EQ(req.method, "POST");
+  EXPECT_EQ(req.path, "/identity/token");
+  const auto& s = halvex::BuiltinSettings();
+  EXPECT_EQ(req.Header("Authorization"),
+            "Basic " + platform::Base64Encode(s.iam_client_id + ":" + s.iam_client_secret));
+  EXPECT_EQ(req.body, "grant_type=refresh_token&refresh_token=refresh-1&response_type=cloud_iam");
+
+  ordered_json after = home.ReadConfig();
+  EXPECT_EQ(after["IAMToken"], "Bearer access-2");
+  EXPECT_EQ(after["IAMRefreshToken"], "refresh-2");
+  for (const auto& [key, value] : before.items()) {
+    if (key == "IAMToken" || key == "IAMRefreshToken") continue;
+    EXPECT_EQ(after[key], value) << key;
+  }
+  EXPECT_EQ(home.dir().Mode(".halvex/config.json"), 0600);
+  EXPECT_EQ(ctx->IAMToken(), "Bearer access-2");
+}
+
+TEST_F(ContextTest, RefreshErrorAnswersMapAndLeaveTheFileAlone) {
+  struct Case {
+    FakeResponse answer;
+    int kind;
+    std::string text;
+  } cases[] = {
+      {FakeResponse::Json(
+           400, R"({"errorCode":"HXNIM0407E","errorMessage":"m","errorDetails":"refresh token expired"})"),
+       authentication::kInvalidTokenError, "Invalid token: refresh token expired"},
+      {FakeResponse::Json(400, R"({"errorCode":"HXNIM0407E","errorMessage":"m","errorDetails":""})"),
+       authentication::kInvalidTokenError, "Invalid token: m"},
+      {FakeResponse::Json(503, R"({"errorCode":"HXNIM0999E","errorMessage":"busy"})"),
+       authentication::kServerError,
+       "Remote server error. Status code: 503, error code: HXNIM0999E, message: busy"},
+      // An answer without an access token must not replace the stored tokens.
+      {FakeResponse::Json(200, R"({"refresh_token":"r-new","token_type":"Bearer"})"), 0, ""},
+  };
+  for (auto& c : cases) {
+    home.WriteConfig(LoggedIn());
+    const std::string before = home.ReadConfigText();
+    iam.Fail(c.answer);
+    auto ctx = Context();
+    auto token = ctx->RefreshIAMToken();
+    ASSERT_FALSE(token.ok()) << c.text;
+    if (!c.text.empty()) {
+      EXPECT_EQ(token.error().kind, c.kind);
+      EXPECT_EQ(token.error().message, c.text);
+    }
+    EXPECT_EQ(home.ReadConfigText(), before);
+  }
+}
+
+TEST_F(ContextTest, StalledIAMServiceEndsWithATimeout) {
+  auto doc = LoggedIn();
+  doc["HTTPTimeout"] = 1;
+  home.WriteConfig(doc);
+  const std::string before = home.ReadConfigText();
+  FakeResponse slow = FakeResponse::Json(200, R"({"access_token":"late","token_type":"Bearer"})");
+  slow.delay = std::chrono::seconds(20);
+  iam.Fail(slow);
+  auto token = Context()->RefreshIAMToken();
+  ASSERT_FALSE(token.ok());
+  EXPECT_TRUE(platform::IsHttpTimeout(token.error())) << token.error().message;
+  EXPECT_EQ(home.ReadConfigText(), before);
+}
+
+TEST_F(ContextTest, RefreshTimeoutIsTheHostSettingElseThirtySeconds) {
+  EXPECT_EQ(RefreshTimeout(12), std::chrono::seconds(12));
+  EXPECT_EQ(RefreshTimeout(0), std::chrono::seconds(30));
+  EXPECT_EQ(RefreshTimeout(-5), std::chrono::seconds(30));
+}
+
+TEST_F(ContextTest, NoIAMEndpointFailsWithoutRequestOrWrite) {
+  auto doc = LoggedIn();
+  doc["IAMEndpoint"] = "";
+  home.WriteConfig(doc);
+  struct stat st_before {};
+  ASSERT_EQ(::stat(home.config_path().c_str(), &st_before), 0);
+  const std::string before = home.ReadConfigText();
+  auto token = Context()->RefreshIAMToken();
+  ASSERT_FALSE(token.ok());
+  EXPECT_EQ(token.error().message, "IAM endpoint is not set");
+  EXPECT_EQ(iam.request_count(), 0u);
+  EXPECT_EQ(home.ReadConfigText(), before);
+}
+
+TEST_F(ContextTest, IAMEndpointVariableWinsForTheRefreshOnly) {
+  auto doc = LoggedIn();
+  doc["IAMEndpoint"] = "https://127.0.0.1:9";
+  home.WriteConfig(doc);
+  iam.SetTokens("access-3", "refresh-3");
+  auto ctx = Context({{"IAM_ENDPOINT", iam.endpoint()}});
+  auto token = ctx->RefreshIAMToken();
+  ASSERT_TRUE(token.ok()) << token.error().message;
+  EXPECT_EQ(iam.request_count(), 1u);
+  EXPECT_EQ(ctx->IAMEndpoint(), "https://127.0.0.1:9");
+}
+
+TEST_F(ContextTest, EnvironmentSettingsComeBeforeTheHostOnes) {
+  auto doc = LoggedIn();
+  doc["Trace"] = "host-trace";
+  doc["ColorEnabled"] = "false";
+  home.WriteConfig(doc);
+  struct Case {
+    std::map<std::string, std::string> vars;
+    std::string trace, color, cli, ns;
+  } cases[] = {
+      {{}, "host-trace", "false", "hx", ""},
+      {{{"ORVANECLOUD_TRACE", ""}, {"HALVEX_TRACE", "true"}, {"HALVEX_COLOR", "true"}},
+       "true", "true", "hx", ""},
+      {{{"ORVANECLOUD_TRACE", "/tmp/t"}, {"HALVEX_TRACE", "true"}, {"ORVANECLOUD_CLI", "new"}},
+       "/tmp/t", "false", "hx", ""},
+      {{{"HALVEX_CLI", "hxx"}, {"HALVEX_PLUGIN_NAMESPACE", "cv"}}, "host-trace", "false", "hxx", "cv"},
+  };
+  for (auto& c : cases) {
+    auto ctx = Context(c.vars);
+    EXPECT_EQ(ctx->Trace(), c.trace);
+    EXPECT_EQ(ctx->ColorEnabled(), c.color);
+    EXPECT_EQ(ctx->CLIName(), c.cli);
+    EXPECT_EQ(ctx->CommandNamespace(), c.ns);
+  }
+}
+
+TEST_F(ContextTest, HostSettingsReadThroughTheContext) {
+  home.WriteConfig(LoggedIn());
+  auto ctx = Context();
+  EXPECT_EQ(ctx->UserEmail(), "u@example.com");
+  EXPECT_EQ(ctx->CurrentAccount().GUID, "acc-guid-0001");
+  EXPECT_EQ(ctx->CurrentResourceGroup().Name, "Default");
+  EXPECT_TRUE(ctx->HasTargetedResourceGroup());
+  EXPECT_TRUE(ctx->IsLoggedIn());
+  EXPECT_FALSE(ctx->IsSSLDisabled());
+  EXPECT_EQ(ctx->HTTPTimeout(), 0);
+  EXPECT_EQ(ctx->IAMRefreshToken(), "refresh-1");
+  EXPECT_EQ(ctx->PluginDirectory(), home.path() + "/.halvex/plugins/corvel");
+}
+
+TEST_F(ContextTest, ResourceGroupWithoutNameIsNotTargeted) {
+  auto doc = LoggedIn();
+  doc["ResourceGroup"]["Name"] = "";
+  home.WriteConfig(doc);
+  EXPECT_FALSE(Context()->HasTargetedResourceGroup());
+}
+
+TEST_F(ContextTest, APIEndpointFollowsTheStoredSDKVersion) {
+  home.dir().WriteFile(".halvex/.cf/config.json", R"({"ConfigVersion":3,"Target":"https://cf.example"})");
+  struct Case {
+    const char* version;
+    const char* want;
+  } cases[] = {{"0.1.1", "https://api.example"}, {"0.2", "https://api.example"},
+               {"0.1.1.0", "https://api.example"}, {"0.1.0", "https://cf.example"},
+               {"0.1", "https://cf.example"},      {"", "https://cf.example"}};
+  for (const auto& c : cases) {
+    auto doc = LoggedIn();
+    doc["SDKVersion"] = c.version;
+    home.WriteConfig(doc);
+    auto ctx = Context();
+    EXPECT_EQ(ctx->APIEndpoint(), c.want) << c.version;
+    EXPECT_TRUE(ctx->HasAPIEndpoint());
+  }
+}
+
+TEST(CompareVersionTest, PartsCompareAsNumbers) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int want;
+  } cases[] = {{"0.1.1.0", "0.1.1", 0}, {"0.2", "0.1.1", 1},  {"0.1", "0.1.1", -1},
+               {"", "0.1.1", -1},       {"0.10", "0.9", 1},   {"1.x.3", "1.0.3", 0},
+               {"0.1.1", "0.1.1", 0}};
+  for (const auto& c : cases) EXPECT_EQ(CompareVersion(c.a, c.b), c.want) << c.a << " " << c.b;
+}
+
+TEST_F(ContextTest, UndecodableConfigurationStopsWithConfigurationError) {
+  home.WriteConfigText("{\"IAMToken\": ");
+  auto ctx = Context();
+  try {
+    (void)ctx->Locale();
+    FAIL() << "no stop";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("configuration error: ", 0), 0u) << e.what();
+  }
+  EXPECT_EQ(home.ReadConfigText(), "{\"IAMToken\": ");
+}
+
+}  // namespace
+}  // namespace corvel::sdk::plugin
