@@ -1,0 +1,76 @@
+// The per-command API session.
+#include "clientlib/session/session.h"
+
+#include <iostream>
+#include <utility>
+
+#include "api/models/quarnerror.h"
+#include "sdk/halvex/trace/trace.h"
+
+namespace corvel::clientlib::session {
+
+namespace json = platform::json;
+namespace models = api::models;
+namespace runtime = api::runtime;
+
+api::runtime::AuthWriter Session::Auth() const {
+  return [this](runtime::ClientRequest& request, const runtime::Formats*) {
+    return request.SetHeaderParam("X-Auth-Token", {IAMToken});
+  };
+}
+
+std::shared_ptr<Session> New(std::string token, std::string host, bool debug,
+                             SessionOptions options) {
+  auto session = std::make_shared<Session>();
+  session->IAMToken = std::move(token);
+  std::shared_ptr<platform::HttpTransport> transport = std::move(options.transport);
+  if (!transport) {
+    platform::HttpConnectionOptions tls;
+    tls.verify_peer = true;
+    transport = std::make_shared<platform::HttpConnection>(tls);
+  }
+  auto rt = std::make_shared<runtime::Runtime>(std::move(host), "/v1",
+                                               std::vector<std::string>{"https"}, transport);
+  rt->Debug = debug;
+  auto out = options.debug_out;
+  if (!out) out = [](std::string_view text) { std::cerr << text << std::flush; };
+  rt->debug_writer = [out](std::string_view block) { out(sdk::trace::Sanitize(block)); };
+  rt->SetConsumer(std::string(runtime::kJSON), quarnJSONConsumer());
+  session->runtime = rt;
+  session->Quarn = api::client::New(rt, nullptr);
+  return session;
+}
+
+platform::Status QuarnJSONConsumer(std::string_view body, runtime::DecodeTarget& target) {
+  platform::Status decoded;
+  bool not_json = false;
+  if (body.empty()) {
+    decoded = platform::Error("EOF");
+  } else {
+    auto value = json::Parse(body, json::ParseOptions{.allow_trailing = true});
+    if (value) {
+      decoded = target.ReadJSON(*value);
+    } else {
+      decoded = value.error();
+      not_json = true;
+    }
+  }
+  if (body != "null" && decoded.ok()) return {};
+  if (auto* document = target.As<models::Quarnerror>()) {
+    models::QuarnerrorErrorsItems item;
+    item.Code = "unexpected_return_value";
+    item.Message = std::string(body);
+    item.Target = models::QuarnerrorErrorsItemsTarget{};
+    document->Errors = models::QuarnerrorErrors{item};
+    return {};
+  }
+  if (not_json) {
+    return platform::Error("the API's answer is not valid JSON: " + decoded.error().message,
+                           runtime::kBadAnswer);
+  }
+  return {};
+}
+
+api::runtime::Consumer quarnJSONConsumer() { return QuarnJSONConsumer; }
+
+}  // namespace corvel::clientlib::session

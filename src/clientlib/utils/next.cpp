@@ -1,0 +1,42 @@
+// The paging cursor of list answers.
+#include "clientlib/utils/next.h"
+
+#include "platform/url.h"
+
+namespace corvel::clientlib::utils {
+
+using platform::Error;
+using platform::Result;
+
+Result<std::string> GetNext(const api::models::Next* next) {
+  if (next == nullptr || next->Href.empty()) return std::string();
+  const std::string& href = next->Href;
+  auto parsed = platform::url::Parse(href);
+  if (!parsed) {
+    return Error("the next page link \"" + href + "\" of the list does not parse: " +
+                 parsed.error().message);
+  }
+  std::string start = parsed->Query().Get("start");
+  if (start.empty()) {
+    return Error("the next page link \"" + href + "\" of the list holds no start value");
+  }
+  return start;
+}
+
+Result<std::string> GetNext(const std::optional<api::models::Next>& next) {
+  return GetNext(next ? &*next : nullptr);
+}
+
+Result<bool> PageCursor::Advance(const std::optional<api::models::Next>& next) {
+  auto cursor = GetNext(next);
+  if (!cursor) return cursor.error();
+  if (cursor->empty()) return false;
+  if (!followed_.insert(*cursor).second) {
+    return Error("the next page link of the list repeats the start value \"" + *cursor +
+                 "\" already followed");
+  }
+  start_ = *cursor;
+  return true;
+}
+
+}  // namespace corvel::clientlib::utils

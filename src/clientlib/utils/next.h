@@ -1,0 +1,46 @@
+// The paging cursor: the start value of a list's next page, taken from the
+// page's next link, and the walk over the pages of one list.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "api/models/shared.h"
+#include "platform/result.h"
+
+namespace corvel::clientlib::utils {
+
+// The cursor of the next page: the first "start" value of the link's query
+// (pairs split at "&" and ";", "+" read as a blank, escapes decoded). No link,
+// or a link with an empty href, gives "" (the list is complete). A link whose
+// href does not parse or holds no non-empty start value is a failure: the
+// list can't be continued and must not be taken as complete.
+platform::Result<std::string> GetNext(const api::models::Next* next);
+platform::Result<std::string> GetNext(const std::optional<api::models::Next>& next);
+
+// Follows the pages of one list:
+//
+//   PageCursor cursor;
+//   do {
+//     params.SetStart(cursor.Start());   // "" is not sent
+//     ... read the page ...
+//     auto more = cursor.Advance(page.Next);
+//     if (!more.ok()) return more.error();
+//     if (!*more) break;
+//   } while (true);
+class PageCursor {
+ public:
+  // The start value of the page to read next; "" for the first page.
+  const std::string& Start() const { return start_; }
+  // Takes the next link of the page just read: false when the list is
+  // complete, true when Start() now names the next page. A failure when the
+  // link gives no usable cursor or repeats one already followed.
+  platform::Result<bool> Advance(const std::optional<api::models::Next>& next);
+
+ private:
+  std::string start_;
+  std::set<std::string> followed_;
+};
+
+}  // namespace corvel::clientlib::utils
