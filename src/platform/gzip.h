@@ -10,10 +10,10 @@
 namespace corvel::platform {
 
 // The whole decompressed content of a gzip stream (one or more members).
-// Errors: "gzip: invalid header" (empty input, bad magic or header),
-// "unexpected EOF" (the stream ends early), "flate: corrupt input before
-// offset N" (damaged compressed data), "gzip: invalid checksum" (CRC or size
-// mismatch).
+// Errors: "EOF" (empty input), "gzip: invalid header" (bad magic or
+// header, or garbage after a member), "unexpected EOF" (the stream ends
+// early), "flate: corrupt input before offset N" (damaged compressed data),
+// "gzip: invalid checksum" (CRC or size mismatch).
 Result<std::string> Gunzip(std::span<const unsigned char> bytes);
 Result<std::string> Gunzip(std::string_view bytes);
 

@@ -1,0 +1,61 @@
+// Tests of boolean and whole-number reading.
+#include "platform/boolparse.h"
+
+#include <gtest/gtest.h>
+
+namespace corvel::platform {
+namespace {
+
+TEST(ParseBool, ExactlyTheTwelveForms) {
+  for (const char* t : {"1", "t", "T", "true", "TRUE", "True"}) {
+    auto r = ParseBool(t);
+    ASSERT_TRUE(r.ok()) << t;
+    EXPECT_TRUE(*r) << t;
+  }
+  for (const char* f : {"0", "f", "F", "false", "FALSE", "False"}) {
+    auto r = ParseBool(f);
+    ASSERT_TRUE(r.ok()) << f;
+    EXPECT_FALSE(*r) << f;
+  }
+  for (const char* bad : {"", "yes", "tRUE", "TrUe", " true", "true ", "2", "on", "y"}) {
+    auto r = ParseBool(bad);
+    ASSERT_FALSE(r.ok()) << bad;
+  }
+  EXPECT_EQ(ParseBool("yes").error().message, R"(strconv.ParseBool: parsing "yes": invalid syntax)");
+}
+
+TEST(ParseInt, Cases) {
+  struct Case {
+    std::string text;
+    int bits;
+    bool ok;
+    int64_t want;
+  } cases[] = {
+      {"30", 64, true, 30},
+      {"+7", 64, true, 7},
+      {"-9223372036854775808", 64, true, INT64_MIN},
+      {"9223372036854775807", 64, true, INT64_MAX},
+      {"9223372036854775808", 64, false, 0},
+      {"99999999999999999999999", 64, false, 0},
+      {"2147483648", 32, false, 0},
+      {"-2147483648", 32, true, -2147483648LL},
+      {"", 64, false, 0},
+      {"-", 64, false, 0},
+      {"1.5", 64, false, 0},
+      {" 1", 64, false, 0},
+      {"0x10", 64, false, 0},
+  };
+  for (const auto& c : cases) {
+    auto r = ParseInt(c.text, c.bits);
+    EXPECT_EQ(r.ok(), c.ok) << c.text;
+    if (c.ok && r.ok()) {
+      EXPECT_EQ(*r, c.want) << c.text;
+    }
+  }
+  EXPECT_EQ(Atoi("abc").error().message, R"(strconv.Atoi: parsing "abc": invalid syntax)");
+  EXPECT_EQ(Atoi("99999999999999999999").error().message,
+            R"(strconv.Atoi: parsing "99999999999999999999": value out of range)");
+}
+
+}  // namespace
+}  // namespace corvel::platform

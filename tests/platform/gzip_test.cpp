@@ -1,0 +1,57 @@
+// Tests of gzip decompression.
+#include "platform/gzip.h"
+
+#include <gtest/gtest.h>
+
+namespace corvel::platform {
+namespace {
+
+TEST(Gunzip, RoundTripAndMembers) {
+  const std::string text = R"([{"id":"Hello","translation":"Hello"}])";
+  auto r = Gunzip(Gzip(text));
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(*r, text);
+  auto two = Gunzip(Gzip("ab") + Gzip("cd"));
+  ASSERT_TRUE(two.ok());
+  EXPECT_EQ(*two, "abcd");
+  EXPECT_EQ(*Gunzip(Gzip("")), "");
+  const std::string big(100000, 'x');
+  EXPECT_EQ(*Gunzip(Gzip(big)), big);
+}
+
+TEST(Gunzip, Errors) {
+  const std::string good = Gzip("some text that compresses, some text that compresses");
+  std::string bad_crc = good;
+  bad_crc[bad_crc.size() - 8] ^= 0x01;
+  std::string bad_size = good;
+  bad_size[bad_size.size() - 1] ^= 0x01;
+  std::string bad_magic = good;
+  bad_magic[0] = 'x';
+  std::string damaged = good;
+  damaged[10] = static_cast<char>(0xff);  // first byte of the compressed data: reserved block type
+  struct Case {
+    std::string name, input, want;
+  } cases[] = {
+      {"empty", "", "EOF"},
+      {"short header", good.substr(0, 5), "unexpected EOF"},
+      {"not gzip", "plain text, not compressed", "gzip: invalid header"},
+      {"bad magic", bad_magic, "gzip: invalid header"},
+      {"truncated data", good.substr(0, good.size() - 12), "unexpected EOF"},
+      {"truncated trailer", good.substr(0, good.size() - 3), "unexpected EOF"},
+      {"wrong checksum", bad_crc, "gzip: invalid checksum"},
+      {"wrong size", bad_size, "gzip: invalid checksum"},
+      {"garbage after member", good + "junk", "unexpected EOF"},
+      {"garbage member", good + "junkjunkjunk", "gzip: invalid header"},
+  };
+  for (const auto& c : cases) {
+    auto r = Gunzip(c.input);
+    ASSERT_FALSE(r.ok()) << c.name;
+    EXPECT_EQ(r.error().message, c.want) << c.name;
+  }
+  auto d = Gunzip(damaged);
+  ASSERT_FALSE(d.ok());
+  EXPECT_EQ(d.error().message.rfind("flate: corrupt input before offset ", 0), 0u) << d.error().message;
+}
+
+}  // namespace
+}  // namespace corvel::platform
