@@ -184,6 +184,14 @@ bool IsIntegerText(std::string_view t) {
   return true;
 }
 
+Error TypeError(const Value& v, const std::string& type) {
+  std::string what = KindName(v.kind());
+  if (v.is_number()) what += " " + v.number_text();
+  return Error("json: cannot unmarshal " + what + " into Go value of type " + type, kTypeError);
+}
+
+}  // namespace
+
 const char* KindName(Value::Kind k) {
   switch (k) {
     case Value::Kind::Null: return "null";
@@ -195,14 +203,6 @@ const char* KindName(Value::Kind k) {
   }
   return "value";
 }
-
-Error TypeError(const Value& v, const std::string& type) {
-  std::string what = KindName(v.kind());
-  if (v.is_number()) what += " " + v.number_text();
-  return Error("json: cannot unmarshal " + what + " into Go value of type " + type, kTypeError);
-}
-
-}  // namespace
 
 Value Value::Bool(bool b) {
   Value v;

@@ -86,8 +86,13 @@ std::string Write(const Value& v, int indent = 0);
 // Appends `s` as a quoted JSON string with the escaping rules of Write.
 void AppendQuoted(std::string& out, std::string_view s);
 
+// The kind as error texts name it: "null", "bool", "number", "string",
+// "array", "object".
+const char* KindName(Value::Kind k);
+
 // Integer reading for record members: rejects fractions and exponents and
-// values outside a signed integer of `bits` bits.
+// values outside a signed integer of `bits` bits. Errors (kind kTypeError)
+// read "json: cannot unmarshal number 1.5 into Go value of type int32".
 Result<int64_t> ToInt(const Value& v, int bits = 64);
 Result<uint64_t> ToUint(const Value& v, int bits = 64);
 Result<double> ToFloat(const Value& v);
