@@ -65,6 +65,10 @@ class Rfc3339Reader {
       for (; pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9'; ++pos_, ++digits) {
         if (digits < 9) nanos = nanos * 10 + (text_[pos_] - '0');
       }
+      if (o_.max_fraction_digits >= 0 && digits > o_.max_fraction_digits) {
+        pos_ -= static_cast<size_t>(digits) + 1;
+        return CannotParse("Z07:00");
+      }
       nanos = Scale(nanos, std::min(digits, 9));
     }
     int64_t offset = 0;
@@ -235,6 +239,8 @@ int32_t LocalOffsetSeconds(int64_t unix_seconds) {
   if (localtime_r(&tt, &tm) == nullptr) return 0;
   return static_cast<int32_t>(tm.tm_gmtoff);
 }
+
+DateTime ToLocal(const DateTime& t) { return t.WithOffset(LocalOffsetSeconds(t.unix_seconds)); }
 
 namespace {
 

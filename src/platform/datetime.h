@@ -54,6 +54,8 @@ struct Rfc3339Options {
   // Exactly this many fraction digits must follow the seconds ("." required);
   // -1: an optional fraction of any length (digits past nine are dropped).
   int exact_fraction_digits = -1;
+  // With an optional fraction: more digits than this is an error (-1: no limit).
+  int max_fraction_digits = -1;
   // Accept a one-digit hour ("T9:05:00Z") as well as two digits.
   bool one_digit_hour = true;
   // Only "Z" as the zone.
@@ -76,6 +78,8 @@ std::string FormatRfc3339(const DateTime& t, int fraction_digits = 3);
 
 // The local zone's offset east of UTC at an instant (from the C library's TZ rules).
 int32_t LocalOffsetSeconds(int64_t unix_seconds);
+// The same instant shown in the local zone.
+DateTime ToLocal(const DateTime& t);
 
 // The clock and sleep seam.
 class Clock {

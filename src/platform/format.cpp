@@ -281,6 +281,16 @@ FormatArg FormatArg::ErrorValue(std::string message, std::string type_name) {
   return Custom(std::move(message), std::move(type_name));
 }
 
+FormatArg FormatArg::Strings(const std::vector<std::string>& items) {
+  std::string text = "[";
+  for (size_t k = 0; k < items.size(); ++k) {
+    if (k > 0) text += ' ';
+    text += items[k];
+  }
+  text += ']';
+  return Custom(std::move(text), "[]string");
+}
+
 FormatArg FormatArg::Nil() { return FormatArg(); }
 
 FormatArg FormatArg::WithType(std::string type_name) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace corvel::platform {
 
@@ -41,6 +42,8 @@ class FormatArg {
   static FormatArg Custom(std::string text, std::string type_name, std::string plus_text = {});
   // An error value: %v and %s give its message; %T gives "*errors.errorString".
   static FormatArg ErrorValue(std::string message, std::string type_name = "*errors.errorString");
+  // A list of texts: %v gives "[a b]", %T gives "[]string".
+  static FormatArg Strings(const std::vector<std::string>& items);
   // The absent value: %v gives "<nil>", %T gives "<nil>".
   static FormatArg Nil();
   // Same value, other %T name ("int64", "uint8", ...). Defaults: "string",

@@ -59,7 +59,8 @@ std::string FillTemplate(std::string_view text, const TemplateValues& values) {
       text, [&](std::string_view literal) { out.append(literal); },
       [&](std::string_view name) {
         const auto it = values.find(name);
-        out += it == values.end() ? "<no value>" : it->second.DefaultText();
+        const bool absent = it == values.end() || it->second.kind() == FormatArg::Kind::Nil;
+        out += absent ? "<no value>" : it->second.DefaultText();
       });
   return out;
 }

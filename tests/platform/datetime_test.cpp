@@ -73,6 +73,9 @@ TEST(ParseRfc3339, ExactFractionForms) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().message,
             R"(parsing time "2018-06-01T09:30:00Z" as "2006-01-02T15:04:05.000000Z07:00": cannot parse "Z" as ".000000")");
+  Rfc3339Options upto9{.max_fraction_digits = 9};
+  EXPECT_TRUE(ParseRfc3339("2018-06-01T09:30:00.123456789Z", upto9).ok());
+  EXPECT_FALSE(ParseRfc3339("2018-06-01T09:30:00.1234567891Z", upto9).ok());
   Rfc3339Options utc{.one_digit_hour = false, .utc_only = true};
   EXPECT_FALSE(ParseRfc3339("2018-06-01T9:30:00Z", utc).ok());
   EXPECT_FALSE(ParseRfc3339("2018-06-01T09:30:00+01:00", utc).ok());
@@ -121,6 +124,8 @@ TEST(Clock, ManualClockAndDistances) {
   EXPECT_EQ(NanosBetween(clock.Now(), DateTime::FromUnix(100, 900000000)), -1200000000);
   EXPECT_EQ(NanosBetween(DateTime{}, DateTime::FromUnix(INT64_MAX / 2)), INT64_MAX);
   EXPECT_GT(SystemClock().Now().unix_seconds, 1700000000);
+  const DateTime local = ToLocal(DateTime::FromUnix(1527845400));
+  EXPECT_TRUE(local.SameInstant(DateTime::FromUnix(1527845400)));
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST(Sprintf, VerbsTheMessagesUse) {
       {Sprintf("%e", 1234.5678), "1.234568e+03"},
       {Sprintf("%f", 2.5), "2.500000"},
       {Sprintf("%s", FormatArg::ErrorValue("boom")), "boom"},
+      {Sprintf("%v %T", FormatArg::Strings({"a", "b"}), FormatArg::Strings({})), "[a b] []string"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }

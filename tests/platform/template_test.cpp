@@ -9,7 +9,7 @@ namespace {
 TEST(FillTemplate, Cases) {
   const TemplateValues values = {
       {"AccountName", "acme"}, {"Username", "ann@example.com"}, {"Count", 3}, {"Ratio", 2.5},
-      {"Evil", "{{.Username}}"}, {"Empty", ""},
+      {"Evil", "{{.Username}}"}, {"Empty", ""}, {"Nothing", FormatArg::Nil()},
   };
   struct Case {
     std::string text, want;
@@ -18,6 +18,7 @@ TEST(FillTemplate, Cases) {
        "Listing VPCs under account acme as user ann@example.com..."},
       {"{{.Count}} items, ratio {{.Ratio}}", "3 items, ratio 2.5"},
       {"missing {{.Nope}}!", "missing <no value>!"},
+      {"nil {{.Nothing}}", "nil <no value>"},
       {"once {{.Evil}}", "once {{.Username}}"},  // a value is never expanded again
       {"blanks {{ .Count }}", "blanks 3"},
       {"[{{.Empty}}]", "[]"},
