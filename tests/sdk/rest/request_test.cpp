@@ -86,6 +86,23 @@ TEST(RequestTest, FilesAndFieldsGoIntoOneMultipartBody) {
                 boundary + "--\r\n");
 }
 
+TEST(RequestTest, RetryBuildOfStreamBodiesGivesTheSameRequest) {
+  Request upload = PostRequest("https://h/upload");
+  upload.File("file", {"f.bin", std::make_shared<std::istringstream>("bytes"), "application/x-raw"});
+  auto first = upload.Build();
+  auto second = upload.Build();
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_NE(second->body.find("bytes"), std::string::npos);
+  EXPECT_EQ(HeaderOf(*second, "Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
+
+  Request streamed = PostRequest("https://h/x");
+  streamed.Body(std::make_shared<std::istringstream>("once"));
+  ASSERT_TRUE(streamed.Build().ok());
+  auto again = streamed.Build();
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->body, "once");
+}
+
 TEST(RequestTest, HeaderNamesAreCanonical) {
   struct Case {
     const char* in;

@@ -70,11 +70,13 @@ Result<std::string> ReadAll(std::istream* in) {
 
 Result<std::string> Request::BuildMultipart() {
   MultipartWriter writer;
-  for (const auto& [field, list] : files_) {
-    for (const auto& f : list) {
+  for (auto& [field, list] : files_) {
+    for (auto& f : list) {
       auto content = ReadAll(f.Content.get());
       if (!content.ok()) return content.error();
       writer.AddFile(field, f.Name, f.Type, *content);
+      // Kept readable, so that building again (a retry) gives the same body.
+      f.Content = std::make_shared<std::istringstream>(std::move(*content));
     }
   }
   for (const auto& [field, list] : form_params_) {
@@ -92,8 +94,6 @@ Result<platform::HttpRequest> Request::Build() {
   out.url = std::move(*url);
   if (!files_.empty()) {
     auto body = BuildMultipart();
-    // The streams are spent either way: nothing keeps them open.
-    files_.clear();
     if (!body.ok()) return body.error();
     out.body = std::move(*body);
   } else if (!form_params_.empty()) {
@@ -108,7 +108,8 @@ Result<platform::HttpRequest> Request::Build() {
   } else if (const auto* stream = std::get_if<std::shared_ptr<std::istream>>(&body_)) {
     auto body = ReadAll(stream->get());
     if (!body.ok()) return body.error();
-    out.body = std::move(*body);
+    out.body = *body;
+    body_ = Bytes{std::move(*body)};  // a stream reads once; a retry sends the same bytes
   } else if (const auto* value = std::get_if<json::Value>(&body_)) {
     out.body = json::Write(*value);
   }

@@ -19,7 +19,7 @@ namespace corvel::sdk::rest {
 // A file sent as one part of a multipart body.
 struct File {
   std::string Name;                       // the file name of the part header
-  std::shared_ptr<std::istream> Content;  // read whole when the request is built
+  std::shared_ptr<std::istream> Content;  // read whole at the first build
   std::string Type;                       // media type; "" gives application/octet-stream
 };
 
@@ -46,8 +46,9 @@ class Request {
   Request& BodyText(std::string text);
 
   // The request as a transport sends it, headers in name order. The multipart
-  // and form encodings set the Content-Type header of this request too; file
-  // streams are consumed.
+  // and form encodings set the Content-Type header of this request too.
+  // Streams are read whole at the first build and their bytes kept, so every
+  // later build (a retry) gives the same request.
   platform::Result<platform::HttpRequest> Build();
 
   const std::string& method() const { return method_; }

@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "platform/base64.h"
 #include "sdk/halvex/authentication/errors.h"
+#include "sdk/halvex/authentication/token_request.h"
 #include "sdk/halvex/settings.h"
 
 namespace corvel::sdk::authentication {
@@ -90,8 +90,7 @@ class IAMRepository final : public IAMAuthRepository {
 
   Result<TokenResponse> getToken(const TokenRequest& tr) {
     rest::Request req = rest::PostRequest(config_.TokenEndpoint);
-    req.Set("Authorization", "Basic " + platform::Base64Encode(config_.ClientID + ":" +
-                                                               config_.ClientSecret));
+    req.Set("Authorization", BasicAuthorization(config_.ClientID, config_.ClientSecret));
     std::string response_type;
     if (tr.iamTokenRequired) response_type = "cloud_iam";
     if (tr.uaaTokenRequired) {
@@ -112,12 +111,8 @@ class IAMRepository final : public IAMAuthRepository {
                 m->at("uaa_refresh_token"), m->at("token_type")};
       return {};
     });
-    platform::HttpResponse response;
-    platform::Status sent = client_.Do(req, decode, {}, &response);
-    if (!sent.ok()) {
-      if (sent.error().kind != rest::kErrorResponse) return sent.error();
-      return MapIAMError(response.status_code, response.body, sent.error());
-    }
+    platform::Status sent = SendTokenRequest(client_, req, decode, MapIAMError);
+    if (!sent.ok()) return sent.error();
     return answer;
   }
 

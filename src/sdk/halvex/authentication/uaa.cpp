@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/base64.h"
 #include "sdk/halvex/authentication/errors.h"
+#include "sdk/halvex/authentication/token_request.h"
 #include "sdk/halvex/settings.h"
 
 namespace corvel::sdk::authentication {
@@ -55,24 +55,16 @@ class UAARepositoryImpl final : public UAARepository {
   Status DisconnectIAM(const std::string& token) override {
     rest::Request req = rest::PostRequest(config_.UAAEndpoint + "/oauth/token/disconnect");
     req.Set("Authorization", token);
-    return Send(req, {});
+    return SendTokenRequest(client_, req, {}, MapUAAError);
   }
   Result<Token> RefreshToken(const std::string& refresh_token) override {
     return getToken({{"grant_type", "refresh_token"}, {"refresh_token", refresh_token}});
   }
 
  private:
-  Status Send(rest::Request& req, const rest::Target& result) {
-    platform::HttpResponse response;
-    Status sent = client_.Do(req, result, {}, &response);
-    if (sent.ok() || sent.error().kind != rest::kErrorResponse) return sent;
-    return MapUAAError(response.status_code, response.body, sent.error());
-  }
-
   Result<Token> getToken(const Fields& data) {
     rest::Request req = rest::PostRequest(config_.UAAEndpoint + "/oauth/token");
-    req.Set("Authorization", "Basic " + platform::Base64Encode(config_.ClientID + ":" +
-                                                               config_.ClientSecret));
+    req.Set("Authorization", BasicAuthorization(config_.ClientID, config_.ClientSecret));
     req.Field("scope", "");
     for (const auto& [name, value] : data) req.Field(name, value);
     Token token;
@@ -82,7 +74,7 @@ class UAARepositoryImpl final : public UAARepository {
       token = {m->at("access_token"), m->at("refresh_token"), m->at("token_type")};
       return {};
     });
-    Status sent = Send(req, decode);
+    Status sent = SendTokenRequest(client_, req, decode, MapUAAError);
     if (!sent.ok()) return sent.error();
     return token;
   }

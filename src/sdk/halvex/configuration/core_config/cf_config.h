@@ -52,6 +52,8 @@ struct CFConfigData : DataInterface {
 // client secret, everything else empty.
 CFConfigData NewCFConfigData();
 platform::json::Value ToJson(const CFConfigData& data);
+// Replaces the key map by the fields.
+void PrepareFullWrite(CFConfigData& data);
 
 struct UAATokenInfo {
   std::string Username;  // "user_name"
@@ -160,21 +162,12 @@ class CFConfigStore : public CFConfig {
   void SetLocale(const std::string& locale);
 
  private:
-  void Init();
-  template <class F>
-  auto Read(F reader);
-  template <class F>
-  void Write(F change);
-  template <class F>
-  void WriteRaw(F change);
-  void SaveLocked(const DataInterface& document);
+  template <class V>
+  V Get(V CFConfigData::*field);
+  template <class V>
+  void Put(V CFConfigData::*field, const V& value);
 
-  CFConfigData data_;
-  std::unique_ptr<Persistor> persistor_;
-  std::once_flag init_once_;
-  bool load_failed_ = false;
-  std::shared_mutex lock_;
-  ErrorHandler on_error_;
+  DocumentStore<CFConfigData> store_;
 };
 
 }  // namespace corvel::sdk::configuration::core_config

@@ -16,14 +16,11 @@
 
 #include "platform/json.h"
 #include "platform/result.h"
+#include "sdk/halvex/configuration/core_config/document_store.h"
 #include "sdk/halvex/configuration/persistor.h"
 #include "sdk/halvex/models/models.h"
 
 namespace corvel::sdk::configuration::core_config {
-
-// Receives every load and save failure of a store, called with the store's
-// lock held; it must not use the store.
-using ErrorHandler = std::function<void(const platform::Error&)>;
 
 // A document's key map: every top-level key of the file with its value as
 // read. Written with its keys (nested ones too) sorted in byte order.
@@ -84,6 +81,8 @@ struct HXConfigData : DataInterface {
 HXConfigData NewHXConfigData();
 // The document's fields as a JSON object, in field order.
 platform::json::Value ToJson(const HXConfigData& data);
+// Sets the SDK version and replaces the key map by the fields.
+void PrepareFullWrite(HXConfigData& data);
 
 struct AccountsInfo {
   std::string AccountID;     // "bss"
@@ -97,6 +96,10 @@ struct IAMTokenInfo {
   std::string Subject;      // "sub"
   std::string SubjectType;  // "sub_type"
 };
+
+// The claims object of a stored access token: the second of at least three
+// dot-separated parts, base64url with or without padding, a JSON object.
+platform::Result<platform::json::Value> DecodeTokenClaims(std::string_view token);
 
 // The claims of a stored access token ("Bearer <jwt>" or the bare token);
 // all empty when the token does not decode. Never fails.
@@ -235,21 +238,12 @@ class HXConfigStore : public virtual HalvexConfig {
   void SetIAMRefreshToken(const std::string& token) override;
 
  private:
-  void Init();
-  template <class F>
-  auto Read(F reader);
-  template <class F>
-  void Write(F change);
-  template <class F>
-  void WriteRaw(F change);
-  void SaveLocked(const DataInterface& document);
+  template <class V>
+  V Get(V HXConfigData::*field);
+  template <class V>
+  void Put(V HXConfigData::*field, const V& value);
 
-  HXConfigData data_;
-  std::unique_ptr<Persistor> persistor_;
-  std::once_flag init_once_;
-  bool load_failed_ = false;
-  std::shared_mutex lock_;
-  ErrorHandler on_error_;
+  DocumentStore<HXConfigData> store_;
 };
 
 // The cloud name of a region id "<owner>:<deployment>:<rest>".

@@ -1,0 +1,62 @@
+// The host's home folder, configuration folder and document paths.
+#include "sdk/halvex/configuration/config_helpers/helpers.h"
+
+#include <filesystem>
+
+#include "sdk/common/file_helpers/file_helpers.h"
+
+namespace corvel::sdk::configuration::config_helpers {
+
+namespace {
+
+std::string Var(const halvex::Environment& env, const char* name) {
+  return env.Lookup(name).value_or("");
+}
+
+// Joins and cleans like a path join: no doubled or trailing separators.
+// An empty base stays empty: no path is ever made relative to the working folder.
+std::string Join(const std::string& base, const std::string& name) {
+  if (base.empty()) return {};
+  std::string joined = (std::filesystem::path(base) / name).lexically_normal().string();
+  while (joined.size() > 1 && joined.back() == '/') joined.pop_back();
+  return joined;
+}
+
+}  // namespace
+
+std::string HomeDir(const halvex::Environment& env) {
+  std::string home = halvex::HomeEnv().Get(env);
+  if (!home.empty()) return home;
+  return UserHomeDir(env);
+}
+
+std::string UserHomeDir(const halvex::Environment& env) {
+  std::string home = Var(env, "HOMEDRIVE") + Var(env, "HOMEPATH");
+  if (home.empty()) home = Var(env, "USERPROFILE");
+  if (home.empty()) home = Var(env, "HOME");
+  if (home.empty()) home = env.PasswordDatabaseHome();
+  return home;
+}
+
+std::string ConfigDir(const halvex::Environment& env) {
+  std::string home = HomeDir(env);
+  std::string newer = Join(home, ".orvanecloud");
+  if (!newer.empty() && file_helpers::FileExists(newer)) return newer;
+  return Join(home, ".halvex");
+}
+
+std::string ConfigFilePath(const halvex::Environment& env) { return Join(ConfigDir(env), "config.json"); }
+
+std::string PluginRepoDir(const halvex::Environment& env) { return Join(ConfigDir(env), "plugins"); }
+
+std::string PluginDir(const std::string& name, const halvex::Environment& env) {
+  return Join(PluginRepoDir(env), name);
+}
+
+std::string CFHome(const halvex::Environment& env) { return ConfigDir(env); }
+
+std::string CFConfigDir(const halvex::Environment& env) { return Join(CFHome(env), ".cf"); }
+
+std::string CFConfigFilePath(const halvex::Environment& env) { return Join(CFConfigDir(env), "config.json"); }
+
+}  // namespace corvel::sdk::configuration::config_helpers

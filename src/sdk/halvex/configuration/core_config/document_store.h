@@ -1,0 +1,91 @@
+// The locking, lazy loading and saving shared by the host and CF stores.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <utility>
+
+#include "platform/result.h"
+#include "sdk/halvex/configuration/persistor.h"
+
+namespace corvel::sdk::configuration::core_config {
+
+using ErrorHandler = std::function<void(const platform::Error&)>;
+
+// One document behind a read/write lock. The document is loaded once, at the
+// first operation; reads share the lock; a change holds it exclusively until
+// its save has finished. Failures go to the error handler, called with the
+// lock held. After a failed load nothing is saved, so a file that exists but
+// does not decode is never overwritten.
+//
+// `Data` provides `raw` (a RawMap) and the free function
+// `PrepareFullWrite(Data&)`, run after each full-write change.
+template <class Data>
+class DocumentStore {
+ public:
+  // `make_data(persistor)` gives the document before its load.
+  template <class MakeData>
+  DocumentStore(std::unique_ptr<Persistor> persistor, ErrorHandler on_error, MakeData make_data)
+      : persistor_(std::move(persistor)), on_error_(std::move(on_error)), data_(make_data(*persistor_)) {}
+
+  template <class F>
+  auto Read(F reader) {
+    std::shared_lock guard(lock_);
+    Init();
+    return reader(static_cast<const Data&>(data_));
+  }
+
+  // Changes the document and saves all of its fields.
+  template <class F>
+  void Write(F change) {
+    std::unique_lock guard(lock_);
+    Init();
+    change(data_);
+    PrepareFullWrite(data_);
+    Save(data_);
+  }
+
+  // Changes the document (field and key-map entry) and saves the key map.
+  template <class F>
+  void WriteRaw(F change) {
+    std::unique_lock guard(lock_);
+    Init();
+    change(data_);
+    Save(data_.raw);
+  }
+
+ private:
+  void Init() {
+    std::call_once(init_once_, [this] {
+      platform::Status loaded = persistor_->Load(data_);
+      if (!loaded.ok()) {
+        load_failed_ = true;
+        Report(loaded.error());
+      }
+    });
+  }
+
+  void Save(const DataInterface& document) {
+    if (load_failed_) {
+      Report(platform::Error("configuration not saved: its file could not be loaded"));
+      return;
+    }
+    platform::Status saved = persistor_->Save(document);
+    if (!saved.ok()) Report(saved.error());
+  }
+
+  void Report(const platform::Error& error) {
+    if (on_error_) on_error_(error);
+  }
+
+  std::unique_ptr<Persistor> persistor_;
+  ErrorHandler on_error_;
+  Data data_;
+  std::once_flag init_once_;
+  bool load_failed_ = false;
+  std::shared_mutex lock_;
+};
+
+}  // namespace corvel::sdk::configuration::core_config

@@ -1,0 +1,350 @@
+// The host configuration document and its store.
+#include "sdk/halvex/configuration/core_config/hx_config.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/base64.h"
+#include "sdk/halvex/models/models_json.h"
+#include "sdk/halvex/version.h"
+
+namespace corvel::sdk::configuration::core_config {
+
+using platform::Error;
+using platform::Result;
+using platform::Status;
+using platform::json::Value;
+using models::record::Field;
+using models::record::Members;
+
+namespace {
+
+// A copy of `v` with the keys of every object sorted in byte order; of
+// duplicate keys the last one is kept.
+Value SortedKeys(const Value& v) {
+  if (v.is_array()) {
+    Value array = Value::Array();
+    for (const Value& item : v.items()) array.Push(SortedKeys(item));
+    return array;
+  }
+  if (!v.is_object()) return v;
+  std::vector<Value::Member> members;
+  for (const Value::Member& m : v.members()) {
+    auto same = std::find_if(members.begin(), members.end(),
+                             [&](const Value::Member& have) { return have.first == m.first; });
+    if (same != members.end()) {
+      same->second = SortedKeys(m.second);
+    } else {
+      members.emplace_back(m.first, SortedKeys(m.second));
+    }
+  }
+  std::sort(members.begin(), members.end(),
+            [](const Value::Member& a, const Value::Member& b) { return a.first < b.first; });
+  return Value::Object(std::move(members));
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+// Found by argument lookup, so outside the unnamed namespace.
+static const Members<AccountsInfo>& MembersOf(const AccountsInfo*) {
+  static const Members<AccountsInfo> members{
+      Field("bss", &AccountsInfo::AccountID),
+      Field("ims", &AccountsInfo::IMSAccountID),
+  };
+  return members;
+}
+
+static const Members<IAMTokenInfo>& MembersOf(const IAMTokenInfo*) {
+  static const Members<IAMTokenInfo> members{
+      Field("iam_id", &IAMTokenInfo::IAMID),     Field("email", &IAMTokenInfo::UserEmail),
+      Field("account", &IAMTokenInfo::Accounts), Field("sub", &IAMTokenInfo::Subject),
+      Field("sub_type", &IAMTokenInfo::SubjectType),
+  };
+  return members;
+}
+
+const Members<HXConfigData>& MembersOf(const HXConfigData*);
+
+// ---- key map
+
+Result<std::string> RawMap::Marshal() const { return platform::json::Write(SortedKeys(map_), 2); }
+
+Status RawMap::Unmarshal(std::string_view bytes) {
+  Result<Value> parsed = platform::json::Parse(bytes);
+  if (!parsed.ok()) return parsed.error();
+  if (parsed->is_null()) return {};
+  if (!parsed->is_object()) return models::record::KindError(*parsed, "", "map");
+  for (Value::Member& m : parsed->members()) map_.Set(m.first, std::move(m.second));
+  return {};
+}
+
+void RawMap::Set(const std::string& key, Value value) { map_.Set(key, std::move(value)); }
+
+const Value* RawMap::Find(const std::string& key) const {
+  for (const Value::Member& m : map_.members()) {
+    if (m.first == key) return &m.second;
+  }
+  return nullptr;
+}
+
+void RawMap::Reset(Value object) { map_ = std::move(object); }
+
+// ---- host document
+
+const Members<HXConfigData>& MembersOf(const HXConfigData*) {
+  using D = HXConfigData;
+  static const Members<D> members{
+      Field("APIEndpoint", &D::APIEndpoint),
+      Field("ConsoleEndpoint", &D::ConsoleEndpoint),
+      Field("Region", &D::Region),
+      Field("RegionID", &D::RegionID),
+      Field("RegionType", &D::RegionType),
+      Field("IAMEndpoint", &D::IAMEndpoint),
+      Field("IAMToken", &D::IAMToken),
+      Field("IAMRefreshToken", &D::IAMRefreshToken),
+      Field("Account", &D::Account),
+      Field("ResourceGroup", &D::ResourceGroup),
+      Field("CFEETargeted", &D::CFEETargeted),
+      Field("PluginRepos", &D::PluginRepos),
+      Field("SSLDisabled", &D::SSLDisabled),
+      Field("Locale", &D::Locale),
+      Field("Trace", &D::Trace),
+      Field("ColorEnabled", &D::ColorEnabled),
+      Field("HTTPTimeout", &D::HTTPTimeout),
+      Field("CLIInfoEndpoint", &D::CLIInfoEndpoint),
+      Field("CheckCLIVersionDisabled", &D::CheckCLIVersionDisabled),
+      Field("UsageStatsDisabled", &D::UsageStatsDisabled),
+      Field("SDKVersion", &D::SDKVersion),
+      Field("UpdateCheckInterval", &D::UpdateCheckInterval),
+      Field("UpdateRetryCheckInterval", &D::UpdateRetryCheckInterval),
+      Field("UpdateNotificationInterval", &D::UpdateNotificationInterval),
+  };
+  return members;
+}
+
+Value ToJson(const HXConfigData& data) { return models::record::ToJson(data); }
+
+Result<std::string> HXConfigData::Marshal() const { return platform::json::Write(ToJson(*this), 2); }
+
+Status HXConfigData::Unmarshal(std::string_view bytes) {
+  Result<Value> parsed = platform::json::Parse(bytes);
+  if (!parsed.ok()) return parsed.error();
+  Status filled = models::record::FromJson(*this, *parsed);
+  if (!filled.ok()) return filled;
+  RawMap fresh;
+  Status keys = fresh.Unmarshal(bytes);
+  if (!keys.ok()) return keys;
+  raw = std::move(fresh);
+  return {};
+}
+
+HXConfigData NewHXConfigData() { return HXConfigData(); }
+
+void PrepareFullWrite(HXConfigData& data) {
+  data.SDKVersion = halvex::CurrentSDKVersion.String();
+  data.raw.Reset(ToJson(data));
+}
+
+// ---- token claims
+
+Result<Value> DecodeTokenClaims(std::string_view token) {
+  // The payload is the second of at least three dot-separated parts; a scheme
+  // word in front of the token stays in the first part.
+  size_t first_dot = token.find('.');
+  size_t second_dot = first_dot == std::string_view::npos ? first_dot : token.find('.', first_dot + 1);
+  if (second_dot == std::string_view::npos) return Error("the token has no payload");
+  Result<std::string> payload =
+      platform::Base64UrlDecode(token.substr(first_dot + 1, second_dot - first_dot - 1));
+  if (!payload.ok()) return payload.error();
+  Result<Value> claims = platform::json::Parse(*payload);
+  if (!claims.ok()) return claims.error();
+  if (!claims->is_object()) return Error("the token's payload is not a JSON object");
+  return claims;
+}
+
+IAMTokenInfo NewIAMTokenInfo(std::string_view token) {
+  Result<Value> claims = DecodeTokenClaims(token);
+  IAMTokenInfo info;
+  if (!claims.ok() || !models::record::FromJson(info, *claims).ok()) return {};
+  return info;
+}
+
+// ---- store
+
+HXConfigStore::HXConfigStore(std::unique_ptr<Persistor> persistor, ErrorHandler on_error)
+    : store_(std::move(persistor), std::move(on_error), [](const Persistor&) { return NewHXConfigData(); }) {}
+
+template <class V>
+V HXConfigStore::Get(V HXConfigData::*field) {
+  return store_.Read([field](const HXConfigData& d) { return d.*field; });
+}
+
+template <class V>
+void HXConfigStore::Put(V HXConfigData::*field, const V& value) {
+  store_.Write([field, &value](HXConfigData& d) { d.*field = value; });
+}
+
+std::string HXConfigStore::APIEndpoint() { return Get(&HXConfigData::APIEndpoint); }
+std::string HXConfigStore::ConsoleEndpoint() { return Get(&HXConfigData::ConsoleEndpoint); }
+std::string HXConfigStore::IAMEndpoint() { return Get(&HXConfigData::IAMEndpoint); }
+std::string HXConfigStore::IAMToken() { return Get(&HXConfigData::IAMToken); }
+std::string HXConfigStore::IAMRefreshToken() { return Get(&HXConfigData::IAMRefreshToken); }
+bool HXConfigStore::IsSSLDisabled() { return Get(&HXConfigData::SSLDisabled); }
+models::Account HXConfigStore::CurrentAccount() { return Get(&HXConfigData::Account); }
+models::ResourceGroup HXConfigStore::CurrentResourceGroup() { return Get(&HXConfigData::ResourceGroup); }
+std::optional<std::vector<models::PluginRepo>> HXConfigStore::PluginRepos() {
+  return Get(&HXConfigData::PluginRepos);
+}
+std::string HXConfigStore::Locale() { return Get(&HXConfigData::Locale); }
+std::string HXConfigStore::Trace() { return Get(&HXConfigData::Trace); }
+std::string HXConfigStore::ColorEnabled() { return Get(&HXConfigData::ColorEnabled); }
+int32_t HXConfigStore::HTTPTimeout() { return Get(&HXConfigData::HTTPTimeout); }
+std::string HXConfigStore::CLIInfoEndpoint() { return Get(&HXConfigData::CLIInfoEndpoint); }
+bool HXConfigStore::CheckCLIVersionDisabled() { return Get(&HXConfigData::CheckCLIVersionDisabled); }
+bool HXConfigStore::UsageStatsDisabled() { return Get(&HXConfigData::UsageStatsDisabled); }
+std::string HXConfigStore::SDKVersion() { return Get(&HXConfigData::SDKVersion); }
+Duration HXConfigStore::UpdateCheckInterval() { return Get(&HXConfigData::UpdateCheckInterval); }
+Duration HXConfigStore::UpdateRetryCheckInterval() { return Get(&HXConfigData::UpdateRetryCheckInterval); }
+Duration HXConfigStore::UpdateNotificationInterval() { return Get(&HXConfigData::UpdateNotificationInterval); }
+bool HXConfigStore::CFEETargeted() { return Get(&HXConfigData::CFEETargeted); }
+
+models::Region HXConfigStore::CurrentRegion() {
+  return store_.Read([](const HXConfigData& d) { return models::Region{d.RegionID, d.Region, d.RegionType}; });
+}
+
+bool HXConfigStore::HasAPIEndpoint() { return !APIEndpoint().empty(); }
+bool HXConfigStore::IsLoggedIn() { return !IAMToken().empty(); }
+bool HXConfigStore::HasTargetedAccount() { return !CurrentAccount().GUID.empty(); }
+
+bool HXConfigStore::HasTargetedResourceGroup() {
+  models::ResourceGroup group = CurrentResourceGroup();
+  return !group.GUID.empty() && !group.Name.empty();
+}
+
+std::string HXConfigStore::UserEmail() {
+  return store_.Read([](const HXConfigData& d) { return NewIAMTokenInfo(d.IAMToken).UserEmail; });
+}
+
+std::string HXConfigStore::IAMID() {
+  return store_.Read([](const HXConfigData& d) { return NewIAMTokenInfo(d.IAMToken).IAMID; });
+}
+
+std::string HXConfigStore::IMSAccountID() { return NewIAMTokenInfo(IAMToken()).Accounts.IMSAccountID; }
+
+std::string CloudNameOf(const std::string& region_id) {
+  if (region_id.empty()) return {};
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t colon = region_id.find(':', start);
+    parts.push_back(region_id.substr(start, colon - start));
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  if (parts.size() != 3) return {};
+  if (parts[0] != "orvane") return parts[0];
+  if (parts[1] == "yp") return "halvex";
+  if (parts[1].starts_with("ys")) return "staging";
+  return {};
+}
+
+std::string HXConfigStore::CloudName() { return CloudNameOf(CurrentRegion().ID); }
+std::string HXConfigStore::CloudType() { return CurrentRegion().Type; }
+
+std::pair<models::PluginRepo, bool> HXConfigStore::PluginRepo(const std::string& name) {
+  std::optional<std::vector<models::PluginRepo>> repos = PluginRepos();
+  if (repos) {
+    const std::string wanted = Lower(name);
+    for (const models::PluginRepo& repo : *repos) {
+      if (Lower(repo.Name) == wanted) return {repo, true};
+    }
+  }
+  return {models::PluginRepo{}, false};
+}
+
+void HXConfigStore::SetAPIEndpoint(const std::string& v) { Put(&HXConfigData::APIEndpoint, v); }
+void HXConfigStore::SetConsoleEndpoint(const std::string& v) { Put(&HXConfigData::ConsoleEndpoint, v); }
+void HXConfigStore::SetIAMEndpoint(const std::string& v) { Put(&HXConfigData::IAMEndpoint, v); }
+void HXConfigStore::SetAccount(const models::Account& v) { Put(&HXConfigData::Account, v); }
+void HXConfigStore::SetResourceGroup(const models::ResourceGroup& v) { Put(&HXConfigData::ResourceGroup, v); }
+void HXConfigStore::SetSSLDisabled(bool v) { Put(&HXConfigData::SSLDisabled, v); }
+void HXConfigStore::SetHTTPTimeout(int32_t v) { Put(&HXConfigData::HTTPTimeout, v); }
+void HXConfigStore::SetCheckCLIVersionDisabled(bool v) { Put(&HXConfigData::CheckCLIVersionDisabled, v); }
+void HXConfigStore::SetUpdateCheckInterval(Duration v) { Put(&HXConfigData::UpdateCheckInterval, v); }
+void HXConfigStore::SetUpdateRetryCheckInterval(Duration v) { Put(&HXConfigData::UpdateRetryCheckInterval, v); }
+void HXConfigStore::SetUpdateNotificationInterval(Duration v) {
+  Put(&HXConfigData::UpdateNotificationInterval, v);
+}
+void HXConfigStore::SetCLIInfoEndpoint(const std::string& v) { Put(&HXConfigData::CLIInfoEndpoint, v); }
+void HXConfigStore::SetUsageStatsDisabled(bool v) { Put(&HXConfigData::UsageStatsDisabled, v); }
+void HXConfigStore::SetColorEnabled(const std::string& v) { Put(&HXConfigData::ColorEnabled, v); }
+void HXConfigStore::SetLocale(const std::string& v) { Put(&HXConfigData::Locale, v); }
+void HXConfigStore::SetTrace(const std::string& v) { Put(&HXConfigData::Trace, v); }
+void HXConfigStore::SetCFEETargeted(bool v) { Put(&HXConfigData::CFEETargeted, v); }
+
+void HXConfigStore::SetRegion(const models::Region& region) {
+  store_.Write([&](HXConfigData& d) {
+    d.Region = region.Name;
+    d.RegionID = region.ID;
+    d.RegionType = region.Type;
+  });
+}
+
+void HXConfigStore::SetPluginRepo(const models::PluginRepo& repo) {
+  store_.Write([&](HXConfigData& d) {
+    if (!d.PluginRepos) d.PluginRepos.emplace();
+    d.PluginRepos->push_back(repo);
+  });
+}
+
+void HXConfigStore::UnsetPluginRepo(const std::string& name) {
+  store_.Write([&](HXConfigData& d) {
+    if (!d.PluginRepos) return;
+    const std::string wanted = Lower(name);
+    auto& repos = *d.PluginRepos;
+    auto it = std::find_if(repos.begin(), repos.end(),
+                           [&](const models::PluginRepo& r) { return Lower(r.Name) == wanted; });
+    if (it != repos.end()) repos.erase(it);
+  });
+}
+
+void HXConfigStore::ClearSession() {
+  store_.Write([](HXConfigData& d) {
+    d.IAMToken.clear();
+    d.IAMRefreshToken.clear();
+    d.Account = {};
+    d.ResourceGroup = {};
+  });
+}
+
+void HXConfigStore::UnsetAPI() {
+  store_.Write([](HXConfigData& d) {
+    d.APIEndpoint.clear();
+    d.Region.clear();
+    d.RegionID.clear();
+    d.RegionType.clear();
+    d.ConsoleEndpoint.clear();
+    d.IAMEndpoint.clear();
+  });
+}
+
+void HXConfigStore::SetIAMToken(const std::string& token) {
+  store_.WriteRaw([&](HXConfigData& d) {
+    d.IAMToken = token;
+    d.raw.Set("IAMToken", Value::String(token));
+  });
+}
+
+void HXConfigStore::SetIAMRefreshToken(const std::string& token) {
+  store_.WriteRaw([&](HXConfigData& d) {
+    d.IAMRefreshToken = token;
+    d.raw.Set("IAMRefreshToken", Value::String(token));
+  });
+}
+
+}  // namespace corvel::sdk::configuration::core_config

@@ -1,0 +1,221 @@
+// The host configuration document and its store, through a temporary home.
+#include "sdk/halvex/configuration/core_config/hx_config.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "support/tokens.h"
+
+namespace corvel::sdk::configuration::core_config {
+namespace {
+
+// The default document exactly as the host writes it.
+constexpr char kDefaultDocument[] = R"({
+  "APIEndpoint": "",
+  "ConsoleEndpoint": "",
+  "Region": "",
+  "RegionID": "",
+  "RegionType": "",
+  "IAMEndpoint": "",
+  "IAMToken": "",
+  "IAMRefreshToken": "",
+  "Account": {
+    "GUID": "",
+    "Name": "",
+    "Owner": ""
+  },
+  "ResourceGroup": {
+    "GUID": "",
+    "Name": "",
+    "State": "",
+    "Default": false,
+    "QuotaID": ""
+  },
+  "CFEETargeted": false,
+  "PluginRepos": null,
+  "SSLDisabled": false,
+  "Locale": "",
+  "Trace": "",
+  "ColorEnabled": "",
+  "HTTPTimeout": 0,
+  "CLIInfoEndpoint": "",
+  "CheckCLIVersionDisabled": false,
+  "UsageStatsDisabled": false,
+  "SDKVersion": "",
+  "UpdateCheckInterval": 0,
+  "UpdateRetryCheckInterval": 0,
+  "UpdateNotificationInterval": 0
+})";
+
+class HXConfigTest : public ::testing::Test {
+ protected:
+  static constexpr char kPath[] = ".halvex/config.json";
+
+  std::unique_ptr<HXConfigStore> NewStore() {
+    return std::make_unique<HXConfigStore>(std::make_unique<DiskPersistor>(home_.Join(kPath)),
+                                           [this](const platform::Error& e) { errors_.push_back(e.message); });
+  }
+  void WriteFile(const std::string& text) { home_.WriteFile(kPath, text); }
+  std::string ReadFile() { return home_.ReadFile(kPath); }
+
+  test::TempDir home_;
+  std::vector<std::string> errors_;
+};
+
+TEST_F(HXConfigTest, FirstReadOfMissingFileCreatesTheDefaultDocument) {
+  auto store = NewStore();
+  EXPECT_EQ(store->Locale(), "");
+  EXPECT_EQ(ReadFile(), kDefaultDocument);
+  EXPECT_EQ(home_.Mode(".halvex"), 0700);
+  EXPECT_EQ(home_.Mode(kPath), 0600);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(HXConfigTest, FullWriteDropsUnknownKeysAndStampsTheSDKVersion) {
+  WriteFile(R"({"Zeta": 1, "IAMToken": "Bearer t", "HTTPTimeout": 30, "Account": {"GUID": "g", "Extra": 2}})");
+  auto store = NewStore();
+  store->SetLocale("de_DE");
+  std::string want = kDefaultDocument;
+  auto replace = [&](const std::string& from, const std::string& to) {
+    size_t at = want.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    want.replace(at, from.size(), to);
+  };
+  replace("\"IAMToken\": \"\"", "\"IAMToken\": \"Bearer t\"");
+  replace("\"GUID\": \"\",\n    \"Name\": \"\",\n    \"Owner\"", "\"GUID\": \"g\",\n    \"Name\": \"\",\n    \"Owner\"");
+  replace("\"Locale\": \"\"", "\"Locale\": \"de_DE\"");
+  replace("\"HTTPTimeout\": 0", "\"HTTPTimeout\": 30");
+  replace("\"SDKVersion\": \"\"", "\"SDKVersion\": \"0.2.0\"");
+  EXPECT_EQ(ReadFile(), want);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(HXConfigTest, RawWriteKeepsUnknownKeysInSortedOrder) {
+  WriteFile(R"({"Zeta": {"b": 1.50, "a": [true]}, "SDKVersion": "0.1.0", "IAMToken": "Bearer old", "Alpha": "x"})");
+  auto store = NewStore();
+  store->SetIAMToken("Bearer new");
+  EXPECT_EQ(ReadFile(), R"({
+  "Alpha": "x",
+  "IAMToken": "Bearer new",
+  "SDKVersion": "0.1.0",
+  "Zeta": {
+    "a": [
+      true
+    ],
+    "b": 1.50
+  }
+})");
+  EXPECT_EQ(store->IAMToken(), "Bearer new");
+}
+
+TEST_F(HXConfigTest, RawWritesAfterCreatingTheFileHoldOnlyTheirKeys) {
+  auto store = NewStore();
+  store->SetIAMToken("Bearer a");
+  store->SetIAMRefreshToken("r");
+  EXPECT_EQ(ReadFile(), "{\n  \"IAMRefreshToken\": \"r\",\n  \"IAMToken\": \"Bearer a\"\n}");
+}
+
+TEST_F(HXConfigTest, RawWriteAfterFullWriteNoLongerHasUnknownKeys) {
+  WriteFile(R"({"Zeta": 1})");
+  auto store = NewStore();
+  store->SetLocale("fr_FR");
+  store->SetIAMToken("Bearer b");
+  std::string text = ReadFile();
+  EXPECT_EQ(text.find("Zeta"), std::string::npos);
+  EXPECT_NE(text.find("\"Locale\": \"fr_FR\""), std::string::npos);
+  EXPECT_LT(text.find("\"APIEndpoint\""), text.find("\"IAMToken\"")) << "sorted keys";
+}
+
+TEST_F(HXConfigTest, UndecodableDocumentIsReportedAndNeverOverwritten) {
+  WriteFile("{\"Locale\": \"de_DE\",");
+  auto store = NewStore();
+  EXPECT_EQ(store->Locale(), "");
+  ASSERT_EQ(errors_.size(), 1u);
+  store->SetLocale("fr_FR");
+  store->SetIAMToken("Bearer x");
+  EXPECT_EQ(ReadFile(), "{\"Locale\": \"de_DE\",");
+  EXPECT_EQ(errors_.size(), 3u) << "each refused save is reported";
+}
+
+TEST_F(HXConfigTest, MemberOfWrongKindKeepsItsDefaultWhileOthersAreRead) {
+  WriteFile(R"({"HTTPTimeout": "thirty", "Locale": "ja_JP"})");
+  auto store = NewStore();
+  EXPECT_EQ(store->HTTPTimeout(), 0);
+  EXPECT_EQ(store->Locale(), "ja_JP");
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("HTTPTimeout"), std::string::npos) << errors_[0];
+  EXPECT_EQ(ReadFile(), R"({"HTTPTimeout": "thirty", "Locale": "ja_JP"})");
+}
+
+TEST_F(HXConfigTest, KeysMatchIgnoringLetterCase) {
+  WriteFile(R"({"locale": "it_IT", "resourcegroup": {"guid": "g", "name": "n"}})");
+  auto store = NewStore();
+  EXPECT_EQ(store->Locale(), "it_IT");
+  EXPECT_TRUE(store->HasTargetedResourceGroup());
+}
+
+TEST_F(HXConfigTest, UserEmailComesFromTheStoredTokensClaims) {
+  struct Case {
+    std::string token;
+    std::string want;
+  };
+  const std::string good = test::TestToken().Email("ann@example.com").Account("bss1", "ims1").Build();
+  const Case cases[] = {
+      {"Bearer " + good, "ann@example.com"},
+      {good, "ann@example.com"},
+      {"Bearer aaa.bbb", ""},
+      {"Bearer x." + test::Base64UrlEncode("not json") + ".y", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    test::TempDir home;
+    home.WriteFile("config.json", "{\"IAMToken\": " + platform::json::Write(platform::json::Value::String(c.token)) + "}");
+    HXConfigStore store(std::make_unique<DiskPersistor>(home.Join("config.json")), nullptr);
+    EXPECT_EQ(store.UserEmail(), c.want) << c.token;
+  }
+  EXPECT_EQ(NewIAMTokenInfo("Bearer " + good).Accounts.IMSAccountID, "ims1");
+}
+
+TEST(CloudNameTest, FollowsTheRegionIdentifier) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"orvane:yp:us-south", "halvex"}, {"orvane:ys1:us-south", "staging"}, {"orvane:dev:x", ""},
+      {"acme:yp:x", "acme"},            {"orvane:yp", ""},                   {"orvane:yp:a:b", ""},
+      {"", ""},
+  };
+  for (const auto& [id, want] : cases) EXPECT_EQ(CloudNameOf(id), want) << id;
+}
+
+TEST_F(HXConfigTest, PluginReposAreFoundAndRemovedIgnoringCase) {
+  auto store = NewStore();
+  store->SetPluginRepo({"Main", "https://a"});
+  store->SetPluginRepo({"MAIN", "https://b"});
+  auto [repo, found] = store->PluginRepo("main");
+  EXPECT_TRUE(found);
+  EXPECT_EQ(repo.URL, "https://a");
+  store->UnsetPluginRepo("mAiN");
+  ASSERT_TRUE(store->PluginRepos().has_value());
+  EXPECT_EQ(*store->PluginRepos(), (std::vector<models::PluginRepo>{{"MAIN", "https://b"}}));
+  store->UnsetPluginRepo("MAIN");
+  EXPECT_NE(ReadFile().find("\"PluginRepos\": []"), std::string::npos) << "an emptied list is []";
+}
+
+TEST_F(HXConfigTest, ClearSessionAndUnsetAPIKeepTheOtherHalf) {
+  auto store = NewStore();
+  store->SetAPIEndpoint("https://api");
+  store->SetRegion({"orvane:yp:us-south", "us-south", "public"});
+  store->SetAccount({"a", "acct", "o"});
+  store->SetIAMToken("Bearer t");
+  store->ClearSession();
+  EXPECT_EQ(store->APIEndpoint(), "https://api");
+  EXPECT_EQ(store->CurrentRegion().Name, "us-south");
+  EXPECT_EQ(store->IAMToken(), "");
+  EXPECT_FALSE(store->HasTargetedAccount());
+  store->SetIAMToken("Bearer u");
+  store->UnsetAPI();
+  EXPECT_EQ(store->IAMToken(), "Bearer u");
+  EXPECT_EQ(store->APIEndpoint(), "");
+  EXPECT_EQ(store->CloudName(), "");
+}
+
+}  // namespace
+}  // namespace corvel::sdk::configuration::core_config

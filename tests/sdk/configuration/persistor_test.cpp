@@ -1,0 +1,130 @@
+// Loading and saving one document on disk.
+#include "sdk/halvex/configuration/persistor.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace corvel::sdk::configuration {
+namespace {
+
+// A document of fixed bytes that remembers what it read.
+class TextDocument : public DataInterface {
+ public:
+  explicit TextDocument(std::string bytes) : bytes_(std::move(bytes)) {}
+  platform::Result<std::string> Marshal() const override { return bytes_; }
+  platform::Status Unmarshal(std::string_view bytes) override {
+    if (bytes.empty() || bytes[0] != '{') return platform::Error("not a JSON object");
+    bytes_ = std::string(bytes);
+    return {};
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(DiskPersistorTest, LoadOfMissingFileCreatesFolderAndFileFromTheDocument) {
+  test::TempDir home;
+  DiskPersistor persistor(home.Join(".halvex/.cf/config.json"));
+  EXPECT_FALSE(persistor.Exists());
+  TextDocument doc("{\"a\": 1}");
+  ASSERT_TRUE(persistor.Load(doc).ok());
+  EXPECT_TRUE(persistor.Exists());
+  EXPECT_EQ(home.ReadFile(".halvex/.cf/config.json"), "{\"a\": 1}");
+  EXPECT_EQ(home.Mode(".halvex"), 0700);
+  EXPECT_EQ(home.Mode(".halvex/.cf"), 0700);
+  EXPECT_EQ(home.Mode(".halvex/.cf/config.json"), 0600);
+}
+
+TEST(DiskPersistorTest, LoadOfUndecodableFileFailsAndKeepsItsBytes) {
+  test::TempDir home;
+  home.WriteFile(".halvex/config.json", "not json", 0640);
+  DiskPersistor persistor(home.Join(".halvex/config.json"));
+  TextDocument doc("{}");
+  platform::Status loaded = persistor.Load(doc);
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_NE(loaded.error().message.find("config.json"), std::string::npos) << loaded.error().message;
+  EXPECT_EQ(home.ReadFile(".halvex/config.json"), "not json");
+  EXPECT_EQ(home.Mode(".halvex/config.json"), 0640);
+}
+
+TEST(DiskPersistorTest, LoadOfUnreadableFileFailsWithoutWriting) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  test::TempDir home;
+  home.WriteFile(".halvex/config.json", "{\"old\": true}", 0000);
+  DiskPersistor persistor(home.Join(".halvex/config.json"));
+  TextDocument doc("{}");
+  EXPECT_FALSE(persistor.Load(doc).ok());
+  EXPECT_EQ(home.Mode(".halvex/config.json"), 0000);
+}
+
+TEST(DiskPersistorTest, SaveFailingHalfwayLeavesThePreviousFileByteIdentical) {
+  test::TempDir home;
+  const std::string previous = "{\n  \"IAMToken\": \"Bearer old\"\n}";
+  home.WriteFile(".halvex/config.json", previous, 0600);
+  auto half_then_fail = [](int fd, std::string_view bytes) -> platform::Status {
+    platform::Status s = file_helpers::WriteAll(fd, bytes.substr(0, bytes.size() / 2));
+    if (!s.ok()) return s;
+    return platform::Error("No space left on device");
+  };
+  DiskPersistor persistor(home.Join(".halvex/config.json"), half_then_fail);
+  platform::Status saved = persistor.Save(TextDocument("{\n  \"IAMToken\": \"Bearer new and longer\"\n}"));
+  ASSERT_FALSE(saved.ok());
+  EXPECT_NE(saved.error().message.find("No space left on device"), std::string::npos);
+  EXPECT_EQ(home.ReadFile(".halvex/config.json"), previous);
+  EXPECT_EQ(FolderEntries(home.Join(".halvex")), std::vector<std::string>{"config.json"})
+      << "the temporary file must be removed";
+}
+
+TEST(DiskPersistorTest, SaveKeepsTheModeOfAnExistingFile) {
+  test::TempDir home;
+  home.WriteFile(".halvex/config.json", "{}", 0640);
+  DiskPersistor persistor(home.Join(".halvex/config.json"));
+  ASSERT_TRUE(persistor.Save(TextDocument("{\"b\": 2}")).ok());
+  EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{\"b\": 2}");
+  EXPECT_EQ(home.Mode(".halvex/config.json"), 0640);
+}
+
+TEST(DiskPersistorTest, SaveThroughASymbolicLinkReplacesItsTarget) {
+  test::TempDir home;
+  home.WriteFile("real/config.json", "{}", 0600);
+  home.WriteFile(".halvex/keep", "");
+  std::filesystem::create_symlink(home.Join("real/config.json"), home.Join(".halvex/config.json"));
+  DiskPersistor persistor(home.Join(".halvex/config.json"));
+  ASSERT_TRUE(persistor.Save(TextDocument("{\"c\": 3}")).ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(home.Join(".halvex/config.json")));
+  EXPECT_EQ(home.ReadFile("real/config.json"), "{\"c\": 3}");
+}
+
+TEST(DiskPersistorTest, SaveAfterTheFolderWasRemovedFails) {
+  test::TempDir home;
+  DiskPersistor persistor(home.Join(".halvex/config.json"));
+  TextDocument doc("{}");
+  ASSERT_TRUE(persistor.Load(doc).ok());
+  std::filesystem::remove_all(home.Join(".halvex"));
+  EXPECT_FALSE(persistor.Save(doc).ok());
+  EXPECT_FALSE(home.Exists(".halvex"));
+}
+
+TEST(DiskPersistorTest, UnknownHomeFailsInsteadOfWritingToTheWorkingFolder) {
+  DiskPersistor persistor("");
+  TextDocument doc("{}");
+  EXPECT_FALSE(persistor.Exists());
+  EXPECT_FALSE(persistor.Load(doc).ok());
+  EXPECT_FALSE(persistor.Save(doc).ok());
+}
+
+}  // namespace
+}  // namespace corvel::sdk::configuration
