@@ -1,6 +1,10 @@
 // Boolean and whole-number text.
 #include "platform/boolparse.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 #include "platform/format.h"
 
 namespace corvel::platform {
@@ -49,6 +53,66 @@ Result<bool> ParseBool(std::string_view text) {
 Result<int64_t> ParseInt(std::string_view text, int bits) {
   if (bits < 1 || bits > 64) bits = 64;
   return ParseIntNamed("ParseInt", text, bits);
+}
+
+Result<uint64_t> ParseUint(std::string_view text, int bits) {
+  if (bits < 1 || bits > 64) bits = 64;
+  if (text.empty() || text[0] < '0' || text[0] > '9') return Syntax("ParseUint", text, "invalid syntax");
+  uint64_t n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (end != text.data() + text.size()) {
+    // from_chars stops at the first non-digit; an overflow consumes all digits.
+    return Syntax("ParseUint", text, "invalid syntax");
+  }
+  if (ec == std::errc::result_out_of_range || (bits < 64 && n > (uint64_t{1} << bits) - 1)) {
+    return Syntax("ParseUint", text, "value out of range");
+  }
+  return n;
+}
+
+Result<double> ParseFloat(std::string_view text) {
+  std::string lower;
+  for (char c : text) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  std::string_view body = lower;
+  const bool negative = !body.empty() && body[0] == '-';
+  if (!body.empty() && (body[0] == '+' || body[0] == '-')) body.remove_prefix(1);
+  if (body == "inf" || body == "infinity") {
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  if (body == "nan" && body.size() == lower.size()) return std::numeric_limits<double>::quiet_NaN();
+  // Digits, an optional fraction and an optional exponent; nothing else.
+  size_t i = 0, digits = 0;
+  while (i < body.size() && body[i] >= '0' && body[i] <= '9') ++i, ++digits;
+  if (i < body.size() && body[i] == '.') {
+    ++i;
+    while (i < body.size() && body[i] >= '0' && body[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return Syntax("ParseFloat", text, "invalid syntax");
+  if (i < body.size() && body[i] == 'e') {
+    ++i;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
+    const size_t start = i;
+    while (i < body.size() && body[i] >= '0' && body[i] <= '9') ++i;
+    if (i == start) return Syntax("ParseFloat", text, "invalid syntax");
+  }
+  if (i != body.size()) return Syntax("ParseFloat", text, "invalid syntax");
+  double d = 0;
+  auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), d);
+  if (ec == std::errc::result_out_of_range) {
+    // Too large is out of range; too small rounds to zero as it reads.
+    bool huge = false;
+    const size_t e = body.find('e');
+    if (e != std::string_view::npos) {
+      huge = body[e + 1] != '-';
+    } else {
+      huge = true;
+    }
+    if (huge) return Syntax("ParseFloat", text, "value out of range");
+    d = 0;
+  } else if (ec != std::errc() || end != body.data() + body.size()) {
+    return Syntax("ParseFloat", text, "invalid syntax");
+  }
+  return negative ? -d : d;
 }
 
 Result<int64_t> Atoi(std::string_view text) { return ParseIntNamed("Atoi", text, 64); }

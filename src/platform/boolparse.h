@@ -16,6 +16,13 @@ Result<bool> ParseBool(std::string_view text);
 // Fails with: strconv.ParseInt: parsing "<text>": invalid syntax
 // (or "value out of range").
 Result<int64_t> ParseInt(std::string_view text, int bits = 64);
+// Decimal digits only (no sign), within uint64 (or `bits` bits):
+// strconv.ParseUint: parsing "<text>": invalid syntax / value out of range.
+Result<uint64_t> ParseUint(std::string_view text, int bits = 64);
+// A decimal floating-point number ("1", "-2.5", "1e3", ".5"), or "Inf",
+// "+Inf", "-Inf", "Infinity", "NaN" in any letter case, read at 64-bit
+// precision: strconv.ParseFloat: parsing "<text>": invalid syntax / value out of range.
+Result<double> ParseFloat(std::string_view text);
 // As ParseInt, named as the host reads whole-number settings:
 // strconv.Atoi: parsing "<text>": ...
 Result<int64_t> Atoi(std::string_view text);

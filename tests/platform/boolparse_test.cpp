@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace corvel::platform {
 namespace {
 
@@ -55,6 +57,48 @@ TEST(ParseInt, Cases) {
   EXPECT_EQ(Atoi("abc").error().message, R"(strconv.Atoi: parsing "abc": invalid syntax)");
   EXPECT_EQ(Atoi("99999999999999999999").error().message,
             R"(strconv.Atoi: parsing "99999999999999999999": value out of range)");
+}
+
+}  // namespace
+}  // namespace corvel::platform
+
+namespace corvel::platform {
+namespace {
+
+TEST(ParseUint, Cases) {
+  EXPECT_EQ(*ParseUint("18446744073709551615"), UINT64_MAX);
+  EXPECT_EQ(ParseUint("18446744073709551616").error().message,
+            R"(strconv.ParseUint: parsing "18446744073709551616": value out of range)");
+  EXPECT_FALSE(ParseUint("+1").ok());
+  EXPECT_FALSE(ParseUint("-1").ok());
+  EXPECT_FALSE(ParseUint("").ok());
+  EXPECT_FALSE(ParseUint("256", 8).ok());
+  EXPECT_EQ(*ParseUint("255", 8), 255u);
+}
+
+TEST(ParseFloat, Cases) {
+  struct Case {
+    std::string text;
+    bool ok;
+    double want;
+  } cases[] = {
+      {"1", true, 1},       {"-2.5", true, -2.5},  {".5", true, 0.5},   {"5.", true, 5},
+      {"1e3", true, 1000},  {"1E-2", true, 0.01},  {"+3", true, 3},     {"1e-400", true, 0},
+      {"", false, 0},       {".", false, 0},       {"1e", false, 0},    {"1.2.3", false, 0},
+      {" 1", false, 0},     {"0x10", false, 0},    {"1e400", false, 0}, {"abc", false, 0},
+  };
+  for (const auto& c : cases) {
+    auto r = ParseFloat(c.text);
+    EXPECT_EQ(r.ok(), c.ok) << c.text;
+    if (c.ok && r.ok()) {
+      EXPECT_DOUBLE_EQ(*r, c.want) << c.text;
+    }
+  }
+  EXPECT_TRUE(std::isinf(*ParseFloat("-Inf")));
+  EXPECT_TRUE(std::isinf(*ParseFloat("infinity")));
+  EXPECT_TRUE(std::isnan(*ParseFloat("NaN")));
+  EXPECT_EQ(ParseFloat("x").error().message, R"(strconv.ParseFloat: parsing "x": invalid syntax)");
+  EXPECT_EQ(ParseFloat("1e400").error().message, R"(strconv.ParseFloat: parsing "1e400": value out of range)");
 }
 
 }  // namespace
