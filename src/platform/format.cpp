@@ -14,7 +14,7 @@ namespace corvel::platform {
 
 namespace {
 
-struct Spec {
+struct Directive {
   bool plus_v = false;  // %+v: field names for records; no sign for numbers
   bool plus = false, minus = false, sharp = false, space = false, zero = false;
   int width = -1;
@@ -30,22 +30,22 @@ size_t RuneCount(std::string_view s) {
   return n;
 }
 
-// Pads `s` to the spec's width in runes; zero padding goes after a sign.
-std::string Pad(std::string s, const Spec& spec, bool numeric = false) {
-  if (spec.width < 0) return s;
+// Pads `s` to the directive's width in runes; zero padding goes after a sign.
+std::string Pad(std::string s, const Directive& dir, bool numeric = false) {
+  if (dir.width < 0) return s;
   const size_t count = RuneCount(s);
-  if (count >= static_cast<size_t>(spec.width)) return s;
-  const size_t fill = static_cast<size_t>(spec.width) - count;
-  if (spec.minus) return s + std::string(fill, ' ');
-  if (spec.zero && numeric) {
+  if (count >= static_cast<size_t>(dir.width)) return s;
+  const size_t fill = static_cast<size_t>(dir.width) - count;
+  if (dir.minus) return s + std::string(fill, ' ');
+  if (dir.zero && numeric) {
     const size_t at = (!s.empty() && (s[0] == '-' || s[0] == '+' || s[0] == ' ')) ? 1 : 0;
     return s.insert(at, fill, '0');
   }
-  if (spec.zero && !numeric) return std::string(fill, '0') + s;
+  if (dir.zero && !numeric) return std::string(fill, '0') + s;
   return std::string(fill, ' ') + s;
 }
 
-// Printable as Go's unicode.IsPrint sees it, approximated by the ranges that
+// Printable in the %q sense, approximated by the Unicode ranges that
 // matter in practice: controls, format characters, separators other than
 // the ASCII blank, private use and non-characters are not printable.
 bool IsPrint(char32_t r) {
@@ -93,7 +93,7 @@ std::string QuoteRune(char32_t r) {
   return out;
 }
 
-std::string IntegerText(bool negative, uint64_t magnitude, char verb, const Spec& spec) {
+std::string IntegerText(bool negative, uint64_t magnitude, char verb, const Directive& dir) {
   std::string digits;
   int base = 10;
   bool upper = false;
@@ -110,39 +110,39 @@ std::string IntegerText(bool negative, uint64_t magnitude, char verb, const Spec
   if (upper) {
     for (char& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  if (spec.precision >= 0) {
-    if (spec.precision == 0 && magnitude == 0) digits.clear();
-    if (static_cast<int>(digits.size()) < spec.precision) {
-      digits.insert(0, static_cast<size_t>(spec.precision) - digits.size(), '0');
+  if (dir.precision >= 0) {
+    if (dir.precision == 0 && magnitude == 0) digits.clear();
+    if (static_cast<int>(digits.size()) < dir.precision) {
+      digits.insert(0, static_cast<size_t>(dir.precision) - digits.size(), '0');
     }
   }
-  if (spec.sharp) {
+  if (dir.sharp) {
     if (base == 16) digits.insert(0, upper ? "0X" : "0x");
     if (base == 8 && (digits.empty() || digits[0] != '0')) digits.insert(0, "0");
     if (base == 2) digits.insert(0, "0b");
   }
   if (negative) {
     digits.insert(0, "-");
-  } else if (spec.plus) {
+  } else if (dir.plus) {
     digits.insert(0, "+");
-  } else if (spec.space) {
+  } else if (dir.space) {
     digits.insert(0, " ");
   }
-  Spec pad = spec;
-  if (spec.precision >= 0) pad.zero = false;  // a precision turns zero padding off
+  Directive pad = dir;
+  if (dir.precision >= 0) pad.zero = false;  // a precision turns zero padding off
   return Pad(std::move(digits), pad, true);
 }
 
-std::string FloatText(double d, bool is32, char verb, const Spec& spec) {
+std::string FloatText(double d, bool is32, char verb, const Directive& dir) {
   if (!std::isfinite(d)) {
-    Spec pad = spec;
+    Directive pad = dir;
     pad.zero = false;
     return Pad(FormatFloat(d, 'g', -1), pad);
   }
   char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(verb)));
   if (lower == 'v') lower = 'g';
   std::string s;
-  if (spec.precision < 0 && lower == 'g' && is32) {
+  if (dir.precision < 0 && lower == 'g' && is32) {
     // Shortest float32 digits, with the same choice of form as for float64.
     const float f = static_cast<float>(d);
     char buf[64];
@@ -155,20 +155,20 @@ std::string FloatText(double d, bool is32, char verb, const Spec& spec) {
     }
   } else {
     // %e and %f default to six fraction digits; %g and %v to the shortest form.
-    const int precision = spec.precision < 0 && lower != 'g' ? 6 : spec.precision;
+    const int precision = dir.precision < 0 && lower != 'g' ? 6 : dir.precision;
     s = FormatFloat(d, lower, precision);
   }
   if (verb == 'E' || verb == 'G') {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   if (s[0] != '-') {
-    if (spec.plus) {
+    if (dir.plus) {
       s.insert(0, "+");
-    } else if (spec.space) {
+    } else if (dir.space) {
       s.insert(0, " ");
     }
   }
-  return Pad(std::move(s), spec, true);
+  return Pad(std::move(s), dir, true);
 }
 
 std::string TruncateRunes(std::string_view s, int precision) {
@@ -181,31 +181,31 @@ std::string TruncateRunes(std::string_view s, int precision) {
   return std::string(s.substr(0, i));
 }
 
-std::string HexOfBytes(std::string_view s, bool upper, const Spec& spec) {
+std::string HexOfBytes(std::string_view s, bool upper, const Directive& dir) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (spec.space && i > 0) out += ' ';
-    if (spec.sharp && (spec.space || i == 0)) out += upper ? "0X" : "0x";
+    if (dir.space && i > 0) out += ' ';
+    if (dir.sharp && (dir.space || i == 0)) out += upper ? "0X" : "0x";
     AppendHex(out, static_cast<unsigned char>(s[i]), 2, upper);
   }
   return out;
 }
 
 // The operand under `verb`, or nullopt-like empty flag when the verb does not fit.
-bool FormatOne(const FormatArg& a, char verb, const Spec& spec, std::string& out) {
+bool FormatOne(const FormatArg& a, char verb, const Directive& dir, std::string& out) {
   using K = FormatArg::Kind;
   if (verb == 'T') {
-    out = Pad(a.TypeName(), spec);
+    out = Pad(a.TypeName(), dir);
     return true;
   }
   switch (a.kind()) {
     case K::Text:
       switch (verb) {
         case 'v':
-        case 's': out = Pad(TruncateRunes(a.text(), spec.precision), spec); return true;
-        case 'q': out = Pad(Quote(TruncateRunes(a.text(), spec.precision)), spec); return true;
+        case 's': out = Pad(TruncateRunes(a.text(), dir.precision), dir); return true;
+        case 'q': out = Pad(Quote(TruncateRunes(a.text(), dir.precision)), dir); return true;
         case 'x':
-        case 'X': out = Pad(HexOfBytes(TruncateRunes(a.text(), spec.precision), verb == 'X', spec), spec); return true;
+        case 'X': out = Pad(HexOfBytes(TruncateRunes(a.text(), dir.precision), verb == 'X', dir), dir); return true;
         default: return false;
       }
     case K::Int:
@@ -220,14 +220,14 @@ bool FormatOne(const FormatArg& a, char verb, const Spec& spec, std::string& out
         case 'x':
         case 'X':
         case 'o':
-        case 'b': out = IntegerText(neg, mag, verb == 'v' ? 'd' : verb, spec); return true;
+        case 'b': out = IntegerText(neg, mag, verb == 'v' ? 'd' : verb, dir); return true;
         case 'c': {
           std::string s;
           utf8::AppendRune(s, neg ? utf8::kReplacement : static_cast<char32_t>(std::min<uint64_t>(mag, 0x110000)));
-          out = Pad(s, spec);
+          out = Pad(s, dir);
           return true;
         }
-        case 'q': out = Pad(QuoteRune(neg ? utf8::kReplacement : static_cast<char32_t>(std::min<uint64_t>(mag, 0x110000))), spec); return true;
+        case 'q': out = Pad(QuoteRune(neg ? utf8::kReplacement : static_cast<char32_t>(std::min<uint64_t>(mag, 0x110000))), dir); return true;
         default: return false;
       }
     }
@@ -239,23 +239,23 @@ bool FormatOne(const FormatArg& a, char verb, const Spec& spec, std::string& out
         case 'e':
         case 'E':
         case 'g':
-        case 'G': out = FloatText(a.float_value(), a.TypeName() == "float32", verb == 'F' ? 'f' : verb, spec); return true;
+        case 'G': out = FloatText(a.float_value(), a.TypeName() == "float32", verb == 'F' ? 'f' : verb, dir); return true;
         default: return false;
       }
     case K::Bool:
       if (verb != 'v' && verb != 't') return false;
-      out = Pad(a.bool_value() ? "true" : "false", spec);
+      out = Pad(a.bool_value() ? "true" : "false", dir);
       return true;
     case K::Custom:
       switch (verb) {
-        case 'v': out = Pad(a.DefaultText(spec.plus_v), spec); return true;
-        case 's': out = Pad(TruncateRunes(a.text(), spec.precision), spec); return true;
-        case 'q': out = Pad(Quote(a.text()), spec); return true;
+        case 'v': out = Pad(a.DefaultText(dir.plus_v), dir); return true;
+        case 's': out = Pad(TruncateRunes(a.text(), dir.precision), dir); return true;
+        case 'q': out = Pad(Quote(a.text()), dir); return true;
         default: return false;
       }
     case K::Nil:
       if (verb != 'v') return false;
-      out = Pad("<nil>", spec);
+      out = Pad("<nil>", dir);
       return true;
   }
   return false;
@@ -320,7 +320,7 @@ std::string FormatArg::DefaultText(bool plus) const {
     case Kind::Uint: return std::to_string(u_);
     case Kind::Float: {
       std::string s;
-      FormatOne(*this, 'v', Spec{}, s);
+      FormatOne(*this, 'v', Directive{}, s);
       return s;
     }
     case Kind::Bool: return b_ ? "true" : "false";
@@ -341,19 +341,19 @@ std::string SprintfArgs(std::string_view format, std::span<const FormatArg> args
     }
     out.append(format.substr(i, pct - i));
     i = pct + 1;
-    Spec spec;
+    Directive dir;
     for (; i < format.size(); ++i) {
       const char c = format[i];
       if (c == '+') {
-        spec.plus = true;
+        dir.plus = true;
       } else if (c == '-') {
-        spec.minus = true;
+        dir.minus = true;
       } else if (c == '#') {
-        spec.sharp = true;
+        dir.sharp = true;
       } else if (c == ' ') {
-        spec.space = true;
+        dir.space = true;
       } else if (c == '0') {
-        spec.zero = !spec.minus;
+        dir.zero = !dir.minus;
       } else {
         break;
       }
@@ -380,16 +380,16 @@ std::string SprintfArgs(std::string_view format, std::span<const FormatArg> args
         }
       }
     };
-    read_number(spec.width);
-    if (spec.width < 0 && spec.width != -1) {
-      spec.minus = true;
-      spec.width = -spec.width;
+    read_number(dir.width);
+    if (dir.width < 0 && dir.width != -1) {
+      dir.minus = true;
+      dir.width = -dir.width;
     }
     if (i < format.size() && format[i] == '.') {
       ++i;
-      spec.precision = 0;
-      read_number(spec.precision);
-      if (spec.precision < 0) spec.precision = -1;
+      dir.precision = 0;
+      read_number(dir.precision);
+      if (dir.precision < 0) dir.precision = -1;
     }
     if (i >= format.size()) {
       out += "%!(NOVERB)";
@@ -409,11 +409,11 @@ std::string SprintfArgs(std::string_view format, std::span<const FormatArg> args
     }
     const FormatArg& arg = args[next++];
     std::string text;
-    if (verb_rune == 'v' && spec.plus) {
-      spec.plus = false;
-      spec.plus_v = true;
+    if (verb_rune == 'v' && dir.plus) {
+      dir.plus = false;
+      dir.plus_v = true;
     }
-    if (verb_len == 1 && FormatOne(arg, static_cast<char>(verb_rune), spec, text)) {
+    if (verb_len == 1 && FormatOne(arg, static_cast<char>(verb_rune), dir, text)) {
       out += text;
     } else {
       out += "%!" + verb_text + "(" + BadArg(arg) + ")";
