@@ -120,34 +120,24 @@ CFConfigData InitialCFData(const Persistor& persistor) {
 CFConfigStore::CFConfigStore(std::unique_ptr<Persistor> persistor, ErrorHandler on_error)
     : store_(std::move(persistor), std::move(on_error), InitialCFData) {}
 
-template <class V>
-V CFConfigStore::Get(V CFConfigData::*field) {
-  return store_.Read([field](const CFConfigData& d) { return d.*field; });
-}
-
-template <class V>
-void CFConfigStore::Put(V CFConfigData::*field, const V& value) {
-  store_.Write([field, &value](CFConfigData& d) { d.*field = value; });
-}
-
-std::string CFConfigStore::APIEndpoint() { return Get(&CFConfigData::Target); }
-std::string CFConfigStore::APIVersion() { return Get(&CFConfigData::APIVersion); }
-std::string CFConfigStore::AuthenticationEndpoint() { return Get(&CFConfigData::AuthorizationEndpoint); }
-std::string CFConfigStore::DopplerEndpoint() { return Get(&CFConfigData::DopplerEndpoint); }
-std::string CFConfigStore::LoggregatorEndpoint() { return Get(&CFConfigData::LoggregatorEndpoint); }
-std::string CFConfigStore::UAAEndpoint() { return Get(&CFConfigData::UaaEndpoint); }
-std::string CFConfigStore::RoutingAPIEndpoint() { return Get(&CFConfigData::RoutingAPIEndpoint); }
-std::string CFConfigStore::SSHOAuthClient() { return Get(&CFConfigData::SSHOAuthClient); }
-std::string CFConfigStore::MinCFCLIVersion() { return Get(&CFConfigData::MinCLIVersion); }
-std::string CFConfigStore::MinRecommendedCFCLIVersion() { return Get(&CFConfigData::MinRecommendedCLIVersion); }
-std::string CFConfigStore::UAAToken() { return Get(&CFConfigData::AccessToken); }
-std::string CFConfigStore::UAARefreshToken() { return Get(&CFConfigData::RefreshToken); }
-models::OrganizationFields CFConfigStore::CurrentOrganization() { return Get(&CFConfigData::OrganizationFields); }
-models::SpaceFields CFConfigStore::CurrentSpace() { return Get(&CFConfigData::SpaceFields); }
-bool CFConfigStore::IsSSLDisabled() { return Get(&CFConfigData::SSLDisabled); }
-std::string CFConfigStore::Trace() { return Get(&CFConfigData::Trace); }
-std::string CFConfigStore::ColorEnabled() { return Get(&CFConfigData::ColorEnabled); }
-std::string CFConfigStore::Locale() { return Get(&CFConfigData::Locale); }
+std::string CFConfigStore::APIEndpoint() { return store_.Get(&CFConfigData::Target); }
+std::string CFConfigStore::APIVersion() { return store_.Get(&CFConfigData::APIVersion); }
+std::string CFConfigStore::AuthenticationEndpoint() { return store_.Get(&CFConfigData::AuthorizationEndpoint); }
+std::string CFConfigStore::DopplerEndpoint() { return store_.Get(&CFConfigData::DopplerEndpoint); }
+std::string CFConfigStore::LoggregatorEndpoint() { return store_.Get(&CFConfigData::LoggregatorEndpoint); }
+std::string CFConfigStore::UAAEndpoint() { return store_.Get(&CFConfigData::UaaEndpoint); }
+std::string CFConfigStore::RoutingAPIEndpoint() { return store_.Get(&CFConfigData::RoutingAPIEndpoint); }
+std::string CFConfigStore::SSHOAuthClient() { return store_.Get(&CFConfigData::SSHOAuthClient); }
+std::string CFConfigStore::MinCFCLIVersion() { return store_.Get(&CFConfigData::MinCLIVersion); }
+std::string CFConfigStore::MinRecommendedCFCLIVersion() { return store_.Get(&CFConfigData::MinRecommendedCLIVersion); }
+std::string CFConfigStore::UAAToken() { return store_.Get(&CFConfigData::AccessToken); }
+std::string CFConfigStore::UAARefreshToken() { return store_.Get(&CFConfigData::RefreshToken); }
+models::OrganizationFields CFConfigStore::CurrentOrganization() { return store_.Get(&CFConfigData::OrganizationFields); }
+models::SpaceFields CFConfigStore::CurrentSpace() { return store_.Get(&CFConfigData::SpaceFields); }
+bool CFConfigStore::IsSSLDisabled() { return store_.Get(&CFConfigData::SSLDisabled); }
+std::string CFConfigStore::Trace() { return store_.Get(&CFConfigData::Trace); }
+std::string CFConfigStore::ColorEnabled() { return store_.Get(&CFConfigData::ColorEnabled); }
+std::string CFConfigStore::Locale() { return store_.Get(&CFConfigData::Locale); }
 
 bool CFConfigStore::HasAPIEndpoint() {
   return store_.Read([](const CFConfigData& d) { return !d.APIVersion.empty() && !d.Target.empty(); });
@@ -171,24 +161,24 @@ std::string CFConfigStore::Username() {
   return store_.Read([](const CFConfigData& d) { return NewUAATokenInfo(d.AccessToken).Username; });
 }
 
-void CFConfigStore::SetAPIVersion(const std::string& v) { Put(&CFConfigData::APIVersion, v); }
-void CFConfigStore::SetAPIEndpoint(const std::string& v) { Put(&CFConfigData::Target, v); }
-void CFConfigStore::SetAuthenticationEndpoint(const std::string& v) { Put(&CFConfigData::AuthorizationEndpoint, v); }
-void CFConfigStore::SetLoggregatorEndpoint(const std::string& v) { Put(&CFConfigData::LoggregatorEndpoint, v); }
-void CFConfigStore::SetDopplerEndpoint(const std::string& v) { Put(&CFConfigData::DopplerEndpoint, v); }
-void CFConfigStore::SetUAAEndpoint(const std::string& v) { Put(&CFConfigData::UaaEndpoint, v); }
-void CFConfigStore::SetRoutingAPIEndpoint(const std::string& v) { Put(&CFConfigData::RoutingAPIEndpoint, v); }
-void CFConfigStore::SetSSHOAuthClient(const std::string& v) { Put(&CFConfigData::SSHOAuthClient, v); }
-void CFConfigStore::SetMinCFCLIVersion(const std::string& v) { Put(&CFConfigData::MinCLIVersion, v); }
+void CFConfigStore::SetAPIVersion(const std::string& v) { store_.Put(&CFConfigData::APIVersion, v); }
+void CFConfigStore::SetAPIEndpoint(const std::string& v) { store_.Put(&CFConfigData::Target, v); }
+void CFConfigStore::SetAuthenticationEndpoint(const std::string& v) { store_.Put(&CFConfigData::AuthorizationEndpoint, v); }
+void CFConfigStore::SetLoggregatorEndpoint(const std::string& v) { store_.Put(&CFConfigData::LoggregatorEndpoint, v); }
+void CFConfigStore::SetDopplerEndpoint(const std::string& v) { store_.Put(&CFConfigData::DopplerEndpoint, v); }
+void CFConfigStore::SetUAAEndpoint(const std::string& v) { store_.Put(&CFConfigData::UaaEndpoint, v); }
+void CFConfigStore::SetRoutingAPIEndpoint(const std::string& v) { store_.Put(&CFConfigData::RoutingAPIEndpoint, v); }
+void CFConfigStore::SetSSHOAuthClient(const std::string& v) { store_.Put(&CFConfigData::SSHOAuthClient, v); }
+void CFConfigStore::SetMinCFCLIVersion(const std::string& v) { store_.Put(&CFConfigData::MinCLIVersion, v); }
 void CFConfigStore::SetMinRecommendedCFCLIVersion(const std::string& v) {
-  Put(&CFConfigData::MinRecommendedCLIVersion, v);
+  store_.Put(&CFConfigData::MinRecommendedCLIVersion, v);
 }
-void CFConfigStore::SetOrganization(const models::OrganizationFields& v) { Put(&CFConfigData::OrganizationFields, v); }
-void CFConfigStore::SetSpace(const models::SpaceFields& v) { Put(&CFConfigData::SpaceFields, v); }
-void CFConfigStore::SetLocale(const std::string& v) { Put(&CFConfigData::Locale, v); }
-void CFConfigStore::SetSSLDisabled(bool v) { Put(&CFConfigData::SSLDisabled, v); }
-void CFConfigStore::SetTrace(const std::string& v) { Put(&CFConfigData::Trace, v); }
-void CFConfigStore::SetColorEnabled(const std::string& v) { Put(&CFConfigData::ColorEnabled, v); }
+void CFConfigStore::SetOrganization(const models::OrganizationFields& v) { store_.Put(&CFConfigData::OrganizationFields, v); }
+void CFConfigStore::SetSpace(const models::SpaceFields& v) { store_.Put(&CFConfigData::SpaceFields, v); }
+void CFConfigStore::SetLocale(const std::string& v) { store_.Put(&CFConfigData::Locale, v); }
+void CFConfigStore::SetSSLDisabled(bool v) { store_.Put(&CFConfigData::SSLDisabled, v); }
+void CFConfigStore::SetTrace(const std::string& v) { store_.Put(&CFConfigData::Trace, v); }
+void CFConfigStore::SetColorEnabled(const std::string& v) { store_.Put(&CFConfigData::ColorEnabled, v); }
 
 void CFConfigStore::UnsetAPI() {
   store_.Write([](CFConfigData& d) {

@@ -162,11 +162,6 @@ class CFConfigStore : public CFConfig {
   void SetLocale(const std::string& locale);
 
  private:
-  template <class V>
-  V Get(V CFConfigData::*field);
-  template <class V>
-  void Put(V CFConfigData::*field, const V& value);
-
   DocumentStore<CFConfigData> store_;
 };
 

@@ -37,6 +37,18 @@ class DocumentStore {
     return reader(static_cast<const Data&>(data_));
   }
 
+  // A copy of one field.
+  template <class V>
+  V Get(V Data::*field) {
+    return Read([field](const Data& d) { return d.*field; });
+  }
+
+  // Sets one field by a full write.
+  template <class V>
+  void Put(V Data::*field, const V& value) {
+    Write([field, &value](Data& d) { d.*field = value; });
+  }
+
   // Changes the document and saves all of its fields.
   template <class F>
   void Write(F change) {

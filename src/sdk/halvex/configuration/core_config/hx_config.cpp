@@ -179,39 +179,29 @@ IAMTokenInfo NewIAMTokenInfo(std::string_view token) {
 HXConfigStore::HXConfigStore(std::unique_ptr<Persistor> persistor, ErrorHandler on_error)
     : store_(std::move(persistor), std::move(on_error), [](const Persistor&) { return NewHXConfigData(); }) {}
 
-template <class V>
-V HXConfigStore::Get(V HXConfigData::*field) {
-  return store_.Read([field](const HXConfigData& d) { return d.*field; });
-}
-
-template <class V>
-void HXConfigStore::Put(V HXConfigData::*field, const V& value) {
-  store_.Write([field, &value](HXConfigData& d) { d.*field = value; });
-}
-
-std::string HXConfigStore::APIEndpoint() { return Get(&HXConfigData::APIEndpoint); }
-std::string HXConfigStore::ConsoleEndpoint() { return Get(&HXConfigData::ConsoleEndpoint); }
-std::string HXConfigStore::IAMEndpoint() { return Get(&HXConfigData::IAMEndpoint); }
-std::string HXConfigStore::IAMToken() { return Get(&HXConfigData::IAMToken); }
-std::string HXConfigStore::IAMRefreshToken() { return Get(&HXConfigData::IAMRefreshToken); }
-bool HXConfigStore::IsSSLDisabled() { return Get(&HXConfigData::SSLDisabled); }
-models::Account HXConfigStore::CurrentAccount() { return Get(&HXConfigData::Account); }
-models::ResourceGroup HXConfigStore::CurrentResourceGroup() { return Get(&HXConfigData::ResourceGroup); }
+std::string HXConfigStore::APIEndpoint() { return store_.Get(&HXConfigData::APIEndpoint); }
+std::string HXConfigStore::ConsoleEndpoint() { return store_.Get(&HXConfigData::ConsoleEndpoint); }
+std::string HXConfigStore::IAMEndpoint() { return store_.Get(&HXConfigData::IAMEndpoint); }
+std::string HXConfigStore::IAMToken() { return store_.Get(&HXConfigData::IAMToken); }
+std::string HXConfigStore::IAMRefreshToken() { return store_.Get(&HXConfigData::IAMRefreshToken); }
+bool HXConfigStore::IsSSLDisabled() { return store_.Get(&HXConfigData::SSLDisabled); }
+models::Account HXConfigStore::CurrentAccount() { return store_.Get(&HXConfigData::Account); }
+models::ResourceGroup HXConfigStore::CurrentResourceGroup() { return store_.Get(&HXConfigData::ResourceGroup); }
 std::optional<std::vector<models::PluginRepo>> HXConfigStore::PluginRepos() {
-  return Get(&HXConfigData::PluginRepos);
+  return store_.Get(&HXConfigData::PluginRepos);
 }
-std::string HXConfigStore::Locale() { return Get(&HXConfigData::Locale); }
-std::string HXConfigStore::Trace() { return Get(&HXConfigData::Trace); }
-std::string HXConfigStore::ColorEnabled() { return Get(&HXConfigData::ColorEnabled); }
-int32_t HXConfigStore::HTTPTimeout() { return Get(&HXConfigData::HTTPTimeout); }
-std::string HXConfigStore::CLIInfoEndpoint() { return Get(&HXConfigData::CLIInfoEndpoint); }
-bool HXConfigStore::CheckCLIVersionDisabled() { return Get(&HXConfigData::CheckCLIVersionDisabled); }
-bool HXConfigStore::UsageStatsDisabled() { return Get(&HXConfigData::UsageStatsDisabled); }
-std::string HXConfigStore::SDKVersion() { return Get(&HXConfigData::SDKVersion); }
-Duration HXConfigStore::UpdateCheckInterval() { return Get(&HXConfigData::UpdateCheckInterval); }
-Duration HXConfigStore::UpdateRetryCheckInterval() { return Get(&HXConfigData::UpdateRetryCheckInterval); }
-Duration HXConfigStore::UpdateNotificationInterval() { return Get(&HXConfigData::UpdateNotificationInterval); }
-bool HXConfigStore::CFEETargeted() { return Get(&HXConfigData::CFEETargeted); }
+std::string HXConfigStore::Locale() { return store_.Get(&HXConfigData::Locale); }
+std::string HXConfigStore::Trace() { return store_.Get(&HXConfigData::Trace); }
+std::string HXConfigStore::ColorEnabled() { return store_.Get(&HXConfigData::ColorEnabled); }
+int32_t HXConfigStore::HTTPTimeout() { return store_.Get(&HXConfigData::HTTPTimeout); }
+std::string HXConfigStore::CLIInfoEndpoint() { return store_.Get(&HXConfigData::CLIInfoEndpoint); }
+bool HXConfigStore::CheckCLIVersionDisabled() { return store_.Get(&HXConfigData::CheckCLIVersionDisabled); }
+bool HXConfigStore::UsageStatsDisabled() { return store_.Get(&HXConfigData::UsageStatsDisabled); }
+std::string HXConfigStore::SDKVersion() { return store_.Get(&HXConfigData::SDKVersion); }
+Duration HXConfigStore::UpdateCheckInterval() { return store_.Get(&HXConfigData::UpdateCheckInterval); }
+Duration HXConfigStore::UpdateRetryCheckInterval() { return store_.Get(&HXConfigData::UpdateRetryCheckInterval); }
+Duration HXConfigStore::UpdateNotificationInterval() { return store_.Get(&HXConfigData::UpdateNotificationInterval); }
+bool HXConfigStore::CFEETargeted() { return store_.Get(&HXConfigData::CFEETargeted); }
 
 models::Region HXConfigStore::CurrentRegion() {
   return store_.Read([](const HXConfigData& d) { return models::Region{d.RegionID, d.Region, d.RegionType}; });
@@ -267,25 +257,25 @@ std::pair<models::PluginRepo, bool> HXConfigStore::PluginRepo(const std::string&
   return {models::PluginRepo{}, false};
 }
 
-void HXConfigStore::SetAPIEndpoint(const std::string& v) { Put(&HXConfigData::APIEndpoint, v); }
-void HXConfigStore::SetConsoleEndpoint(const std::string& v) { Put(&HXConfigData::ConsoleEndpoint, v); }
-void HXConfigStore::SetIAMEndpoint(const std::string& v) { Put(&HXConfigData::IAMEndpoint, v); }
-void HXConfigStore::SetAccount(const models::Account& v) { Put(&HXConfigData::Account, v); }
-void HXConfigStore::SetResourceGroup(const models::ResourceGroup& v) { Put(&HXConfigData::ResourceGroup, v); }
-void HXConfigStore::SetSSLDisabled(bool v) { Put(&HXConfigData::SSLDisabled, v); }
-void HXConfigStore::SetHTTPTimeout(int32_t v) { Put(&HXConfigData::HTTPTimeout, v); }
-void HXConfigStore::SetCheckCLIVersionDisabled(bool v) { Put(&HXConfigData::CheckCLIVersionDisabled, v); }
-void HXConfigStore::SetUpdateCheckInterval(Duration v) { Put(&HXConfigData::UpdateCheckInterval, v); }
-void HXConfigStore::SetUpdateRetryCheckInterval(Duration v) { Put(&HXConfigData::UpdateRetryCheckInterval, v); }
+void HXConfigStore::SetAPIEndpoint(const std::string& v) { store_.Put(&HXConfigData::APIEndpoint, v); }
+void HXConfigStore::SetConsoleEndpoint(const std::string& v) { store_.Put(&HXConfigData::ConsoleEndpoint, v); }
+void HXConfigStore::SetIAMEndpoint(const std::string& v) { store_.Put(&HXConfigData::IAMEndpoint, v); }
+void HXConfigStore::SetAccount(const models::Account& v) { store_.Put(&HXConfigData::Account, v); }
+void HXConfigStore::SetResourceGroup(const models::ResourceGroup& v) { store_.Put(&HXConfigData::ResourceGroup, v); }
+void HXConfigStore::SetSSLDisabled(bool v) { store_.Put(&HXConfigData::SSLDisabled, v); }
+void HXConfigStore::SetHTTPTimeout(int32_t v) { store_.Put(&HXConfigData::HTTPTimeout, v); }
+void HXConfigStore::SetCheckCLIVersionDisabled(bool v) { store_.Put(&HXConfigData::CheckCLIVersionDisabled, v); }
+void HXConfigStore::SetUpdateCheckInterval(Duration v) { store_.Put(&HXConfigData::UpdateCheckInterval, v); }
+void HXConfigStore::SetUpdateRetryCheckInterval(Duration v) { store_.Put(&HXConfigData::UpdateRetryCheckInterval, v); }
 void HXConfigStore::SetUpdateNotificationInterval(Duration v) {
-  Put(&HXConfigData::UpdateNotificationInterval, v);
+  store_.Put(&HXConfigData::UpdateNotificationInterval, v);
 }
-void HXConfigStore::SetCLIInfoEndpoint(const std::string& v) { Put(&HXConfigData::CLIInfoEndpoint, v); }
-void HXConfigStore::SetUsageStatsDisabled(bool v) { Put(&HXConfigData::UsageStatsDisabled, v); }
-void HXConfigStore::SetColorEnabled(const std::string& v) { Put(&HXConfigData::ColorEnabled, v); }
-void HXConfigStore::SetLocale(const std::string& v) { Put(&HXConfigData::Locale, v); }
-void HXConfigStore::SetTrace(const std::string& v) { Put(&HXConfigData::Trace, v); }
-void HXConfigStore::SetCFEETargeted(bool v) { Put(&HXConfigData::CFEETargeted, v); }
+void HXConfigStore::SetCLIInfoEndpoint(const std::string& v) { store_.Put(&HXConfigData::CLIInfoEndpoint, v); }
+void HXConfigStore::SetUsageStatsDisabled(bool v) { store_.Put(&HXConfigData::UsageStatsDisabled, v); }
+void HXConfigStore::SetColorEnabled(const std::string& v) { store_.Put(&HXConfigData::ColorEnabled, v); }
+void HXConfigStore::SetLocale(const std::string& v) { store_.Put(&HXConfigData::Locale, v); }
+void HXConfigStore::SetTrace(const std::string& v) { store_.Put(&HXConfigData::Trace, v); }
+void HXConfigStore::SetCFEETargeted(bool v) { store_.Put(&HXConfigData::CFEETargeted, v); }
 
 void HXConfigStore::SetRegion(const models::Region& region) {
   store_.Write([&](HXConfigData& d) {

@@ -238,11 +238,6 @@ class HXConfigStore : public virtual HalvexConfig {
   void SetIAMRefreshToken(const std::string& token) override;
 
  private:
-  template <class V>
-  V Get(V HXConfigData::*field);
-  template <class V>
-  void Put(V HXConfigData::*field, const V& value);
-
   DocumentStore<HXConfigData> store_;
 };
 
