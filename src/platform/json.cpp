@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -25,14 +26,53 @@ bool AsciiEqualFold(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Walks the text for the tokenizer and records how far it has read, so that
+// the builder can recover the source text of a number.
+class TrackingIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  TrackingIterator(const char* p, const char** read_up_to) : p_(p), read_up_to_(read_up_to) {}
+  reference operator*() const { return *p_; }
+  TrackingIterator& operator++() {
+    *read_up_to_ = ++p_;
+    return *this;
+  }
+  TrackingIterator operator++(int) {
+    TrackingIterator before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const TrackingIterator& o) const { return p_ == o.p_; }
+
+ private:
+  const char* p_;
+  const char** read_up_to_;
+};
+
+bool IsNumberChar(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
 // Builds a Value tree from SAX events.
 class Builder {
  public:
   using json_t = nlohmann::json;
 
+  Builder(std::string_view text, const char* const* read_up_to) : text_(text), read_up_to_(read_up_to) {}
+
   bool null() { return Put(Value()); }
   bool boolean(bool b) { return Put(Value::Bool(b)); }
-  bool number_integer(json_t::number_integer_t n) { return Put(Value::Int(n)); }
+  bool number_integer(json_t::number_integer_t n) {
+    // The tokenizer hands integers over as values; only "-0" does not come
+    // back the same from its value.
+    if (n == 0 && LastNumberText() == "-0") return Put(Value::Number("-0"));
+    return Put(Value::Int(n));
+  }
   bool number_unsigned(json_t::number_unsigned_t n) { return Put(Value::Uint(n)); }
   bool number_float(json_t::number_float_t, const json_t::string_t& text) { return Put(Value::Number(text)); }
   bool string(json_t::string_t& s) { return Put(Value::String(std::move(s))); }
@@ -81,6 +121,18 @@ class Builder {
     return true;
   }
 
+  // The number the tokenizer has just read: it stopped one character past
+  // it, or at the end of the text.
+  std::string_view LastNumberText() const {
+    size_t end = static_cast<size_t>(*read_up_to_ - text_.data());
+    if (end > 0 && !IsNumberChar(text_[end - 1])) --end;
+    size_t start = end;
+    while (start > 0 && IsNumberChar(text_[start - 1])) --start;
+    return text_.substr(start, end - start);
+  }
+
+  std::string_view text_;
+  const char* const* read_up_to_;
   Value root_;
   std::vector<Value*> stack_;
   std::string key_;
@@ -276,9 +328,11 @@ Result<Value> Parse(std::string_view text, ParseOptions options) {
     sanitized = utf8::Sanitize(text);
     text = sanitized;
   }
-  Builder builder;
-  const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
-                                            !options.allow_trailing);
+  const char* read_up_to = text.data();
+  Builder builder(text, &read_up_to);
+  const bool ok = nlohmann::json::sax_parse(TrackingIterator(text.data(), &read_up_to),
+                                            TrackingIterator(text.data() + text.size(), &read_up_to), &builder,
+                                            nlohmann::json::input_format_t::json, !options.allow_trailing);
   if (!ok) {
     if (builder.too_deep()) return Error("exceeded max depth", kSyntaxError);
     return SyntaxError(text, builder.error_position());

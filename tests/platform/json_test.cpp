@@ -96,13 +96,19 @@ TEST(JsonWrite, Numbers) {
 }
 
 TEST(JsonParse, NumberTextKeptExactly) {
-  for (const char* text : {"1.50", "0", "-12", "1e5", "1E+05", "-0.0", "12345678901234567890123", "0.10",
+  for (const char* text : {"1.50", "0", "-0", "-12", "1e5", "1E+05", "-0.0", "12345678901234567890123", "0.10",
                            "18446744073709551615", "-9223372036854775808"}) {
     Value v = MustParse(std::string("[") + text + "]");
     ASSERT_EQ(v.items().size(), 1u);
     EXPECT_EQ(v.items()[0].number_text(), text);
     EXPECT_EQ(Write(v), std::string("[") + text + "]");
   }
+}
+
+TEST(JsonParse, NegativeZeroKeepsItsSign) {
+  EXPECT_EQ(Write(MustParse("-0")), "-0");
+  EXPECT_EQ(Write(MustParse(" -0 ")), "-0");
+  EXPECT_EQ(Write(MustParse(R"({"a":-0,"b":0,"c":[0,-0]})")), R"({"a":-0,"b":0,"c":[0,-0]})");
 }
 
 TEST(JsonParse, RoundTripKeepsOrderAndDuplicates) {
