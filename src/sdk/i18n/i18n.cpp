@@ -84,7 +84,8 @@ platform::Result<std::shared_ptr<const Catalogue>> ParseCatalogue(std::string_vi
   auto catalogue = std::make_shared<Catalogue>();
   for (const auto& entry : doc->items()) {
     const platform::json::Value* id = entry.is_object() ? entry.Find("id") : nullptr;
-    const platform::json::Value* translation = entry.is_object() ? entry.Find("translation") : nullptr;
+    const platform::json::Value* translation =
+        entry.is_object() ? entry.Find("translation") : nullptr;
     if (!id || !id->is_string() || (translation && !translation->is_string())) {
       return platform::Error("a catalogue entry needs the text members id and translation");
     }
@@ -101,7 +102,8 @@ platform::Result<std::shared_ptr<const Catalogue>> LoadAsset(const std::string& 
   if (auto it = loaded.find(name); it != loaded.end()) return it->second;
   auto bytes = resources::Asset(name);
   if (!bytes.ok()) {
-    return platform::Error(platform::Sprintf("Could not load asset '%s': %s", name, bytes.error().message));
+    return platform::Error(
+        platform::Sprintf("Could not load asset '%s': %s", name, bytes.error().message));
   }
   auto catalogue = ParseCatalogue(*bytes);
   if (!catalogue.ok()) {
@@ -127,7 +129,8 @@ Translator& Current() {
 Translator::Translator(std::shared_ptr<const Catalogue> catalogue, std::string locale_key)
     : catalogue_(std::move(catalogue)), locale_key_(std::move(locale_key)) {}
 
-std::string Translator::operator()(std::string_view id, const platform::TemplateValues& values) const {
+std::string Translator::operator()(std::string_view id,
+                                   const platform::TemplateValues& values) const {
   if (catalogue_) {
     if (auto it = catalogue_->find(id); it != catalogue_->end()) {
       std::string filled = platform::FillTemplate(it->second, values);

@@ -21,10 +21,10 @@ ColorState& State() {
   static ColorState* state = [] {
     auto* s = new ColorState;
     s->stdout_is_terminal = isatty(STDOUT_FILENO) == 1;
-    s->active = ColorsEnabledFor(
-        std::getenv("HALVEX_COLOR") ? std::optional<std::string_view>(std::getenv("HALVEX_COLOR"))
-                                    : std::nullopt,
-        s->stdout_is_terminal);
+    s->active = ColorsEnabledFor(std::getenv("HALVEX_COLOR")
+                                     ? std::optional<std::string_view>(std::getenv("HALVEX_COLOR"))
+                                     : std::nullopt,
+                                 s->stdout_is_terminal);
     return s;
   }();
   return *state;

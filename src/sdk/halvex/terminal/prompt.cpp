@@ -26,7 +26,9 @@ using platform::Status;
 
 const char* const kEndOfInput = "EOF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -59,8 +61,8 @@ void Write(std::ostream& out, std::string_view text) {
 
 // %T names of the destinations, for the destination errors.
 const char* DestinationTypeName(const Destination& d) {
-  static const char* const names[] = {"*bool",   "*int8",    "*int16",   "*int32",  "*int64",
-                                      "*uint8",  "*uint16",  "*uint32",  "*uint64", "*float32",
+  static const char* const names[] = {"*bool",    "*int8",   "*int16",       "*int32",  "*int64",
+                                      "*uint8",   "*uint16", "*uint32",      "*uint64", "*float32",
                                       "*float64", "*string", "*interface {}"};
   return names[d.index()];
 }
@@ -138,7 +140,8 @@ Status Convert(const std::string& answer, Destination destination) {
               [&](auto& held) -> Status {
                 using H = std::decay_t<decltype(held)>;
                 if constexpr (std::is_same_v<H, std::monostate>) {
-                  return Error("invalid destination: pointer to an interface of an unknown type <nil>");
+                  return Error(
+                      "invalid destination: pointer to an interface of an unknown type <nil>");
                 } else {
                   H fresh{};
                   Status s = Store(answer, &fresh);
@@ -163,9 +166,12 @@ std::optional<platform::FormatArg> CurrentValue(const Destination& destination) 
           return std::visit(
               [](const auto& held) -> std::optional<platform::FormatArg> {
                 using H = std::decay_t<decltype(held)>;
-                if constexpr (std::is_same_v<H, std::monostate>) return platform::FormatArg::Nil();
-                else if constexpr (std::is_same_v<H, bool>) return std::nullopt;
-                else return platform::FormatArg(held);
+                if constexpr (std::is_same_v<H, std::monostate>)
+                  return platform::FormatArg::Nil();
+                else if constexpr (std::is_same_v<H, bool>)
+                  return std::nullopt;
+                else
+                  return platform::FormatArg(held);
               },
               *target);
         } else if constexpr (std::is_same_v<V, bool>) {
@@ -187,11 +193,16 @@ bool CurrentBool(const Destination& destination) {
 
 std::string RetryMessage(const Error& error) {
   switch (error.kind) {
-    case kInputEmpty: return i18n::T("Please enter value.");
-    case kInputNotNumber: return i18n::T("Please enter a valid number.");
-    case kInputNotFloat: return i18n::T("Please enter a valid floating number.");
-    case kInputNotYesNo: return i18n::T("Please enter 'y', 'n', 'yes' or 'no'.");
-    default: return error.message;
+    case kInputEmpty:
+      return i18n::T("Please enter value.");
+    case kInputNotNumber:
+      return i18n::T("Please enter a valid number.");
+    case kInputNotFloat:
+      return i18n::T("Please enter a valid floating number.");
+    case kInputNotYesNo:
+      return i18n::T("Please enter 'y', 'n', 'yes' or 'no'.");
+    default:
+      return error.message;
   }
 }
 
@@ -213,7 +224,9 @@ extern "C" void RestoreModeAndExit(int) {
 Error InputEmptyError() { return Error("input is empty", kInputEmpty); }
 Error InputNotNumberError() { return Error("input is not a number", kInputNotNumber); }
 Error InputNotFloatError() { return Error("input is not a floating point number", kInputNotFloat); }
-Error InputNotYesNoError() { return Error("input must be 'y', 'n', 'yes' or 'no'", kInputNotYesNo); }
+Error InputNotYesNoError() {
+  return Error("input must be 'y', 'n', 'yes' or 'no'", kInputNotYesNo);
+}
 Error InputOutOfRangeError() { return Error("input is out of range", kInputOutOfRange); }
 
 Result<std::string> ReadHiddenLine(int fd) {
@@ -224,7 +237,8 @@ Result<std::string> ReadHiddenLine(int fd) {
   struct sigaction restore {};
   restore.sa_handler = RestoreModeAndExit;
   sigemptyset(&restore.sa_mask);
-  struct sigaction old_int {}, old_term {};
+  struct sigaction old_int {
+  }, old_term{};
   sigaction(SIGINT, &restore, &old_int);
   sigaction(SIGTERM, &restore, &old_term);
 
@@ -291,8 +305,10 @@ Result<std::string> Prompt::ShowAndRead(const std::string& question) {
 
 Status Prompt::ResolveSingle(Destination destination) {
   if (IsNull(destination)) return Error(message_ + " (invalid destination: nil)");
-  if (auto* d = std::get_if<DynamicValue*>(&destination); d && std::holds_alternative<std::monostate>(**d)) {
-    return Error(message_ + " (invalid destination: pointer to an interface of an unknown type <nil>)");
+  if (auto* d = std::get_if<DynamicValue*>(&destination);
+      d && std::holds_alternative<std::monostate>(**d)) {
+    return Error(message_ +
+                 " (invalid destination: pointer to an interface of an unknown type <nil>)");
   }
   std::string question = message_;
   if (!options_.hide_default) {
@@ -327,7 +343,8 @@ Status Prompt::ResolveChoices(Destination destination) {
   }
   if (*target == nullptr) return Error(message_ + " (invalid destination: nil)");
   std::string question = message_;
-  for (size_t i = 0; i < choices_.size(); ++i) question += platform::Sprintf("\n%d. %s", i + 1, choices_[i]);
+  for (size_t i = 0; i < choices_.size(); ++i)
+    question += platform::Sprintf("\n%d. %s", i + 1, choices_[i]);
   question += i18n::T("\nEnter a number");
   if (!options_.hide_default && !options_.required) {
     size_t current = 0;
@@ -359,13 +376,15 @@ Status Prompt::ResolveChoices(Destination destination) {
       return {};
     }
     if (options_.no_loop) return attempt;
-    Write(*streams_.output,
-          FailureColor(i18n::T("Please enter a number between 1 to {{.Count}}.", {{"Count", count}})) + "\n");
+    Write(*streams_.output, FailureColor(i18n::T("Please enter a number between 1 to {{.Count}}.",
+                                                 {{"Count", count}})) +
+                                "\n");
   }
 }
 
 std::unique_ptr<Prompt> NewPrompt(std::string message, PromptOptions options) {
-  return std::make_unique<Prompt>(std::move(message), std::vector<std::string>{}, std::move(options),
+  return std::make_unique<Prompt>(std::move(message), std::vector<std::string>{},
+                                  std::move(options),
                                   PromptStreams{&std::cin, STDIN_FILENO, &std::cout});
 }
 

@@ -19,11 +19,11 @@ namespace corvel::sdk::terminal {
 // Error kinds of the input errors (platform::Error::kind), compared instead
 // of texts.
 enum InputErrorKind : int {
-  kInputEmpty = 4101,      // "input is empty"
-  kInputNotNumber,         // "input is not a number"
-  kInputNotFloat,          // "input is not a floating point number"
-  kInputNotYesNo,          // "input must be 'y', 'n', 'yes' or 'no'"
-  kInputOutOfRange,        // "input is out of range"
+  kInputEmpty = 4101,  // "input is empty"
+  kInputNotNumber,     // "input is not a number"
+  kInputNotFloat,      // "input is not a floating point number"
+  kInputNotYesNo,      // "input must be 'y', 'n', 'yes' or 'no'"
+  kInputOutOfRange,    // "input is out of range"
 };
 
 platform::Error InputEmptyError();
@@ -50,8 +50,9 @@ using DynamicValue = std::variant<std::monostate, bool, int8_t, int16_t, int32_t
                                   uint16_t, uint32_t, uint64_t, float, double, std::string>;
 
 // Where an answer goes; the value it holds before the question is the default.
-using Destination = std::variant<bool*, int8_t*, int16_t*, int32_t*, int64_t*, uint8_t*, uint16_t*,
-                                 uint32_t*, uint64_t*, float*, double*, std::string*, DynamicValue*>;
+using Destination =
+    std::variant<bool*, int8_t*, int16_t*, int32_t*, int64_t*, uint8_t*, uint16_t*, uint32_t*,
+                 uint64_t*, float*, double*, std::string*, DynamicValue*>;
 
 // The streams a question runs on. `input_fd` is the operating-system file
 // behind `input`, or -1 when there is none (a pipe or string stream given

@@ -42,7 +42,8 @@ void PrintableTable::Add(std::vector<std::string> cells) {
 
 void PrintableTable::Measure(const std::vector<std::string>& row) {
   if (row.size() > max_sizes_.size()) max_sizes_.resize(row.size(), 0);
-  for (size_t i = 0; i < row.size(); ++i) max_sizes_[i] = std::max(max_sizes_[i], VisibleWidth(row[i]));
+  for (size_t i = 0; i < row.size(); ++i)
+    max_sizes_[i] = std::max(max_sizes_[i], VisibleWidth(row[i]));
 }
 
 void PrintableTable::WriteLine(const std::vector<std::string>& row, bool heading) {

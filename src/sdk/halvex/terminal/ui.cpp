@@ -41,18 +41,20 @@ class TerminalUI : public UI {
     return AskText(question, HiddenDefault(true, true));
   }
 
-  std::unique_ptr<terminal::Prompt> ChoicesPrompt(std::string message, std::vector<std::string> choices,
+  std::unique_ptr<terminal::Prompt> ChoicesPrompt(std::string message,
+                                                  std::vector<std::string> choices,
                                                   PromptOptions options) override {
-    return std::make_unique<terminal::Prompt>(std::move(message), std::move(choices), std::move(options),
-                                              Streams());
+    return std::make_unique<terminal::Prompt>(std::move(message), std::move(choices),
+                                              std::move(options), Streams());
   }
 
-  Answer<bool> Confirm(std::string_view question) override { return ConfirmWithDefault(false, question); }
+  Answer<bool> Confirm(std::string_view question) override {
+    return ConfirmWithDefault(false, question);
+  }
 
   Answer<bool> ConfirmWithDefault(bool default_value, std::string_view question) override {
     Answer<bool> answer{default_value, {}};
-    terminal::Prompt prompt(std::string(question), {}, HiddenDefault(false, true),
-                            Streams());
+    terminal::Prompt prompt(std::string(question), {}, HiddenDefault(false, true), Streams());
     answer.status = prompt.Resolve(&answer.value);
     // A failed question gives its starting value, whatever an attempt stored.
     if (!answer.status.ok()) answer.value = default_value;

@@ -49,7 +49,8 @@ class UI {
   // The success-coloured translated "OK" line.
   virtual void Ok() = 0;
   // A single-value question on this UI's streams; the caller resolves it.
-  virtual std::unique_ptr<terminal::Prompt> Prompt(std::string message, PromptOptions options = {}) = 0;
+  virtual std::unique_ptr<terminal::Prompt> Prompt(std::string message,
+                                                   PromptOptions options = {}) = 0;
   // The text and a line feed.
   virtual void Say(std::string_view text) = 0;
   // Choices question (asks again after a wrong answer): the index of the first

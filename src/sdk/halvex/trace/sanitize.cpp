@@ -7,7 +7,8 @@
 namespace corvel::sdk::trace {
 namespace {
 
-constexpr std::array<std::string_view, 4> kSecretWords = {"password", "token", "apikey", "passcode"};
+constexpr std::array<std::string_view, 4> kSecretWords = {"password", "token", "apikey",
+                                                          "passcode"};
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -59,7 +60,8 @@ size_t ValueEnd(std::string_view text, size_t i) {
     return text.size();
   }
   size_t j = i;
-  while (j < text.size() && text[j] != ',' && text[j] != '}' && text[j] != ']' && !IsSpace(text[j])) ++j;
+  while (j < text.size() && text[j] != ',' && text[j] != '}' && text[j] != ']' && !IsSpace(text[j]))
+    ++j;
   return j;
 }
 
