@@ -1,0 +1,147 @@
+// Masking of credentials in traced requests and responses.
+#include <gtest/gtest.h>
+
+#include "sdk/halvex/trace/trace.h"
+
+namespace corvel::sdk::trace {
+namespace {
+
+constexpr const char* kHidden = "[PRIVATE DATA HIDDEN]";
+
+std::string H(std::string before, std::string after = "") { return before + kHidden + after; }
+
+TEST(Sanitize, HeaderLinesOfARequestDump) {
+  const std::string dump =
+      "GET /v1/vpcs?limit=50&version=2019-01-01 HTTP/1.1\r\n"
+      "Host: us-south.example.test\r\n"
+      "Accept: application/json\r\n"
+      "Authorization: Basic YWRtaW46c2VjcmV0\r\n"
+      "X-Auth-Token: eyJhbGciOiJSUzI1NiJ9.eyJlbWFpbCI6ImFAYiJ9.c2ln\r\n"
+      "X-Auth-Refresh-Token: RT-0123\r\n"
+      "X-Request-Id: 42\r\n"
+      "\r\n";
+  EXPECT_EQ(Sanitize(dump),
+            "GET /v1/vpcs?limit=50&version=2019-01-01 HTTP/1.1\r\n"
+            "Host: us-south.example.test\r\n"
+            "Accept: application/json\r\n" +
+                H("Authorization: ", "\n") + H("X-Auth-Token: ", "\n") +
+                H("X-Auth-Refresh-Token: ", "\n") +
+                "X-Request-Id: 42\r\n"
+                "\r\n");
+}
+
+TEST(Sanitize, HeaderNamesInAnyLetterCase) {
+  struct Case {
+    const char* in;
+    std::string want;
+  } cases[] = {
+      {"authorization: Bearer abc", H("authorization: ")},
+      {"AUTHORIZATION: Bearer abc\nnext", H("AUTHORIZATION: ", "\nnext")},
+      {"x-auth-token: abc\n", H("x-auth-token: ", "\n")},
+      {"X-AUTH-TOKEN:abc", H("X-AUTH-TOKEN: ")},
+      {"X-Auth-Token:\tabc: def", H("X-Auth-Token: ")},
+      {"Authorization-Info: none", "Authorization-Info: none"},
+      {"Not-Authorization: x", "Not-Authorization: x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
+    EXPECT_EQ(Sanitize(c.in).find("abc"), std::string::npos) << c.in;
+  }
+}
+
+TEST(Sanitize, TokenRefreshFormBody) {
+  EXPECT_EQ(
+      Sanitize("grant_type=refresh_token&refresh_token=RT.secret.value&response_type=cloud_iam"),
+      H("grant_type=refresh_token&refresh_token=", "&response_type=cloud_iam"));
+}
+
+TEST(Sanitize, FormAndQueryValues) {
+  struct Case {
+    const char* in;
+    std::string want;
+  } cases[] = {
+      {"username=ann&password=p4ss&x=1", H("username=ann&password=", "&x=1")},
+      {"PassCode=12,34&x=1", H("PassCode=", "&x=1")},
+      {"apikey=ABC&APIKEY=DEF", H("apikey=", "&") + H("APIKEY=")},
+      {"GET /v1/x?token=abc HTTP/1.1\r\nHost: h\r\n", H("GET /v1/x?token=")},
+      {"a=1&b=2", "a=1&b=2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
+}
+
+TEST(Sanitize, IamTokenResponse) {
+  const std::string body =
+      "{\"access_token\": \"eyJ.access.sig\", \"refresh_token\":\"RT-xyz\", \"token_type\": "
+      "\"Bearer\", "
+      "\"expires_in\": 3600}";
+  EXPECT_EQ(Sanitize(body), "{" + H("\"access_token\":\"", "\"") + ", " +
+                                H("\"refresh_token\":\"", "\"") +
+                                ", \"token_type\": \"Bearer\", \"expires_in\": 3600}");
+}
+
+TEST(Sanitize, IndentedJsonBody) {
+  const std::string body =
+      "{\n"
+      "    \"apikey\": \"k-1\",\n"
+      "    \"name\": \"my key\",\n"
+      "    \"ims_token\": \"t\"\n"
+      "}";
+  EXPECT_EQ(Sanitize(body), "{\n    " + H("\"apikey\":\"", "\"") +
+                                ",\n    \"name\": \"my key\",\n    " + H("\"ims_token\":\"", "\"") +
+                                "\n}");
+}
+
+TEST(Sanitize, JsonSecretHoldingACommaIsMasked) {
+  EXPECT_EQ(Sanitize("{\"password\": \"a,b,c\", \"name\": \"x\"}"),
+            "{" + H("\"password\":\"", "\"") + ", \"name\": \"x\"}");
+  EXPECT_EQ(Sanitize("{\"password\":\"q\\\"uo,te\"}"), "{" + H("\"password\":\"", "\"") + "}");
+}
+
+TEST(Sanitize, JsonSecretThatIsNotAStringIsMasked) {
+  struct Case {
+    const char* in;
+    std::string want;
+  } cases[] = {
+      {"{\"apikey\": 123456}", "{" + H("\"apikey\":\"", "\"") + "}"},
+      {"{\"passcode\":true,\"a\":1}", "{" + H("\"passcode\":\"", "\"") + ",\"a\":1}"},
+      {"{\"token\": null }", "{" + H("\"token\":\"", "\"") + " }"},
+      {"{\"tokens\": [\"a\", \"b,]\"], \"n\": 1}", "{" + H("\"tokens\":\"", "\"") + ", \"n\": 1}"},
+      {"{\"password\": {\"old\": \"o\", \"new\": [\"n\"]}}",
+       "{" + H("\"password\":\"", "\"") + "}"},
+      {"{\"Password\" : \"spaced\"}", "{" + H("\"Password\":\"", "\"") + "}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
+}
+
+TEST(Sanitize, KeysFollowedByAnUnderscoreStay) {
+  const char* keep[] = {"{\"token_type\": \"Bearer\"}", "{\"password_policy\": \"strict\"}",
+                        "{\"name\": \"token\"}"};
+  for (const char* in : keep) EXPECT_EQ(Sanitize(in), in);
+  EXPECT_EQ(Sanitize("{\"iam_apikey\": \"k\"}"), "{" + H("\"iam_apikey\":\"", "\"") + "}");
+}
+
+TEST(Sanitize, UnclosedSecretRunsToTheEnd) {
+  EXPECT_EQ(Sanitize("{\"refresh_token\": \"RT-cut-off"), "{" + H("\"refresh_token\":\"", "\""));
+}
+
+TEST(Sanitize, NoPlantedSecretSurvivesAWholeExchange) {
+  const std::string secrets[] = {"ACCESS-9f8e", "REFRESH-7d6c", "PASS-5b4a", "KEY-3a2b",
+                                 "CODE-1c0d"};
+  const std::string exchange =
+      "REQUEST: [2026-12-14T09:00:00Z]\r\n"
+      "POST /identity/token?passcode=CODE-1c0d HTTP/1.1\r\n"
+      "Authorization: Basic aHg6aHg=\r\n"
+      "X-Auth-Token: ACCESS-9f8e\r\n"
+      "\r\n"
+      "grant_type=refresh_token&refresh_token=REFRESH-7d6c&response_type=cloud_iam\n"
+      "RESPONSE: [2026-12-14T09:00:01Z] 12.00ms\r\n"
+      "HTTP/1.1 200 OK\r\n"
+      "\r\n"
+      "{\"access_token\":\"ACCESS-9f8e\",\"password\":\"PASS-5b4a,x\",\"apikey\":\"KEY-3a2b\"}";
+  std::string masked = Sanitize(exchange);
+  for (const auto& s : secrets)
+    EXPECT_EQ(masked.find(s), std::string::npos) << s << " in\n" << masked;
+}
+
+}  // namespace
+}  // namespace corvel::sdk::trace
