@@ -19,9 +19,14 @@ constexpr std::string_view kFolder = "i18n/resources/";
 }  // namespace
 
 platform::Result<std::string> Asset(std::string_view name) {
+  return AssetIn(CorvelSdkCatalogues(), name);
+}
+
+platform::Result<std::string> AssetIn(std::span<const platform::EmbeddedFile> files,
+                                      std::string_view name) {
   std::string key(name);
   std::replace(key.begin(), key.end(), '\\', '/');
-  for (const auto& file : CorvelSdkCatalogues()) {
+  for (const auto& file : files) {
     if (key.size() != kFolder.size() + file.name.size() || !key.starts_with(kFolder) ||
         std::string_view(key).substr(kFolder.size()) != file.name) {
       continue;

@@ -1,10 +1,12 @@
 // The SDK's embedded store: its ten message catalogues, gzip-compressed in the program.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/embedded.h"
 #include "platform/result.h"
 
 namespace corvel::sdk::resources {
@@ -14,6 +16,10 @@ namespace corvel::sdk::resources {
 // not found", "Asset <name> can't read by error: Read \"<name>\": <cause>".
 // Every call decompresses anew.
 platform::Result<std::string> Asset(std::string_view name);
+
+// Asset over another table of files (a damaged one, in tests).
+platform::Result<std::string> AssetIn(std::span<const platform::EmbeddedFile> files,
+                                      std::string_view name);
 
 // The names of every file of the store, in no fixed order.
 std::vector<std::string> AssetNames();

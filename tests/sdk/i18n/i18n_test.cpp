@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "platform/gzip.h"
 #include "platform/json.h"
 #include "sdk/resources/resources.h"
 
@@ -221,3 +222,22 @@ TEST_F(SdkT, IdWithoutEntryComesBackUnfilled) {
 
 }  // namespace
 }  // namespace corvel::sdk::i18n
+
+namespace corvel::sdk::resources {
+namespace {
+
+TEST(SdkStore, DamagedStreamNamesTheAssetAndTheCause) {
+  const std::string gz = platform::Gzip("[]");
+  std::vector<unsigned char> damaged(gz.begin(), gz.end());
+  damaged[damaged.size() - 6] ^= 0xff;  // breaks the checksum
+  const platform::EmbeddedFile files[] = {{"de_DE.all.json", damaged}};
+  auto r = AssetIn(files, "i18n/resources/de_DE.all.json");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message,
+            "Asset i18n/resources/de_DE.all.json can't read by error: Read "
+            "\"i18n/resources/de_DE.all.json\": "
+            "gzip: invalid checksum");
+}
+
+}  // namespace
+}  // namespace corvel::sdk::resources

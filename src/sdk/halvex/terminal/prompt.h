@@ -74,8 +74,6 @@ class Prompt {
   // <cause>"), and, with no_loop, the wrong answer's error unchanged.
   platform::Status Resolve(Destination destination);
 
-  void SetStreams(PromptStreams streams) { streams_ = streams; }
-
  private:
   platform::Status ResolveSingle(Destination destination);
   platform::Status ResolveChoices(Destination destination);
