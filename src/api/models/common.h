@@ -45,9 +45,9 @@ struct ZonePart {
   std::string Href;
   std::string Name;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("href", &ZonePart::Href, Pattern{kUrlPattern}),
-      Member("name", &ZonePart::Name, Pattern{kNamePattern})};
+  static constexpr auto kMembers =
+      std::tuple{Member("href", &ZonePart::Href, Pattern{kUrlPattern}),
+                 Member("name", &ZonePart::Name, Pattern{kNamePattern})};
 };
 
 // A resource named by its identifier alone.
@@ -63,9 +63,9 @@ struct CrnIDNameReference {
   std::string ID;
   std::string Name;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("crn", &CrnIDNameReference::Crn), Member("id", &CrnIDNameReference::ID),
-      Member("name", &CrnIDNameReference::Name, Pattern{kNamePattern})};
+  static constexpr auto kMembers =
+      std::tuple{Member("crn", &CrnIDNameReference::Crn), Member("id", &CrnIDNameReference::ID),
+                 Member("name", &CrnIDNameReference::Name, Pattern{kNamePattern})};
 };
 
 // A body that renames a resource (VPCs, gateways, ACLs, security groups).
@@ -85,12 +85,12 @@ struct InterfaceReference {
   std::string Name;
   std::string PrimaryIPV4Address;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("crn", &InterfaceReference::Crn),
-      Member("href", &InterfaceReference::Href, Pattern{kUrlPattern}),
-      Member("id", &InterfaceReference::ID),
-      Member("name", &InterfaceReference::Name, Pattern{kNamePattern}),
-      Member("primary_ipv4_address", &InterfaceReference::PrimaryIPV4Address)};
+  static constexpr auto kMembers =
+      std::tuple{Member("crn", &InterfaceReference::Crn),
+                 Member("href", &InterfaceReference::Href, Pattern{kUrlPattern}),
+                 Member("id", &InterfaceReference::ID),
+                 Member("name", &InterfaceReference::Name, Pattern{kNamePattern}),
+                 Member("primary_ipv4_address", &InterfaceReference::PrimaryIPV4Address)};
 };
 
 }  // namespace corvel::api::models

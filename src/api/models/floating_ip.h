@@ -28,18 +28,18 @@ struct FloatingIP {
   std::optional<FloatingIPTarget> Target;
   std::optional<FloatingIPZone> Zone;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("address", &FloatingIP::Address),
-      Member("created_at", &FloatingIP::CreatedAt),
-      Member("crn", &FloatingIP::Crn),
-      Member("href", &FloatingIP::Href, Pattern{kUrlPattern}),
-      Member("id", &FloatingIP::ID),
-      Member("name", &FloatingIP::Name, Pattern{kNamePattern}),
-      Member("resource_group", &FloatingIP::ResourceGroup),
-      Member("status", &FloatingIP::Status, OneOf{kFloatingIPStatus}),
-      Member("tags", &FloatingIP::Tags),
-      Member("target", &FloatingIP::Target),
-      Member("zone", &FloatingIP::Zone)};
+  static constexpr auto kMembers =
+      std::tuple{Member("address", &FloatingIP::Address),
+                 Member("created_at", &FloatingIP::CreatedAt),
+                 Member("crn", &FloatingIP::Crn),
+                 Member("href", &FloatingIP::Href, Pattern{kUrlPattern}),
+                 Member("id", &FloatingIP::ID),
+                 Member("name", &FloatingIP::Name, Pattern{kNamePattern}),
+                 Member("resource_group", &FloatingIP::ResourceGroup),
+                 Member("status", &FloatingIP::Status, OneOf{kFloatingIPStatus}),
+                 Member("tags", &FloatingIP::Tags),
+                 Member("target", &FloatingIP::Target),
+                 Member("zone", &FloatingIP::Zone)};
 };
 
 using GetFloatingIpsOKBodyFirst = PageFirst;
@@ -50,8 +50,8 @@ struct GetFloatingIpsOKBody : PageLinks {
   GetFloatingIpsOKBodyFloatingIps FloatingIps;
 
   static constexpr auto kMembers =
-      std::tuple{kPageFirst, Member("floating_ips", &GetFloatingIpsOKBody::FloatingIps),
-                 kPageLimit, kPageNext, kPageTotalCount};
+      std::tuple{kPageFirst, Member("floating_ips", &GetFloatingIpsOKBody::FloatingIps), kPageLimit,
+                 kPageNext, kPageTotalCount};
 };
 
 using GetFloatingIpsIDTagsOKBody = TagsBody;
@@ -67,12 +67,12 @@ struct PostFloatingIpsParamsBody {
   std::optional<PostFloatingIpsParamsBodyTarget> Target;
   std::optional<NameReference> Zone;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("name", &PostFloatingIpsParamsBody::Name, Pattern{kNamePattern}),
-      Member("resource_group", &PostFloatingIpsParamsBody::ResourceGroup),
-      Member("tags", &PostFloatingIpsParamsBody::Tags),
-      Member("target", &PostFloatingIpsParamsBody::Target),
-      Member("zone", &PostFloatingIpsParamsBody::Zone)};
+  static constexpr auto kMembers =
+      std::tuple{Member("name", &PostFloatingIpsParamsBody::Name, Pattern{kNamePattern}),
+                 Member("resource_group", &PostFloatingIpsParamsBody::ResourceGroup),
+                 Member("tags", &PostFloatingIpsParamsBody::Tags),
+                 Member("target", &PostFloatingIpsParamsBody::Target),
+                 Member("zone", &PostFloatingIpsParamsBody::Zone)};
 };
 
 using PatchFloatingIpsIDParamsBodyTarget = IDReference;
@@ -82,9 +82,9 @@ struct PatchFloatingIpsIDParamsBody {
   std::string Name;
   std::optional<PatchFloatingIpsIDParamsBodyTarget> Target;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("name", &PatchFloatingIpsIDParamsBody::Name, Pattern{kNamePattern}),
-      Member("target", &PatchFloatingIpsIDParamsBody::Target)};
+  static constexpr auto kMembers =
+      std::tuple{Member("name", &PatchFloatingIpsIDParamsBody::Name, Pattern{kNamePattern}),
+                 Member("target", &PatchFloatingIpsIDParamsBody::Target)};
 };
 
 }  // namespace corvel::api::models

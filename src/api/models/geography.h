@@ -17,8 +17,7 @@ struct Region {
   std::string Status;
 
   static constexpr auto kMembers = std::tuple{
-      Member("endpoint", &Region::Endpoint),
-      Member("href", &Region::Href, Pattern{kUrlPattern}),
+      Member("endpoint", &Region::Endpoint), Member("href", &Region::Href, Pattern{kUrlPattern}),
       Member("name", &Region::Name, Pattern{kNamePattern}),
       Member("status", &Region::Status, OneOf{kRegionStatus})};
 };
@@ -32,10 +31,10 @@ struct Zone {
   std::optional<ZoneRegion> Region;
   std::string Status;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("href", &Zone::Href, Pattern{kUrlPattern}),
-      Member("name", &Zone::Name, Pattern{kNamePattern}), Member("region", &Zone::Region),
-      Member("status", &Zone::Status, OneOf{kZoneStatus})};
+  static constexpr auto kMembers = std::tuple{Member("href", &Zone::Href, Pattern{kUrlPattern}),
+                                              Member("name", &Zone::Name, Pattern{kNamePattern}),
+                                              Member("region", &Zone::Region),
+                                              Member("status", &Zone::Status, OneOf{kZoneStatus})};
 };
 
 using GetRegionsOKBodyRegions = NamedList<Region>;

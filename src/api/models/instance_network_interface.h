@@ -46,8 +46,7 @@ struct InstanceNetworkInterface {
       Member("resource_group", &InstanceNetworkInterface::ResourceGroup),
       Member("secondary_addresses", &InstanceNetworkInterface::SecondaryAddresses),
       Member("security_groups", &InstanceNetworkInterface::SecurityGroups),
-      Member("status", &InstanceNetworkInterface::Status,
-             OneOf{kInstanceNetworkInterfaceStatus}),
+      Member("status", &InstanceNetworkInterface::Status, OneOf{kInstanceNetworkInterfaceStatus}),
       Member("subnet", &InstanceNetworkInterface::Subnet),
       Member("tags", &InstanceNetworkInterface::Tags),
       Member("type", &InstanceNetworkInterface::Type, OneOf{kInstanceNetworkInterfaceType})};

@@ -30,22 +30,22 @@ struct NetworkACLRule {
   std::string Source;
   std::optional<int64_t> Type;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("action", &NetworkACLRule::Action, OneOf{kNetworkACLRuleAction}),
-      Member("before", &NetworkACLRule::Before),
-      Member("code", &NetworkACLRule::Code),
-      Member("created_at", &NetworkACLRule::CreatedAt),
-      Member("destination", &NetworkACLRule::Destination),
-      Member("direction", &NetworkACLRule::Direction, OneOf{kNetworkACLRuleDirection}),
-      Member("href", &NetworkACLRule::Href, Pattern{kUrlPattern}),
-      Member("id", &NetworkACLRule::ID),
-      Member("ip_version", &NetworkACLRule::IPVersion, OneOf{kNetworkACLRuleIPVersion}),
-      Member("name", &NetworkACLRule::Name, Pattern{kNamePattern}),
-      Member("port_max", &NetworkACLRule::PortMax),
-      Member("port_min", &NetworkACLRule::PortMin),
-      Member("protocol", &NetworkACLRule::Protocol),
-      Member("source", &NetworkACLRule::Source),
-      Member("type", &NetworkACLRule::Type)};
+  static constexpr auto kMembers =
+      std::tuple{Member("action", &NetworkACLRule::Action, OneOf{kNetworkACLRuleAction}),
+                 Member("before", &NetworkACLRule::Before),
+                 Member("code", &NetworkACLRule::Code),
+                 Member("created_at", &NetworkACLRule::CreatedAt),
+                 Member("destination", &NetworkACLRule::Destination),
+                 Member("direction", &NetworkACLRule::Direction, OneOf{kNetworkACLRuleDirection}),
+                 Member("href", &NetworkACLRule::Href, Pattern{kUrlPattern}),
+                 Member("id", &NetworkACLRule::ID),
+                 Member("ip_version", &NetworkACLRule::IPVersion, OneOf{kNetworkACLRuleIPVersion}),
+                 Member("name", &NetworkACLRule::Name, Pattern{kNamePattern}),
+                 Member("port_max", &NetworkACLRule::PortMax),
+                 Member("port_min", &NetworkACLRule::PortMin),
+                 Member("protocol", &NetworkACLRule::Protocol),
+                 Member("source", &NetworkACLRule::Source),
+                 Member("type", &NetworkACLRule::Type)};
 };
 
 using NetworkACLRules = NamedList<NetworkACLRule>;
@@ -63,16 +63,16 @@ struct NetworkACL {
   NetworkACLSubnets Subnets;
   std::vector<std::string> Tags;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("created_at", &NetworkACL::CreatedAt),
-      Member("crn", &NetworkACL::Crn),
-      Member("href", &NetworkACL::Href, Pattern{kUrlPattern}),
-      Member("id", &NetworkACL::ID),
-      Member("name", &NetworkACL::Name, Pattern{kNamePattern}),
-      Member("resource_group", &NetworkACL::ResourceGroup),
-      Member("rules", &NetworkACL::Rules),
-      Member("subnets", &NetworkACL::Subnets),
-      Member("tags", &NetworkACL::Tags)};
+  static constexpr auto kMembers =
+      std::tuple{Member("created_at", &NetworkACL::CreatedAt),
+                 Member("crn", &NetworkACL::Crn),
+                 Member("href", &NetworkACL::Href, Pattern{kUrlPattern}),
+                 Member("id", &NetworkACL::ID),
+                 Member("name", &NetworkACL::Name, Pattern{kNamePattern}),
+                 Member("resource_group", &NetworkACL::ResourceGroup),
+                 Member("rules", &NetworkACL::Rules),
+                 Member("subnets", &NetworkACL::Subnets),
+                 Member("tags", &NetworkACL::Tags)};
 };
 
 using GetNetworkAclsOKBodyFirst = PageFirst;
@@ -118,18 +118,18 @@ struct NetworkACLRuleBody {
   std::string Source;
   std::optional<int64_t> Type;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("action", &NetworkACLRuleBody::Action, OneOf{kActionTable}),
-      Member("before", &NetworkACLRuleBody::Before),
-      Member("code", &NetworkACLRuleBody::Code),
-      Member("destination", &NetworkACLRuleBody::Destination),
-      Member("direction", &NetworkACLRuleBody::Direction, OneOf{kDirectionTable}),
-      Member("name", &NetworkACLRuleBody::Name, Pattern{kNamePattern}),
-      Member("port_max", &NetworkACLRuleBody::PortMax),
-      Member("port_min", &NetworkACLRuleBody::PortMin),
-      Member("protocol", &NetworkACLRuleBody::Protocol),
-      Member("source", &NetworkACLRuleBody::Source),
-      Member("type", &NetworkACLRuleBody::Type)};
+  static constexpr auto kMembers =
+      std::tuple{Member("action", &NetworkACLRuleBody::Action, OneOf{kActionTable}),
+                 Member("before", &NetworkACLRuleBody::Before),
+                 Member("code", &NetworkACLRuleBody::Code),
+                 Member("destination", &NetworkACLRuleBody::Destination),
+                 Member("direction", &NetworkACLRuleBody::Direction, OneOf{kDirectionTable}),
+                 Member("name", &NetworkACLRuleBody::Name, Pattern{kNamePattern}),
+                 Member("port_max", &NetworkACLRuleBody::PortMax),
+                 Member("port_min", &NetworkACLRuleBody::PortMin),
+                 Member("protocol", &NetworkACLRuleBody::Protocol),
+                 Member("source", &NetworkACLRuleBody::Source),
+                 Member("type", &NetworkACLRuleBody::Type)};
 };
 
 using PostNetworkAclsNetworkACLIDRulesParamsBody =
@@ -152,19 +152,19 @@ struct PostNetworkAclsParamsBodyRulesItems {
   std::string Source;
   std::optional<int64_t> Type;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("action", &PostNetworkAclsParamsBodyRulesItems::Action,
-             OneOf{kPostNetworkAclsParamsBodyRulesItemsAction}),
-      Member("code", &PostNetworkAclsParamsBodyRulesItems::Code),
-      Member("destination", &PostNetworkAclsParamsBodyRulesItems::Destination),
-      Member("direction", &PostNetworkAclsParamsBodyRulesItems::Direction,
-             OneOf{kPostNetworkAclsParamsBodyRulesItemsDirection}),
-      Member("name", &PostNetworkAclsParamsBodyRulesItems::Name, Pattern{kNamePattern}),
-      Member("port_max", &PostNetworkAclsParamsBodyRulesItems::PortMax),
-      Member("port_min", &PostNetworkAclsParamsBodyRulesItems::PortMin),
-      Member("protocol", &PostNetworkAclsParamsBodyRulesItems::Protocol),
-      Member("source", &PostNetworkAclsParamsBodyRulesItems::Source),
-      Member("type", &PostNetworkAclsParamsBodyRulesItems::Type)};
+  static constexpr auto kMembers =
+      std::tuple{Member("action", &PostNetworkAclsParamsBodyRulesItems::Action,
+                        OneOf{kPostNetworkAclsParamsBodyRulesItemsAction}),
+                 Member("code", &PostNetworkAclsParamsBodyRulesItems::Code),
+                 Member("destination", &PostNetworkAclsParamsBodyRulesItems::Destination),
+                 Member("direction", &PostNetworkAclsParamsBodyRulesItems::Direction,
+                        OneOf{kPostNetworkAclsParamsBodyRulesItemsDirection}),
+                 Member("name", &PostNetworkAclsParamsBodyRulesItems::Name, Pattern{kNamePattern}),
+                 Member("port_max", &PostNetworkAclsParamsBodyRulesItems::PortMax),
+                 Member("port_min", &PostNetworkAclsParamsBodyRulesItems::PortMin),
+                 Member("protocol", &PostNetworkAclsParamsBodyRulesItems::Protocol),
+                 Member("source", &PostNetworkAclsParamsBodyRulesItems::Source),
+                 Member("type", &PostNetworkAclsParamsBodyRulesItems::Type)};
 };
 
 using PostNetworkAclsParamsBodyRules = NamedList<PostNetworkAclsParamsBodyRulesItems>;
@@ -179,12 +179,12 @@ struct PostNetworkAclsParamsBody {
   std::optional<PostNetworkAclsParamsBodySourceNetworkACL> SourceNetworkACL;
   std::vector<std::string> Tags;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("name", &PostNetworkAclsParamsBody::Name, Pattern{kNamePattern}),
-      Member("resource_group", &PostNetworkAclsParamsBody::ResourceGroup),
-      Member("rules", &PostNetworkAclsParamsBody::Rules),
-      Member("source_network_acl", &PostNetworkAclsParamsBody::SourceNetworkACL),
-      Member("tags", &PostNetworkAclsParamsBody::Tags)};
+  static constexpr auto kMembers =
+      std::tuple{Member("name", &PostNetworkAclsParamsBody::Name, Pattern{kNamePattern}),
+                 Member("resource_group", &PostNetworkAclsParamsBody::ResourceGroup),
+                 Member("rules", &PostNetworkAclsParamsBody::Rules),
+                 Member("source_network_acl", &PostNetworkAclsParamsBody::SourceNetworkACL),
+                 Member("tags", &PostNetworkAclsParamsBody::Tags)};
 };
 
 }  // namespace corvel::api::models

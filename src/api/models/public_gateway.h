@@ -19,12 +19,12 @@ struct PublicGatewayFloatingIP {
   std::string ID;
   std::string Name;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("address", &PublicGatewayFloatingIP::Address),
-      Member("crn", &PublicGatewayFloatingIP::Crn),
-      Member("href", &PublicGatewayFloatingIP::Href, Pattern{kUrlPattern}),
-      Member("id", &PublicGatewayFloatingIP::ID),
-      Member("name", &PublicGatewayFloatingIP::Name, Pattern{kNamePattern})};
+  static constexpr auto kMembers =
+      std::tuple{Member("address", &PublicGatewayFloatingIP::Address),
+                 Member("crn", &PublicGatewayFloatingIP::Crn),
+                 Member("href", &PublicGatewayFloatingIP::Href, Pattern{kUrlPattern}),
+                 Member("id", &PublicGatewayFloatingIP::ID),
+                 Member("name", &PublicGatewayFloatingIP::Name, Pattern{kNamePattern})};
 };
 
 using PublicGatewayZone = ZonePart;
@@ -43,18 +43,18 @@ struct PublicGateway {
   std::optional<ResourceReference> Vpc;
   std::optional<PublicGatewayZone> Zone;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("created_at", &PublicGateway::CreatedAt),
-      Member("crn", &PublicGateway::Crn),
-      Member("floating_ip", &PublicGateway::FloatingIP),
-      Member("href", &PublicGateway::Href, Pattern{kUrlPattern}),
-      Member("id", &PublicGateway::ID),
-      Member("name", &PublicGateway::Name, Pattern{kNamePattern}),
-      Member("resource_group", &PublicGateway::ResourceGroup),
-      Member("status", &PublicGateway::Status, OneOf{kPublicGatewayStatus}),
-      Member("tags", &PublicGateway::Tags),
-      Member("vpc", &PublicGateway::Vpc),
-      Member("zone", &PublicGateway::Zone)};
+  static constexpr auto kMembers =
+      std::tuple{Member("created_at", &PublicGateway::CreatedAt),
+                 Member("crn", &PublicGateway::Crn),
+                 Member("floating_ip", &PublicGateway::FloatingIP),
+                 Member("href", &PublicGateway::Href, Pattern{kUrlPattern}),
+                 Member("id", &PublicGateway::ID),
+                 Member("name", &PublicGateway::Name, Pattern{kNamePattern}),
+                 Member("resource_group", &PublicGateway::ResourceGroup),
+                 Member("status", &PublicGateway::Status, OneOf{kPublicGatewayStatus}),
+                 Member("tags", &PublicGateway::Tags),
+                 Member("vpc", &PublicGateway::Vpc),
+                 Member("zone", &PublicGateway::Zone)};
 };
 
 using GetPublicGatewaysOKBodyFirst = PageFirst;
@@ -64,10 +64,9 @@ using GetPublicGatewaysOKBodyPublicGateways = NamedList<PublicGateway>;
 struct GetPublicGatewaysOKBody : PageLinks {
   GetPublicGatewaysOKBodyPublicGateways PublicGateways;
 
-  static constexpr auto kMembers =
-      std::tuple{kPageFirst, kPageLimit, kPageNext,
-                 Member("public_gateways", &GetPublicGatewaysOKBody::PublicGateways),
-                 kPageTotalCount};
+  static constexpr auto kMembers = std::tuple{
+      kPageFirst, kPageLimit, kPageNext,
+      Member("public_gateways", &GetPublicGatewaysOKBody::PublicGateways), kPageTotalCount};
 };
 
 using GetPublicGatewaysIDTagsOKBody = TagsBody;
@@ -99,13 +98,13 @@ struct PostPublicGatewaysParamsBody {
   std::optional<PostPublicGatewaysParamsBodyVpc> Vpc;
   std::optional<NameReference> Zone;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("floating_ip", &PostPublicGatewaysParamsBody::FloatingIP),
-      Member("name", &PostPublicGatewaysParamsBody::Name, Pattern{kNamePattern}),
-      Member("resource_group", &PostPublicGatewaysParamsBody::ResourceGroup),
-      Member("tags", &PostPublicGatewaysParamsBody::Tags),
-      Member("vpc", &PostPublicGatewaysParamsBody::Vpc),
-      Member("zone", &PostPublicGatewaysParamsBody::Zone)};
+  static constexpr auto kMembers =
+      std::tuple{Member("floating_ip", &PostPublicGatewaysParamsBody::FloatingIP),
+                 Member("name", &PostPublicGatewaysParamsBody::Name, Pattern{kNamePattern}),
+                 Member("resource_group", &PostPublicGatewaysParamsBody::ResourceGroup),
+                 Member("tags", &PostPublicGatewaysParamsBody::Tags),
+                 Member("vpc", &PostPublicGatewaysParamsBody::Vpc),
+                 Member("zone", &PostPublicGatewaysParamsBody::Zone)};
 };
 
 using PatchPublicGatewaysIDParamsBody = RenameBody;

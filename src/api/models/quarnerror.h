@@ -26,11 +26,11 @@ struct QuarnerrorErrorsItems {
   std::string MoreInfo;
   std::optional<QuarnerrorErrorsItemsTarget> Target;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("code", &QuarnerrorErrorsItems::Code, Pattern{kCodePattern}),
-      Member("message", &QuarnerrorErrorsItems::Message),
-      Member("more_info", &QuarnerrorErrorsItems::MoreInfo, Pattern{kUrlPattern}),
-      Member("target", &QuarnerrorErrorsItems::Target)};
+  static constexpr auto kMembers =
+      std::tuple{Member("code", &QuarnerrorErrorsItems::Code, Pattern{kCodePattern}),
+                 Member("message", &QuarnerrorErrorsItems::Message),
+                 Member("more_info", &QuarnerrorErrorsItems::MoreInfo, Pattern{kUrlPattern}),
+                 Member("target", &QuarnerrorErrorsItems::Target)};
 };
 
 using QuarnerrorErrors = NamedList<QuarnerrorErrorsItems>;

@@ -12,12 +12,18 @@ namespace {
 
 std::string_view KindWord(const JsonValue& v) {
   switch (v.kind()) {
-    case JsonValue::Kind::Null: return "null";
-    case JsonValue::Kind::Bool: return "a boolean";
-    case JsonValue::Kind::Number: return "a number";
-    case JsonValue::Kind::String: return "a string";
-    case JsonValue::Kind::Array: return "an array";
-    case JsonValue::Kind::Object: return "an object";
+    case JsonValue::Kind::Null:
+      return "null";
+    case JsonValue::Kind::Bool:
+      return "a boolean";
+    case JsonValue::Kind::Number:
+      return "a number";
+    case JsonValue::Kind::String:
+      return "a string";
+    case JsonValue::Kind::Array:
+      return "an array";
+    case JsonValue::Kind::Object:
+      return "an object";
   }
   return "a value";
 }
@@ -31,8 +37,8 @@ platform::Error Decode(std::string message) {
 platform::Error WrongKind(const JsonValue& v, std::string_view expected, std::string_view key) {
   std::string message = "json: cannot read " + std::string(KindWord(v));
   if (key.empty()) return Decode(message + " as a " + std::string(expected));
-  return Decode(message + " into the " + std::string(expected) + " member \"" +
-                std::string(key) + "\"");
+  return Decode(message + " into the " + std::string(expected) + " member \"" + std::string(key) +
+                "\"");
 }
 
 bool KeyEqualsFold(std::string_view a, std::string_view b) {

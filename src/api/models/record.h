@@ -41,7 +41,9 @@
 // A record with a JSON form of its own defines
 //   static platform::json::Value ToJsonValue(const R&);
 //   static platform::Status FromJsonValue(const platform::json::Value&, R&);
-// and the engine uses those in place of the member rules.
+// and the engine uses those in place of the member rules. A record with
+// checks of its own declares `ValidationResult Validate(const R&, const
+// Formats&)` beside it; the engine finds it wherever the record is nested.
 #pragma once
 
 #include <concepts>
@@ -159,10 +161,14 @@ concept OwnJson = requires(const R& r, const JsonValue& v, R& out) {
 };
 
 template <class R>
-concept Merged = requires { typename R::AllOfParts; };
+concept Merged = requires {
+  typename R::AllOfParts;
+};
 
 template <class R>
-concept Declared = requires { R::kMembers; };
+concept Declared = requires {
+  R::kMembers;
+};
 
 }  // namespace detail
 
@@ -294,8 +300,10 @@ platform::Status FromJson(const JsonValue& v, T& out, std::string_view key) {
     out = v;
     return {};
   } else if constexpr (std::same_as<T, AnyValue>) {
-    if (v.is_null()) out.reset();
-    else out = v;
+    if (v.is_null())
+      out.reset();
+    else
+      out = v;
     return {};
   } else if constexpr (detail::IsOptional<T>::value) {
     if (v.is_null()) {
@@ -311,8 +319,10 @@ platform::Status FromJson(const JsonValue& v, T& out, std::string_view key) {
   } else if constexpr (std::same_as<T, std::string> || std::same_as<T, Generation>) {
     if (v.is_null()) return {};
     if (!v.is_string()) return detail::WrongKind(v, "text", key);
-    if constexpr (std::same_as<T, Generation>) out.value = v.as_string();
-    else out = v.as_string();
+    if constexpr (std::same_as<T, Generation>)
+      out.value = v.as_string();
+    else
+      out = v.as_string();
     return {};
   } else if constexpr (std::same_as<T, bool>) {
     if (v.is_null()) return {};
@@ -363,7 +373,8 @@ JsonValue WriteRecord(const R& r) {
     JsonValue out = JsonValue::Object();
     std::apply(
         [&](const auto&... m) {
-          ((IsUnset(r.*(m.member)) ? void() : void(out.Add(std::string(m.key), ToJson(r.*(m.member))))),
+          ((IsUnset(r.*(m.member)) ? void()
+                                   : void(out.Add(std::string(m.key), ToJson(r.*(m.member))))),
            ...);
         },
         R::kMembers);
@@ -454,12 +465,12 @@ ValidationResult ValidateMember(const Spec& spec, const R& r, const Formats& for
       decltype(spec.checks){});
   if constexpr (std::same_as<T, Generation>) {
     if (value.empty()) return std::nullopt;
-    auto failure = models::Validate(value, formats);
+    auto failure = Validate(value, formats);
     if (!failure) return std::nullopt;
     return NameNested(std::move(*failure), spec.key);
   } else if constexpr (IsOptionalRecord<T>::value) {
     if (kSkipNested || !value) return std::nullopt;
-    auto failure = models::Validate(*value, formats);
+    auto failure = Validate(*value, formats);
     if (!failure) return std::nullopt;
     return NameNested(std::move(*failure), spec.key);
   } else if constexpr (std::tuple_size_v<decltype(spec.checks)> == 0) {
@@ -467,9 +478,12 @@ ValidationResult ValidateMember(const Spec& spec, const R& r, const Formats& for
   } else {
     if (IsUnset(value)) return std::nullopt;
     const auto& tested = [&]() -> const auto& {
-      if constexpr (IsOptional<T>::value) return *value;
-      else return value;
-    }();
+      if constexpr (IsOptional<T>::value)
+        return *value;
+      else
+        return value;
+    }
+    ();
     return std::apply(
         [&](const auto&... check) {
           ValidationResult failure;
@@ -561,15 +575,13 @@ platform::Status UnmarshalBinary(R& record, std::string_view bytes) {
 
 // The JSON form of a merged record (the parts' objects joined into one).
 template <Record R>
-  requires detail::Merged<R>
-platform::Result<std::string> MarshalJSON(const R& record) {
+requires detail::Merged<R> platform::Result<std::string> MarshalJSON(const R& record) {
   return WriteJson(record);
 }
 // Reads `bytes` into each part in turn: a part is replaced when it reads
 // without error; the first error is returned and the later parts stay.
 template <Record R>
-  requires detail::Merged<R>
-platform::Status UnmarshalJSON(R& record, std::string_view bytes) {
+requires detail::Merged<R> platform::Status UnmarshalJSON(R& record, std::string_view bytes) {
   auto parsed = detail::ParseText(bytes);
   if (!parsed.ok()) return parsed.error();
   return FromJson(*parsed, record);

@@ -22,13 +22,13 @@ struct SecurityGroupRuleRemote {
   std::string ID;
   std::string Name;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("address", &SecurityGroupRuleRemote::Address),
-      Member("cidr_block", &SecurityGroupRuleRemote::CidrBlock),
-      Member("crn", &SecurityGroupRuleRemote::Crn),
-      Member("href", &SecurityGroupRuleRemote::Href, Pattern{kUrlPattern}),
-      Member("id", &SecurityGroupRuleRemote::ID),
-      Member("name", &SecurityGroupRuleRemote::Name, Pattern{kNamePattern})};
+  static constexpr auto kMembers =
+      std::tuple{Member("address", &SecurityGroupRuleRemote::Address),
+                 Member("cidr_block", &SecurityGroupRuleRemote::CidrBlock),
+                 Member("crn", &SecurityGroupRuleRemote::Crn),
+                 Member("href", &SecurityGroupRuleRemote::Href, Pattern{kUrlPattern}),
+                 Member("id", &SecurityGroupRuleRemote::ID),
+                 Member("name", &SecurityGroupRuleRemote::Name, Pattern{kNamePattern})};
 };
 
 // One rule of a security group.
@@ -63,12 +63,12 @@ struct SecurityGroupRuleTemplateRemote {
   std::string Href;
   std::string ID;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("address", &SecurityGroupRuleTemplateRemote::Address),
-      Member("cidr_block", &SecurityGroupRuleTemplateRemote::CidrBlock),
-      Member("crn", &SecurityGroupRuleTemplateRemote::Crn),
-      Member("href", &SecurityGroupRuleTemplateRemote::Href, Pattern{kUrlPattern}),
-      Member("id", &SecurityGroupRuleTemplateRemote::ID)};
+  static constexpr auto kMembers =
+      std::tuple{Member("address", &SecurityGroupRuleTemplateRemote::Address),
+                 Member("cidr_block", &SecurityGroupRuleTemplateRemote::CidrBlock),
+                 Member("crn", &SecurityGroupRuleTemplateRemote::Crn),
+                 Member("href", &SecurityGroupRuleTemplateRemote::Href, Pattern{kUrlPattern}),
+                 Member("id", &SecurityGroupRuleTemplateRemote::ID)};
 };
 
 // A rule as a request states it (the add and change bodies, and the rules of
@@ -83,18 +83,18 @@ struct SecurityGroupRuleTemplate {
   std::optional<SecurityGroupRuleTemplateRemote> Remote;
   std::optional<int64_t> Type;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("code", &SecurityGroupRuleTemplate::Code),
-      Member("direction", &SecurityGroupRuleTemplate::Direction,
-             OneOf{kSecurityGroupRuleTemplateDirection}),
-      Member("ip_version", &SecurityGroupRuleTemplate::IPVersion,
-             OneOf{kSecurityGroupRuleTemplateIPVersion}),
-      Member("port_max", &SecurityGroupRuleTemplate::PortMax),
-      Member("port_min", &SecurityGroupRuleTemplate::PortMin),
-      Member("protocol", &SecurityGroupRuleTemplate::Protocol,
-             OneOf{kSecurityGroupRuleTemplateProtocol}),
-      Member("remote", &SecurityGroupRuleTemplate::Remote),
-      Member("type", &SecurityGroupRuleTemplate::Type)};
+  static constexpr auto kMembers =
+      std::tuple{Member("code", &SecurityGroupRuleTemplate::Code),
+                 Member("direction", &SecurityGroupRuleTemplate::Direction,
+                        OneOf{kSecurityGroupRuleTemplateDirection}),
+                 Member("ip_version", &SecurityGroupRuleTemplate::IPVersion,
+                        OneOf{kSecurityGroupRuleTemplateIPVersion}),
+                 Member("port_max", &SecurityGroupRuleTemplate::PortMax),
+                 Member("port_min", &SecurityGroupRuleTemplate::PortMin),
+                 Member("protocol", &SecurityGroupRuleTemplate::Protocol,
+                        OneOf{kSecurityGroupRuleTemplateProtocol}),
+                 Member("remote", &SecurityGroupRuleTemplate::Remote),
+                 Member("type", &SecurityGroupRuleTemplate::Type)};
 };
 
 using SecurityGroupNetworkInterfacesItems = InterfaceReference;
@@ -114,17 +114,17 @@ struct SecurityGroup {
   std::vector<std::string> Tags;
   std::optional<ResourceReference> Vpc;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("created_at", &SecurityGroup::CreatedAt),
-      Member("crn", &SecurityGroup::Crn),
-      Member("href", &SecurityGroup::Href, Pattern{kUrlPattern}),
-      Member("id", &SecurityGroup::ID),
-      Member("name", &SecurityGroup::Name, Pattern{kNamePattern}),
-      Member("network_interfaces", &SecurityGroup::NetworkInterfaces),
-      Member("resource_group", &SecurityGroup::ResourceGroup),
-      Member("rules", &SecurityGroup::Rules),
-      Member("tags", &SecurityGroup::Tags),
-      Member("vpc", &SecurityGroup::Vpc)};
+  static constexpr auto kMembers =
+      std::tuple{Member("created_at", &SecurityGroup::CreatedAt),
+                 Member("crn", &SecurityGroup::Crn),
+                 Member("href", &SecurityGroup::Href, Pattern{kUrlPattern}),
+                 Member("id", &SecurityGroup::ID),
+                 Member("name", &SecurityGroup::Name, Pattern{kNamePattern}),
+                 Member("network_interfaces", &SecurityGroup::NetworkInterfaces),
+                 Member("resource_group", &SecurityGroup::ResourceGroup),
+                 Member("rules", &SecurityGroup::Rules),
+                 Member("tags", &SecurityGroup::Tags),
+                 Member("vpc", &SecurityGroup::Vpc)};
 };
 
 using GetSecurityGroupsOKBodyFirst = PageFirst;
@@ -134,10 +134,9 @@ using GetSecurityGroupsOKBodySecurityGroups = NamedList<SecurityGroup>;
 struct GetSecurityGroupsOKBody : PageLinks {
   GetSecurityGroupsOKBodySecurityGroups SecurityGroups;
 
-  static constexpr auto kMembers =
-      std::tuple{kPageFirst, kPageLimit, kPageNext,
-                 Member("security_groups", &GetSecurityGroupsOKBody::SecurityGroups),
-                 kPageTotalCount};
+  static constexpr auto kMembers = std::tuple{
+      kPageFirst, kPageLimit, kPageNext,
+      Member("security_groups", &GetSecurityGroupsOKBody::SecurityGroups), kPageTotalCount};
 };
 
 using GetSecurityGroupsSecurityGroupIDRulesOKBodyRules = NamedList<SecurityGroupRule>;
@@ -157,8 +156,9 @@ using GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBodyNetworkInterfaces =
 struct GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBody {
   GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBodyNetworkInterfaces NetworkInterfaces;
 
-  static constexpr auto kMembers = std::tuple{Member(
-      "network_interfaces", &GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBody::NetworkInterfaces)};
+  static constexpr auto kMembers = std::tuple{
+      Member("network_interfaces",
+             &GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBody::NetworkInterfaces)};
 };
 
 using GetSecurityGroupsIDTagsOKBody = TagsBody;
@@ -176,12 +176,12 @@ struct PostSecurityGroupsParamsBody {
   std::vector<std::string> Tags;
   std::optional<PostSecurityGroupsParamsBodyVpc> Vpc;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("name", &PostSecurityGroupsParamsBody::Name),
-      Member("resource_group", &PostSecurityGroupsParamsBody::ResourceGroup),
-      Member("rules", &PostSecurityGroupsParamsBody::Rules),
-      Member("tags", &PostSecurityGroupsParamsBody::Tags),
-      Member("vpc", &PostSecurityGroupsParamsBody::Vpc)};
+  static constexpr auto kMembers =
+      std::tuple{Member("name", &PostSecurityGroupsParamsBody::Name),
+                 Member("resource_group", &PostSecurityGroupsParamsBody::ResourceGroup),
+                 Member("rules", &PostSecurityGroupsParamsBody::Rules),
+                 Member("tags", &PostSecurityGroupsParamsBody::Tags),
+                 Member("vpc", &PostSecurityGroupsParamsBody::Vpc)};
 };
 
 }  // namespace corvel::api::models

@@ -17,11 +17,11 @@ struct ResourceReference {
   std::string ID;
   std::string Name;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("crn", &ResourceReference::Crn),
-      Member("href", &ResourceReference::Href, Pattern{kUrlPattern}),
-      Member("id", &ResourceReference::ID),
-      Member("name", &ResourceReference::Name, Pattern{kNamePattern})};
+  static constexpr auto kMembers =
+      std::tuple{Member("crn", &ResourceReference::Crn),
+                 Member("href", &ResourceReference::Href, Pattern{kUrlPattern}),
+                 Member("id", &ResourceReference::ID),
+                 Member("name", &ResourceReference::Name, Pattern{kNamePattern})};
 };
 
 // A reference by name alone (the zone of create bodies).

@@ -34,25 +34,25 @@ struct Subnet {
   std::optional<ResourceReference> Vpc;
   std::optional<SubnetZone> Zone;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("available_ipv4_address_count", &Subnet::AvailableIPV4AddressCount),
-      Member("created_at", &Subnet::CreatedAt),
-      Member("crn", &Subnet::Crn),
-      Member("generation", &Subnet::Generation),
-      Member("href", &Subnet::Href, Pattern{kUrlPattern}),
-      Member("id", &Subnet::ID),
-      Member("ip_version", &Subnet::IPVersion, OneOf{kSubnetIPVersion}),
-      Member("ipv4_cidr_block", &Subnet::IPV4CidrBlock),
-      Member("ipv6_cidr_block", &Subnet::IPV6CidrBlock),
-      Member("name", &Subnet::Name, Pattern{kNamePattern}),
-      Member("network_acl", &Subnet::NetworkACL),
-      Member("public_gateway", &Subnet::PublicGateway),
-      Member("resource_group", &Subnet::ResourceGroup),
-      Member("status", &Subnet::Status, OneOf{kSubnetStatus}),
-      Member("tags", &Subnet::Tags),
-      Member("total_ipv4_address_count", &Subnet::TotalIPV4AddressCount),
-      Member("vpc", &Subnet::Vpc),
-      Member("zone", &Subnet::Zone)};
+  static constexpr auto kMembers =
+      std::tuple{Member("available_ipv4_address_count", &Subnet::AvailableIPV4AddressCount),
+                 Member("created_at", &Subnet::CreatedAt),
+                 Member("crn", &Subnet::Crn),
+                 Member("generation", &Subnet::Generation),
+                 Member("href", &Subnet::Href, Pattern{kUrlPattern}),
+                 Member("id", &Subnet::ID),
+                 Member("ip_version", &Subnet::IPVersion, OneOf{kSubnetIPVersion}),
+                 Member("ipv4_cidr_block", &Subnet::IPV4CidrBlock),
+                 Member("ipv6_cidr_block", &Subnet::IPV6CidrBlock),
+                 Member("name", &Subnet::Name, Pattern{kNamePattern}),
+                 Member("network_acl", &Subnet::NetworkACL),
+                 Member("public_gateway", &Subnet::PublicGateway),
+                 Member("resource_group", &Subnet::ResourceGroup),
+                 Member("status", &Subnet::Status, OneOf{kSubnetStatus}),
+                 Member("tags", &Subnet::Tags),
+                 Member("total_ipv4_address_count", &Subnet::TotalIPV4AddressCount),
+                 Member("vpc", &Subnet::Vpc),
+                 Member("zone", &Subnet::Zone)};
 };
 
 using GetSubnetsOKBodyFirst = PageFirst;
@@ -88,18 +88,19 @@ struct PostSubnetsParamsBody {
   std::optional<PostSubnetsParamsBodyVpc> Vpc;
   std::optional<NameReference> Zone;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("generation", &PostSubnetsParamsBody::Generation),
-      Member("ip_version", &PostSubnetsParamsBody::IPVersion, OneOf{kPostSubnetsParamsBodyIPVersion}),
-      Member("ipv4_cidr_block", &PostSubnetsParamsBody::IPV4CidrBlock),
-      Member("name", &PostSubnetsParamsBody::Name, Pattern{kNamePattern}),
-      Member("network_acl", &PostSubnetsParamsBody::NetworkACL),
-      Member("public_gateway", &PostSubnetsParamsBody::PublicGateway),
-      Member("resource_group", &PostSubnetsParamsBody::ResourceGroup),
-      Member("tags", &PostSubnetsParamsBody::Tags),
-      Member("total_ipv4_address_count", &PostSubnetsParamsBody::TotalIPV4AddressCount),
-      Member("vpc", &PostSubnetsParamsBody::Vpc),
-      Member("zone", &PostSubnetsParamsBody::Zone)};
+  static constexpr auto kMembers =
+      std::tuple{Member("generation", &PostSubnetsParamsBody::Generation),
+                 Member("ip_version", &PostSubnetsParamsBody::IPVersion,
+                        OneOf{kPostSubnetsParamsBodyIPVersion}),
+                 Member("ipv4_cidr_block", &PostSubnetsParamsBody::IPV4CidrBlock),
+                 Member("name", &PostSubnetsParamsBody::Name, Pattern{kNamePattern}),
+                 Member("network_acl", &PostSubnetsParamsBody::NetworkACL),
+                 Member("public_gateway", &PostSubnetsParamsBody::PublicGateway),
+                 Member("resource_group", &PostSubnetsParamsBody::ResourceGroup),
+                 Member("tags", &PostSubnetsParamsBody::Tags),
+                 Member("total_ipv4_address_count", &PostSubnetsParamsBody::TotalIPV4AddressCount),
+                 Member("vpc", &PostSubnetsParamsBody::Vpc),
+                 Member("zone", &PostSubnetsParamsBody::Zone)};
 };
 
 using PatchSubnetsIDParamsBodyNetworkACL = ResourceReference;
@@ -111,10 +112,10 @@ struct PatchSubnetsIDParamsBody {
   std::optional<PatchSubnetsIDParamsBodyNetworkACL> NetworkACL;
   std::optional<PatchSubnetsIDParamsBodyPublicGateway> PublicGateway;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("name", &PatchSubnetsIDParamsBody::Name, Pattern{kNamePattern}),
-      Member("network_acl", &PatchSubnetsIDParamsBody::NetworkACL),
-      Member("public_gateway", &PatchSubnetsIDParamsBody::PublicGateway)};
+  static constexpr auto kMembers =
+      std::tuple{Member("name", &PatchSubnetsIDParamsBody::Name, Pattern{kNamePattern}),
+                 Member("network_acl", &PatchSubnetsIDParamsBody::NetworkACL),
+                 Member("public_gateway", &PatchSubnetsIDParamsBody::PublicGateway)};
 };
 
 }  // namespace corvel::api::models

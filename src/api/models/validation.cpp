@@ -36,7 +36,8 @@ const platform::Regex& Compiled(std::string_view expression) {
   std::lock_guard<std::mutex> lock(mu);
   auto it = cache.find(expression);
   if (it == cache.end()) {
-    it = cache.emplace(std::string(expression), std::make_unique<platform::Regex>(expression)).first;
+    it =
+        cache.emplace(std::string(expression), std::make_unique<platform::Regex>(expression)).first;
   }
   return *it->second;
 }
@@ -46,8 +47,10 @@ std::string Bracketed(const std::vector<T>& values) {
   std::string s = "[";
   for (size_t i = 0; i < values.size(); ++i) {
     if (i > 0) s += ' ';
-    if constexpr (std::is_same_v<T, std::string>) s += values[i];
-    else s += std::to_string(values[i]);
+    if constexpr (std::is_same_v<T, std::string>)
+      s += values[i];
+    else
+      s += std::to_string(values[i]);
   }
   return s + "]";
 }

@@ -23,17 +23,17 @@ struct Vpc {
   std::string Status;
   std::vector<std::string> Tags;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("created_at", &Vpc::CreatedAt),
-      Member("crn", &Vpc::Crn),
-      Member("default_network_acl", &Vpc::DefaultNetworkACL),
-      Member("href", &Vpc::Href, Pattern{kUrlPattern}),
-      Member("id", &Vpc::ID),
-      Member("is_default", &Vpc::IsDefault),
-      Member("name", &Vpc::Name, Pattern{kNamePattern}),
-      Member("resource_group", &Vpc::ResourceGroup),
-      Member("status", &Vpc::Status, OneOf{kVpcStatus}),
-      Member("tags", &Vpc::Tags)};
+  static constexpr auto kMembers =
+      std::tuple{Member("created_at", &Vpc::CreatedAt),
+                 Member("crn", &Vpc::Crn),
+                 Member("default_network_acl", &Vpc::DefaultNetworkACL),
+                 Member("href", &Vpc::Href, Pattern{kUrlPattern}),
+                 Member("id", &Vpc::ID),
+                 Member("is_default", &Vpc::IsDefault),
+                 Member("name", &Vpc::Name, Pattern{kNamePattern}),
+                 Member("resource_group", &Vpc::ResourceGroup),
+                 Member("status", &Vpc::Status, OneOf{kVpcStatus}),
+                 Member("tags", &Vpc::Tags)};
 };
 
 using AddressPoolPrefixZone = ZonePart;
@@ -48,14 +48,14 @@ struct AddressPoolPrefix {
   std::string Name;
   std::optional<AddressPoolPrefixZone> Zone;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("cidr", &AddressPoolPrefix::Cidr),
-      Member("created_at", &AddressPoolPrefix::CreatedAt),
-      Member("has_subnets", &AddressPoolPrefix::HasSubnets),
-      Member("href", &AddressPoolPrefix::Href, Pattern{kUrlPattern}),
-      Member("id", &AddressPoolPrefix::ID),
-      Member("name", &AddressPoolPrefix::Name, Pattern{kNamePattern}),
-      Member("zone", &AddressPoolPrefix::Zone)};
+  static constexpr auto kMembers =
+      std::tuple{Member("cidr", &AddressPoolPrefix::Cidr),
+                 Member("created_at", &AddressPoolPrefix::CreatedAt),
+                 Member("has_subnets", &AddressPoolPrefix::HasSubnets),
+                 Member("href", &AddressPoolPrefix::Href, Pattern{kUrlPattern}),
+                 Member("id", &AddressPoolPrefix::ID),
+                 Member("name", &AddressPoolPrefix::Name, Pattern{kNamePattern}),
+                 Member("zone", &AddressPoolPrefix::Zone)};
 };
 
 using GetVpcsOKBodyFirst = PageFirst;
@@ -75,8 +75,8 @@ using GetVpcsVpcIDAddressPrefixesOKBodyAddressPrefixes = NamedList<AddressPoolPr
 struct GetVpcsVpcIDAddressPrefixesOKBody {
   GetVpcsVpcIDAddressPrefixesOKBodyAddressPrefixes AddressPrefixes;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("address_prefixes", &GetVpcsVpcIDAddressPrefixesOKBody::AddressPrefixes)};
+  static constexpr auto kMembers =
+      std::tuple{Member("address_prefixes", &GetVpcsVpcIDAddressPrefixesOKBody::AddressPrefixes)};
 };
 
 using GetVpcsIDTagsOKBody = TagsBody;
@@ -90,11 +90,11 @@ struct PostVpcsParamsBody {
   std::string Name;
   std::vector<std::string> Tags;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("default_network_acl", &PostVpcsParamsBody::DefaultNetworkACL),
-      Member("is_default", &PostVpcsParamsBody::IsDefault),
-      Member("name", &PostVpcsParamsBody::Name, Pattern{kNamePattern}),
-      Member("tags", &PostVpcsParamsBody::Tags)};
+  static constexpr auto kMembers =
+      std::tuple{Member("default_network_acl", &PostVpcsParamsBody::DefaultNetworkACL),
+                 Member("is_default", &PostVpcsParamsBody::IsDefault),
+                 Member("name", &PostVpcsParamsBody::Name, Pattern{kNamePattern}),
+                 Member("tags", &PostVpcsParamsBody::Tags)};
 };
 
 using PatchVpcsIDParamsBody = RenameBody;

@@ -35,22 +35,21 @@ struct Sample {
   std::string Text;
   DateTime When;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("any", &Sample::Any),
-      Member("flag", &Sample::Flag),
-      Member("generation", &Sample::Generation),
-      Member("inner", &Sample::Inner),
-      Member("items", &Sample::Items),
-      Member("keys", &Sample::Keys),
-      Member("maybe_flag", &Sample::MaybeFlag),
-      Member("maybe_number", &Sample::MaybeNumber),
-      Member("maybe_text", &Sample::MaybeText),
-      Member("number", &Sample::Number),
-      Member("secret", &Sample::Secret),
-      Member("small", &Sample::Small),
-      Member("tags", &Sample::Tags),
-      Member("text", &Sample::Text),
-      Member("when", &Sample::When)};
+  static constexpr auto kMembers = std::tuple{Member("any", &Sample::Any),
+                                              Member("flag", &Sample::Flag),
+                                              Member("generation", &Sample::Generation),
+                                              Member("inner", &Sample::Inner),
+                                              Member("items", &Sample::Items),
+                                              Member("keys", &Sample::Keys),
+                                              Member("maybe_flag", &Sample::MaybeFlag),
+                                              Member("maybe_number", &Sample::MaybeNumber),
+                                              Member("maybe_text", &Sample::MaybeText),
+                                              Member("number", &Sample::Number),
+                                              Member("secret", &Sample::Secret),
+                                              Member("small", &Sample::Small),
+                                              Member("tags", &Sample::Tags),
+                                              Member("text", &Sample::Text),
+                                              Member("when", &Sample::When)};
 };
 
 constexpr std::string_view kZeroWhen = R"("when":"0001-01-01T00:00:00.000Z")";
@@ -91,7 +90,8 @@ TEST(RecordWrite, FollowsThePresenceRulesOfEachKind) {
          s.Items.push_back(Part{.Href = "", .Name = "a"});
        },
        R"({"items":[null,{"name":"a"}],"keys":null,"when":"0001-01-01T00:00:00.000Z"})"},
-      {"scalars", [](Sample& s) {
+      {"scalars",
+       [](Sample& s) {
          s.Flag = true;
          s.Number = -9223372036854775807 - 1;
          s.Small = 7;
@@ -101,17 +101,19 @@ TEST(RecordWrite, FollowsThePresenceRulesOfEachKind) {
        },
        R"({"flag":true,"generation":"gt","keys":null,"number":-9223372036854775808,"small":7,"tags":["x",""],"text":"a\u003cb\u003e\u0026c","when":"0001-01-01T00:00:00.000Z"})"},
       {"byte text as padded standard Base64",
-       [](Sample& s) { s.Secret = {'h', 'i', 0xfb, 0xff}; },
+       [](Sample& s) {
+         s.Secret = {'h', 'i', 0xfb, 0xff};
+       },
        R"({"keys":null,"secret":"aGn7/w==","when":"0001-01-01T00:00:00.000Z"})"},
       {"date-time: three fraction digits, truncated, with its offset",
        [](Sample& s) { s.When = DateTime::FromUnix(1527845400, 123987654, 7200); },
        R"({"keys":null,"when":"2018-06-01T11:30:00.123+02:00"})"},
       {"date-time in UTC with Z", [](Sample& s) { s.When = DateTime::FromUnix(1527845400); },
        R"({"keys":null,"when":"2018-06-01T09:30:00.000Z"})"},
-      {"date-time west of UTC", [](Sample& s) { s.When = DateTime::FromUnix(0, 0, -(5 * 3600 + 30 * 60)); },
+      {"date-time west of UTC",
+       [](Sample& s) { s.When = DateTime::FromUnix(0, 0, -(5 * 3600 + 30 * 60)); },
        R"({"keys":null,"when":"1969-12-31T18:30:00.000-05:30"})"},
-      {"any value keeps its number text",
-       [](Sample& s) { s.Any = JsonValue::Number("1.50"); },
+      {"any value keeps its number text", [](Sample& s) { s.Any = JsonValue::Number("1.50"); },
        R"({"any":1.50,"keys":null,"when":"0001-01-01T00:00:00.000Z"})"},
   };
   for (const auto& c : cases) {
@@ -131,8 +133,8 @@ TEST(RecordWrite, IndentedFormUsesFourBlanksAndNoTrailingNewline) {
 
 struct ReadCase {
   const char* input;
-  std::string want;       // the record read, written again
-  const char* error;      // "" when the read succeeds; else a part of the error
+  std::string want;   // the record read, written again
+  const char* error;  // "" when the read succeeds; else a part of the error
 };
 
 // A Sample as written: `before` and `after` the always-written `keys`, then `when`.
@@ -178,8 +180,8 @@ TEST(RecordRead, FollowsTheReadingRulesOfEachKind) {
       {R"({"maybe_number":-1.5})", Out(""), "maybe_number"},
       // A wrong kind is an error; the other members are still read and the
       // first error is the one reported.
-      {R"({"number":"5","text":"a","flag":"yes","small":3})",
-       Out("", R"("small":3,"text":"a",)"), "number"},
+      {R"({"number":"5","text":"a","flag":"yes","small":3})", Out("", R"("small":3,"text":"a",)"),
+       "number"},
       {R"({"text":5,"tags":"x","number":2})", Out("", R"("number":2,)"), "text"},
       {R"({"inner":"x","text":"a"})", Out("", R"("text":"a",)"), "inner"},
       {R"({"inner":{"name":5},"text":"a"})", Out(R"("inner":{},)", R"("text":"a",)"), "name"},
@@ -238,14 +240,15 @@ TEST(RecordRead, NullOverAReadRecordKeepsPlainValuesAndClearsOptionalOnes) {
                            .value(),
                        s)
                   .ok());
-  ASSERT_TRUE(FromJson(platform::json::Parse(
-                           R"({"text":null,"number":null,"flag":null,"small":null,"generation":null,)"
-                           R"("maybe_text":null,"maybe_number":null,"maybe_flag":null,"inner":null,)"
-                           R"("items":null,"keys":null,"tags":null,"any":null,"secret":null,)"
-                           R"("when":null})")
-                           .value(),
-                       s)
-                  .ok());
+  ASSERT_TRUE(
+      FromJson(platform::json::Parse(
+                   R"({"text":null,"number":null,"flag":null,"small":null,"generation":null,)"
+                   R"("maybe_text":null,"maybe_number":null,"maybe_flag":null,"inner":null,)"
+                   R"("items":null,"keys":null,"tags":null,"any":null,"secret":null,)"
+                   R"("when":null})")
+                   .value(),
+               s)
+          .ok());
   EXPECT_EQ(WriteJson(s),
             R"({"flag":true,"generation":"gt","keys":null,"number":5,"small":2,"text":"t",)"
             R"("when":"0001-01-01T00:00:00.000Z"})");
@@ -303,7 +306,8 @@ TEST(MergedRecord, WritesBothPartsAsOneObject) {
   VolumeAttachmentReference empty_volume;
   empty_volume.Volume = ResourceReference{};
   const std::vector<Case> cases = {
-      {"first part and second part", WriteJson(nic), R"({"id":"id-1","primary_ipv4_address":"10.0.0.4"})"},
+      {"first part and second part", WriteJson(nic),
+       R"({"id":"id-1","primary_ipv4_address":"10.0.0.4"})"},
       {"second part only", WriteJson(nic_second_only), R"({"primary_ipv4_address":"10.0.0.5"})"},
       {"all keys in part order", WriteJson(nic_full),
        R"({"crn":"crn:1","href":"https://h/nic","id":"i","name":"eth0","primary_ipv4_address":"10.0.0.6"})"},
@@ -352,6 +356,44 @@ TEST(MergedRecord, InsideAListEachItemIsOneObject) {
   EXPECT_FALSE(list[1].has_value());
   EXPECT_EQ(list[2]->ID, "b");
   EXPECT_EQ(WriteJson(list), R"([{"id":"a","primary_ipv4_address":"1"},null,{"id":"b"}])");
+}
+
+// The API sends null for a time not yet reached; such a record must still be
+// read whole.
+TEST(RecordRead, NullDateTimeDoesNotStopTheRecordsDecoding) {
+  NetworkACLRule rule;
+  ASSERT_TRUE(
+      UnmarshalBinary(rule, R"({"action":"allow","created_at":null,"name":"r1","port_min":22})")
+          .ok());
+  EXPECT_EQ(rule.Action, "allow");
+  EXPECT_EQ(rule.Name, "r1");
+  EXPECT_EQ(rule.PortMin, 22);
+  EXPECT_TRUE(rule.CreatedAt.IsZero());
+}
+
+// A record with checks of its own keeps them where it is nested.
+struct Custom {
+  std::string Value;
+  static constexpr auto kMembers = std::tuple{Member("value", &Custom::Value)};
+};
+ValidationResult Validate(const Custom& c, const Formats&) {
+  if (c.Value == "ok") return std::nullopt;
+  return CheckPattern("", kInBody, c.Value, "^ok$");
+}
+struct Holder {
+  std::optional<Custom> Inner;
+  static constexpr auto kMembers = std::tuple{Member("inner", &Holder::Inner)};
+};
+
+TEST(RecordValidate, ARecordsOwnValidateIsUsedWhereItIsNested) {
+  Holder h{.Inner = Custom{.Value = "no"}};
+  auto got = models::Validate(h);
+  ASSERT_TRUE(got.has_value());
+  ASSERT_EQ(got->failures.size(), 1u);
+  EXPECT_EQ(got->failures[0].name, "inner");
+  EXPECT_EQ(got->failures[0].message, "inner in body should match '^ok$'");
+  h.Inner->Value = "ok";
+  EXPECT_FALSE(models::Validate(h).has_value());
 }
 
 }  // namespace

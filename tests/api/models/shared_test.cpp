@@ -1,7 +1,7 @@
 // Shared references: merged references and their JSON form.
-#include "api/models/models.h"
-
 #include <gtest/gtest.h>
+
+#include "api/models/models.h"
 
 namespace corvel::api::models {
 namespace {

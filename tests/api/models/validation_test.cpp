@@ -33,9 +33,9 @@ struct Sized {
   std::optional<int32_t> Length;
   int64_t Memory = 0;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("length", &Sized::Length, OneOf{kKeyLength}),
-      Member("memory", &Sized::Memory, Minimum{512}, Maximum{524288}, MultipleOf{256})};
+  static constexpr auto kMembers =
+      std::tuple{Member("length", &Sized::Length, OneOf{kKeyLength}),
+                 Member("memory", &Sized::Memory, Minimum{512}, Maximum{524288}, MultipleOf{256})};
 };
 
 const std::string kName = "'^[A-Za-z][-A-Za-z0-9_]*$'";
@@ -126,8 +126,8 @@ TEST(Validate, FailuresFollowMemberOrderAndNestedOnesPassUpUnchanged) {
   auto fip = Read<FloatingIP>(R"({"status":"available","zone":{"href":"zone-1","name":"z"}})");
   auto nic = Read<InstanceNetworkInterface>(
       R"({"type":"Primary","floating_ips":[{"href":"bad"}],"security_groups":[{"name":"1"}]})");
-  auto nic_subnet = Read<InstanceNetworkInterface>(
-      R"({"status":"pending","subnet":{"name":"my subnet"}})");
+  auto nic_subnet =
+      Read<InstanceNetworkInterface>(R"({"status":"pending","subnet":{"name":"my subnet"}})");
   auto sg_rule = Read<SecurityGroupRule>(R"({"protocol":"","direction":"","ip_version":""})");
   auto template_rule = Read<SecurityGroupRuleTemplate>(
       R"({"protocol":"gre","remote":{"crn":"anything","id":"x","href":"https://h/sg/1"}})");
@@ -135,7 +135,8 @@ TEST(Validate, FailuresFollowMemberOrderAndNestedOnesPassUpUnchanged) {
   auto post_subnet = Read<PostSubnetsParamsBody>(
       R"({"generation":"","public_gateway":{"id":"?"},"resource_group":{"id":"!"},"vpc":{"name":"9"}})");
   auto sg_body = Read<PostSecurityGroupsParamsBody>(R"({"name":"1group","vpc":{"id":"v"}})");
-  auto gateway = Read<PublicGateway>(R"({"status":"failed","floating_ip":{"address":"x","name":"f.1"}})");
+  auto gateway =
+      Read<PublicGateway>(R"({"status":"failed","floating_ip":{"address":"x","name":"f.1"}})");
   auto zone = [](const char* status) {
     return Validate(Zone{.Href = "", .Name = "", .Region = std::nullopt, .Status = status});
   };
@@ -143,11 +144,15 @@ TEST(Validate, FailuresFollowMemberOrderAndNestedOnesPassUpUnchanged) {
   const std::vector<Case> cases = {
       {"every failing step, in member order", Validate(rule),
        "{606 action:action in body should be one of [allow deny]"
-       " | {605 name:name in body should match " + kName + "}"
-       " | 606 direction:direction in body should be one of [ingress egress]"
-       " | 605 href:href in body should match " + kUrl +
-       " | 606 ip_version:ip_version in body should be one of [ipv4 ipv6]"
-       " | 605 name:name in body should match " + kName + "}"},
+       " | {605 name:name in body should match " +
+           kName +
+           "}"
+           " | 606 direction:direction in body should be one of [ingress egress]"
+           " | 605 href:href in body should match " +
+           kUrl +
+           " | 606 ip_version:ip_version in body should be one of [ipv4 ipv6]"
+           " | 605 name:name in body should match " +
+           kName + "}"},
       {"an ACL never validates its rules", Validate(acl_with_bad_rule), "none"},
       {"the rules list stops at the failing item", Validate(acl_with_bad_rule.Rules),
        "{606 action:action in body should be one of [allow deny]}"},
@@ -177,7 +182,8 @@ TEST(Validate, FailuresFollowMemberOrderAndNestedOnesPassUpUnchanged) {
       {"the error document validates nothing", Validate(doc), "none"},
       {"an error item checks code then more_info", Validate(*doc.Errors[0]),
        "{605 code:code in body should match '^[a-z]+(_[a-z]+)*$'"
-       " | 605 more_info:more_info in body should match " + kUrl + "}"},
+       " | 605 more_info:more_info in body should match " +
+           kUrl + "}"},
       {"an error target type",
        Validate(QuarnerrorErrorsItemsTarget{.Name = "x", .Type = "http_code"}),
        "{606 type:type in body should be one of [field parameter header]}"},
@@ -216,7 +222,7 @@ TEST(Validate, NamedListsStopAtTheFirstFailingItem) {
 
   // A single failure of an item takes the item's index as its name.
   NamedList<Generation> generations = {Generation("gt"), std::nullopt, Generation(""),
-                                        Generation("x")};
+                                       Generation("x")};
   EXPECT_EQ(Summary(Validate(generations)), "606 2:2 in body should be one of [gt gc]");
 }
 
@@ -241,9 +247,12 @@ TEST(Validate, CompositeTextHoldsEachFailureOnALine) {
   EXPECT_EQ(got->code, 422);
   EXPECT_EQ(got->Text(),
             "validation failure list:\n"
-            "name in body should match " + kName + "\n"
-            "validation failure list:\n"
-            "href in body should match " + kUrl);
+            "name in body should match " +
+                kName +
+                "\n"
+                "validation failure list:\n"
+                "href in body should match " +
+                kUrl);
 }
 
 }  // namespace
