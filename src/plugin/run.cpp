@@ -1,9 +1,37 @@
 // Runs one command of the namespace through the command-line application.
+#include <cstdlib>
+#include <iostream>
+
+#include "plugin/commands/app.h"
 #include "plugin/quarn_cli_plugin.h"
+#include "sdk/halvex/env.h"
+#include "sdk/halvex/terminal/ui.h"
+#include "sdk/halvex/trace/trace.h"
 
 namespace corvel::plugin {
+namespace {
 
-// Not written yet: the command-line application takes over here.
-void QuarnCliPlugin::Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) {}
+// The trace printer of this run: ORVANECLOUD_TRACE, else HALVEX_TRACE, else
+// the host's trace setting; a variable that is set wins even when "false".
+void initTrace(sdk::plugin::PluginContext& context) {
+  std::string setting = sdk::halvex::TraceEnv().Get();
+  if (setting.empty()) setting = context.Trace();
+  sdk::trace::SetLogger(sdk::trace::NewLogger(setting));
+}
+
+}  // namespace
+
+void QuarnCliPlugin::Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) {
+  auto ui = sdk::terminal::NewStdUI();
+  initTrace(context);
+  auto app = commands::GetCliApp(context, *ui);
+  app.version = "0.1.3";
+  std::vector<std::string> argv{"quarn"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  int status = platform::cli::Run(app, argv, std::cout, std::cerr);
+  std::cout.flush();
+  // A failed command ends the process here with its status, as the framework does.
+  if (status != 0) std::exit(status);
+}
 
 }  // namespace corvel::plugin

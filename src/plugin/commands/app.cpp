@@ -1,0 +1,192 @@
+// The application and its dispatch table.
+#include "plugin/commands/app.h"
+
+#include "plugin/metadata/catalogue.h"
+#include "plugin/utils/failure.h"
+
+namespace corvel::plugin::commands {
+namespace {
+
+using platform::cli::Context;
+using utils::CommandResult;
+
+// A family whose handlers are not in this build yet.
+CommandResult NotSupported(UI& ui, PluginContext&, const Context&) {
+  return utils::FailWithError("Service does not support this function yet.", ui);
+}
+
+// Actions that do nothing and succeed (the address-prefix names).
+CommandResult Nothing(UI&, PluginContext&, const Context&) { return std::nullopt; }
+
+// The unregistered `init`: kept for the dispatch table; it prints nothing,
+// so the stored token never reaches the terminal.
+CommandResult Init(UI&, PluginContext&, const Context&) { return std::nullopt; }
+
+constexpr ActionEntry kActions[] = {
+    {"init", Init},
+    {"vpcs", NotSupported},
+    {"vpc", NotSupported},
+    {"vpc-create", NotSupported},
+    {"vpc-delete", NotSupported},
+    {"vpc-update", NotSupported},
+    {"vpc-default-network-acl-set", NotSupported},
+    {"vpc-address-prefixes", NotSupported},
+    {"vpc-address-prefix", Nothing},
+    {"vpc-address-prefix-create", Nothing},
+    {"vpc-address-prefix-update", Nothing},
+    {"vpc-address-prefix-delete", Nothing},
+    {"subnets", NotSupported},
+    {"subnet", NotSupported},
+    {"subnet-create", NotSupported},
+    {"subnet-delete", NotSupported},
+    {"subnet-update", NotSupported},
+    {"subnet-public-gateway-attach", NotSupported},
+    {"subnet-public-gateway-detach", NotSupported},
+    {"subnet-network-acl-attach", NotSupported},
+    {"subnet-network-acl-detach", NotSupported},
+    {"public-gateways", NotSupported},
+    {"public-gateway", NotSupported},
+    {"public-gateway-create", NotSupported},
+    {"public-gateway-delete", NotSupported},
+    {"public-gateway-update", NotSupported},
+    {"floating-ips", NotSupported},
+    {"floating-ip", NotSupported},
+    {"floating-ip-reserve", NotSupported},
+    {"floating-ip-release", NotSupported},
+    {"floating-ip-update", NotSupported},
+    {"security-groups", NotSupported},
+    {"security-group", NotSupported},
+    {"security-group-create", NotSupported},
+    {"security-group-delete", NotSupported},
+    {"security-group-update", NotSupported},
+    {"security-group-network-interfaces", NotSupported},
+    {"security-group-network-interface", NotSupported},
+    {"security-group-network-interface-add", NotSupported},
+    {"security-group-network-interface-remove", NotSupported},
+    {"security-group-rules", NotSupported},
+    {"security-group-rule", NotSupported},
+    {"security-group-rule-add", NotSupported},
+    {"security-group-rule-delete", NotSupported},
+    {"network-acls", NotSupported},
+    {"network-acl", NotSupported},
+    {"network-acl-create", NotSupported},
+    {"network-acl-delete", NotSupported},
+    {"network-acl-update", NotSupported},
+    {"network-acl-rules", NotSupported},
+    {"network-acl-rule", NotSupported},
+    {"network-acl-rule-add", NotSupported},
+    {"network-acl-rule-delete", NotSupported},
+    {"network-acl-rule-update", NotSupported},
+    {"regions", NotSupported},
+    {"region", NotSupported},
+    {"zones", NotSupported},
+    {"zone", NotSupported},
+    {"images", NotSupported},
+    {"image", NotSupported},
+    {"keys", NotSupported},
+    {"key", NotSupported},
+    {"key-create", NotSupported},
+    {"key-delete", NotSupported},
+    {"key-update", NotSupported},
+    {"instances", NotSupported},
+    {"instance", NotSupported},
+    {"instance-initialization-values", NotSupported},
+    {"instance-create", NotSupported},
+    {"instance-delete", NotSupported},
+    {"instance-update", NotSupported},
+    {"instance-start", NotSupported},
+    {"instance-stop", NotSupported},
+    {"instance-reset", NotSupported},
+    {"instance-reboot", NotSupported},
+    {"instance-actions", NotSupported},
+    {"instance-action", NotSupported},
+    {"instance-action-cancel", NotSupported},
+    {"instance-profiles", NotSupported},
+    {"instance-profile", NotSupported},
+    {"instance-network-interfaces", NotSupported},
+    {"instance-network-interface", NotSupported},
+    {"instance-network-interface-create", NotSupported},
+    {"instance-network-interface-delete", NotSupported},
+    {"instance-network-interface-update", NotSupported},
+    {"instance-network-interface-floating-ips", NotSupported},
+    {"instance-network-interface-floating-ip", NotSupported},
+    {"instance-network-interface-floating-ip-add", NotSupported},
+    {"instance-network-interface-floating-ip-remove", NotSupported},
+    {"instance-volume-attachments", NotSupported},
+    {"instance-volume-attachment", NotSupported},
+    {"instance-volume-attachment-create", NotSupported},
+    {"instance-volume-attachment-delete", NotSupported},
+    {"instance-volume-attachment-update", NotSupported},
+    {"flavors", NotSupported},
+    {"flavor-get", NotSupported},
+    {"volumes", NotSupported},
+    {"volume", NotSupported},
+    {"volume-create", NotSupported},
+    {"volume-delete", NotSupported},
+    {"volume-update", NotSupported},
+    {"snapshots", NotSupported},
+    {"snapshot", NotSupported},
+    {"snapshot-create", NotSupported},
+    {"snapshot-delete", NotSupported},
+    {"snapshot-update", NotSupported},
+    {"servers", NotSupported},
+    {"server-get", NotSupported},
+    {"server-create", NotSupported},
+    {"server-rm", NotSupported},
+    {"server-set", NotSupported},
+    {"server-start", NotSupported},
+    {"server-stop", NotSupported},
+    {"server-reset", NotSupported},
+    {"server-reboot", NotSupported},
+    {"server-actions", NotSupported},
+    {"server-action-get", NotSupported},
+    {"server-action-cancel", NotSupported},
+    {"server-pkgs", NotSupported},
+    {"server-pkg-get", NotSupported},
+    {"server-nics", NotSupported},
+    {"server-nic-get", NotSupported},
+    {"server-nic-create", NotSupported},
+    {"server-nic-rm", NotSupported},
+    {"server-nic-set", NotSupported},
+    {"server-nic-ips", NotSupported},
+    {"server-nic-ip-get", NotSupported},
+    {"server-nic-ip-add", NotSupported},
+    {"server-nic-ip-rm", NotSupported},
+    {"server-vols", NotSupported},
+    {"server-vol-get", NotSupported},
+    {"server-vol-attach", NotSupported},
+    {"server-vol-detach", NotSupported},
+    {"server-vol-set", NotSupported},
+};
+
+}  // namespace
+
+std::span<const ActionEntry> ActionTable() { return kActions; }
+
+std::vector<platform::cli::Command> createActionCommands(std::span<const ActionEntry> actions,
+                                                         PluginContext& context, UI& ui) {
+  std::vector<platform::cli::Command> out;
+  for (const auto& entry : metadata::Commands()) {
+    HandlerAction action = nullptr;
+    for (const auto& a : actions)
+      if (a.name == entry.name) action = a.action;
+    platform::cli::Command command{entry.name, entry.usage, entry.description, entry.category,
+                                   entry.flags, nullptr};
+    if (action) {
+      command.action = [action, &context, &ui](const platform::cli::Context& c) {
+        return action(ui, context, c);
+      };
+    }
+    out.push_back(std::move(command));
+  }
+  return out;
+}
+
+platform::cli::App GetCliApp(PluginContext& context, UI& ui) {
+  platform::cli::App app;
+  app.name = "halvex quarn";
+  app.commands = createActionCommands(ActionTable(), context, ui);
+  return app;
+}
+
+}  // namespace corvel::plugin::commands

@@ -1,0 +1,67 @@
+// Failure output, delete confirmation and JSON output of the command handlers.
+#include "plugin/utils/failure.h"
+
+#include "clientlib/errors/errors.h"
+#include "plugin/i18n/i18n.h"
+#include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/trace/trace.h"
+
+namespace corvel::plugin::utils {
+
+using plugin::i18n::T;
+namespace terminal = sdk::terminal;
+
+ExitError FailWithError(std::string_view message, terminal::UI& ui) {
+  sdk::trace::Logger()->Println("Failing with error: ", std::string(message));
+  ui.Say(terminal::FailureColor("FAILED"));
+  ui.Say(std::string(message) + "\n");
+  return Exit(1);
+}
+
+ExitError FailGotError(const platform::Error& error, terminal::UI& ui) {
+  if (auto quarn = clientlib::errors::AsQuarnError(error)) {
+    sdk::trace::Logger()->Println("Hit Quarn Error");
+    ui.Say(terminal::FailureColor("FAILED"));
+    auto table = ui.Table({T(""), T("")});
+    if (quarn->Payload) {
+      for (const auto& item : quarn->Payload->Errors) {
+        const api::models::QuarnerrorErrorsItems empty;
+        const auto& e = item ? *item : empty;
+        table->Add({"Message", e.Message});
+        table->Add({"Code", e.Code});
+        table->Add({"Refer to", e.MoreInfo});
+        table->Add({"Caused by", e.Target ? e.Target->Name : ""});
+        table->Add({"Of type", e.Target ? e.Target->Type : ""});
+        table->Add({"", ""});
+      }
+      table->Add({"Trace ID", quarn->Payload->Trace});
+    } else {
+      table->Add({"Trace ID", ""});
+    }
+    table->Print();
+    return Exit(2);
+  }
+  if (error.message == "context deadline exceeded") {
+    return FailWithError(T("Timed out trying to connect to Orvane Cloud Corvel."), ui);
+  }
+  return FailWithError(error.message, ui);
+}
+
+CommandResult PromptDelete(const platform::cli::Context& command_line, std::string_view question,
+                           terminal::UI& ui) {
+  if (command_line.IsSet("f")) return std::nullopt;
+  auto answer = ui.Confirm(question);
+  if (!answer.status.ok()) return FailGotError(answer.status.error(), ui);
+  if (!answer.value) {
+    ui.Say(terminal::FailureColor(T("Aborted.")));
+    return Exit(2);
+  }
+  return std::nullopt;
+}
+
+void WriteJSONValue(const platform::json::Value& value, terminal::UI& ui) {
+  ui.Writer() << platform::json::Write(value, 4);
+  ui.Writer().flush();
+}
+
+}  // namespace corvel::plugin::utils

@@ -1,0 +1,98 @@
+// Access token check and renewal, API host and debug switch.
+#include "plugin/utils/tokens.h"
+
+#include <chrono>
+
+#include "platform/boolparse.h"
+#include "platform/jwt.h"
+
+namespace corvel::plugin::utils {
+namespace {
+
+int64_t Claim(const platform::json::Value& claims, std::string_view name) {
+  if (!claims.is_object()) return 0;
+  const auto* v = claims.Find(name);
+  if (!v || !v->is_number()) return 0;
+  if (auto n = platform::json::ToInt(*v); n.ok()) return *n;
+  // A claim written with a fraction counts by its whole seconds.
+  if (auto f = platform::json::ToFloat(*v); f.ok()) return static_cast<int64_t>(*f);
+  return 0;
+}
+
+bool ReadsTrue(const std::optional<std::string>& text) {
+  if (!text) return false;
+  auto b = platform::ParseBool(*text);
+  return b.ok() && *b;
+}
+
+bool StillValid(const Claims& c, int64_t now) {
+  if (c.exp != 0 && now > c.exp) return false;
+  if (c.iat != 0 && now < c.iat) return false;
+  if (c.nbf != 0 && now < c.nbf) return false;
+  return true;
+}
+
+}  // namespace
+
+platform::Result<Claims> parseJWTToken(std::string_view text) {
+  for (std::string_view prefix : {"bearer ", "Bearer "}) {
+    if (text.starts_with(prefix)) {
+      text.remove_prefix(prefix.size());
+      break;
+    }
+  }
+  auto token = platform::jwt::Decode(text);
+  if (!token.ok()) {
+    if (token.error().kind == platform::jwt::kMalformed) {
+      return platform::Error("token malformed");
+    }
+    return platform::Error("cannot parse token");
+  }
+  Claims claims;
+  if (token->claims_ok) {
+    claims.exp = Claim(token->claims, "exp");
+    claims.iat = Claim(token->claims, "iat");
+    claims.nbf = Claim(token->claims, "nbf");
+  }
+  return claims;
+}
+
+platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
+                                        sdk::terminal::UI& /*ui*/, platform::Clock& clock) {
+  auto claims = parseJWTToken(context.IAMToken());
+  if (!claims.ok()) return platform::Error("Please login first using 'hx login'");
+
+  if (!StillValid(*claims, clock.Now().unix_seconds)) {
+    Logf("The IAM token is expired, attempting to refresh");
+    if (!context.RefreshIAMToken().ok()) {
+      Logf("Failed to refresh IAM token");
+      return platform::Error(
+          "Login token is expired. Please update tokens using 'hx login' and try again");
+    }
+    sdk::trace::Logger()->Println();
+    Logf("Updated IAM token successfully");
+    Logf("Sleeping for a moment to allow token issue time to become valid");
+    clock.Sleep(std::chrono::seconds(1));
+  }
+
+  // The stored text is the type word, a blank and the token: give the second field.
+  const std::string stored = context.IAMToken();
+  size_t blank = stored.find(' ');
+  if (blank == std::string::npos) return platform::Error("Please login first using 'hx login'");
+  size_t end = stored.find(' ', blank + 1);
+  return stored.substr(blank + 1, end == std::string::npos ? std::string::npos : end - blank - 1);
+}
+
+std::string GetEndpoint(const sdk::halvex::Environment& env) {
+  auto url = env.Lookup("CV_URL");
+  if (url && !url->empty()) return *url;
+  return std::string(kDefaultAPIHost);
+}
+
+bool GetDebug(sdk::plugin::PluginContext& context, const sdk::halvex::Environment& env) {
+  if (ReadsTrue(env.Lookup("CV_DEBUG"))) return true;
+  if (ReadsTrue(sdk::halvex::TraceEnv().Get(env))) return true;
+  return ReadsTrue(context.Trace());
+}
+
+}  // namespace corvel::plugin::utils

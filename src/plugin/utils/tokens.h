@@ -1,0 +1,53 @@
+// What a command needs before it opens its API session: the access token, the
+// API host and the debug switch; and the formatted trace line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/datetime.h"
+#include "platform/result.h"
+#include "sdk/halvex/env.h"
+#include "sdk/halvex/terminal/ui.h"
+#include "sdk/halvex/trace/trace.h"
+#include "sdk/plugin/plugin_context.h"
+
+namespace corvel::plugin::utils {
+
+// The API host used when CV_URL is unset or empty.
+inline constexpr std::string_view kDefaultAPIHost = "us-south.cv.orvanecloud.com";
+
+// The standard time claims of an access token, seconds since the epoch; 0
+// when absent.
+struct Claims {
+  int64_t exp = 0;
+  int64_t iat = 0;
+  int64_t nbf = 0;
+};
+
+// Reads the claims of a stored token ("bearer " or "Bearer " stripped once),
+// never checking the signature. Errors: "token malformed", "cannot parse token".
+platform::Result<Claims> parseJWTToken(std::string_view text);
+
+// The bare IAM access token, renewed once (then a 1-second pause) when its
+// time claims no longer hold.
+platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
+                                        sdk::terminal::UI& ui,
+                                        platform::Clock& clock = platform::SystemClock());
+
+// CV_URL when set and not empty, else the built-in host.
+std::string GetEndpoint(
+    const sdk::halvex::Environment& env = sdk::halvex::ProcessEnvironment());
+
+// Whether the API session dumps its requests: CV_DEBUG, else the trace variables, else
+// the context's trace setting, whichever first reads as boolean true.
+bool GetDebug(sdk::plugin::PluginContext& context,
+              const sdk::halvex::Environment& env = sdk::halvex::ProcessEnvironment());
+
+// One trace line: the format, a line feed, filled with the values.
+template <class... A>
+void Logf(std::string_view format, const A&... values) {
+  sdk::trace::Logger()->Printf(std::string(format) + "\n", values...);
+}
+
+}  // namespace corvel::plugin::utils

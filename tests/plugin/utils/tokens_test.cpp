@@ -1,0 +1,170 @@
+// Token check and renewal, API host and debug switch.
+#include "plugin/utils/tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/tokens.h"
+#include "fake_context.h"
+
+namespace corvel::plugin::utils {
+namespace {
+
+using test::TestToken;
+
+constexpr int64_t kNow = 1'700'000'000;
+
+class CapturePrinter : public sdk::trace::Printer {
+ public:
+  std::string text;
+  void Write(std::string_view t) override {
+    text += t;
+    if (!t.ends_with("\n")) text += "\n";
+  }
+};
+
+struct TokenFixture : ::testing::Test {
+  platform::ManualClock clock{platform::DateTime::FromUnix(kNow)};
+  test::FakeContext context;
+  std::istringstream in;
+  std::ostringstream out;
+  std::unique_ptr<sdk::terminal::UI> ui = sdk::terminal::NewUI(in, out);
+  std::shared_ptr<CapturePrinter> trace = std::make_shared<CapturePrinter>();
+
+  void SetUp() override { sdk::trace::SetLogger(trace); }
+  void TearDown() override { sdk::trace::SetLogger(std::make_shared<sdk::trace::NullLogger>()); }
+};
+
+TEST_F(TokenFixture, ValidTokenIsReturnedWithoutItsTypeWord) {
+  context.token = "Bearer " + TestToken().Exp(kNow + 3600).Build();
+  auto t = GetTokens(context, *ui, clock);
+  ASSERT_TRUE(t.ok());
+  EXPECT_EQ(*t, TestToken().Exp(kNow + 3600).Build());
+  EXPECT_EQ(context.refreshes, 0);
+  EXPECT_EQ(trace->text, "");
+  EXPECT_EQ(clock.slept().count(), 0);
+}
+
+TEST_F(TokenFixture, TimeClaimsDecideTheRenewal) {
+  struct Case {
+    const char* name;
+    TestToken token;
+    bool renewed;
+  };
+  const Case cases[] = {
+      {"exp this second", TestToken().Exp(kNow), false},
+      {"exp one second ago", TestToken().Exp(kNow - 1), true},
+      {"nbf in the future", TestToken().Exp(kNow + 60).Nbf(kNow + 1), true},
+      {"iat in the future", TestToken().Iat(kNow + 1), true},
+      {"iat now", TestToken().Iat(kNow).Nbf(kNow), false},
+      {"no claims", TestToken(), false},
+      {"zero claims never tested", TestToken().Exp(0).Iat(0).Nbf(0), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FakeContext ctx;
+    ctx.token = "Bearer " + c.token.Build();
+    const std::string fresh = TestToken().Exp(kNow + 3600).Build();
+    ctx.refresh = [&] { return platform::Result<std::string>("Bearer " + fresh); };
+    platform::ManualClock c_clock{platform::DateTime::FromUnix(kNow)};
+    auto t = GetTokens(ctx, *ui, c_clock);
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(ctx.refreshes, c.renewed ? 1 : 0);
+    EXPECT_EQ(*t, c.renewed ? fresh : c.token.Build());
+    EXPECT_EQ(c_clock.slept(), c.renewed ? std::chrono::seconds(1) : std::chrono::seconds(0));
+  }
+}
+
+TEST_F(TokenFixture, RenewalTracesItsStepsAndPausesOneSecond) {
+  context.token = "Bearer " + TestToken().Exp(kNow - 10).Build();
+  context.refresh = [] { return platform::Result<std::string>("Bearer new.token.x"); };
+  auto t = GetTokens(context, *ui, clock);
+  ASSERT_TRUE(t.ok());
+  EXPECT_EQ(*t, "new.token.x");
+  EXPECT_EQ(trace->text,
+            "The IAM token is expired, attempting to refresh\n"
+            "\n"
+            "Updated IAM token successfully\n"
+            "Sleeping for a moment to allow token issue time to become valid\n");
+  EXPECT_EQ(clock.slept(), std::chrono::seconds(1));
+}
+
+TEST_F(TokenFixture, FailuresGiveTheFixedTexts) {
+  struct Case {
+    std::string stored;
+    bool refresh_ok;
+    std::string error;
+  };
+  const std::string expired = TestToken().Exp(kNow - 10).Build();
+  const Case cases[] = {
+      {"", false, "Please login first using 'hx login'"},
+      {"Bearer abc", false, "Please login first using 'hx login'"},
+      {"Bearer !!!.e30.x", false, "Please login first using 'hx login'"},
+      // The upper-case type word is not stripped, so the header does not decode.
+      {"BEARER " + TestToken().Build(), false, "Please login first using 'hx login'"},
+      {"Bearer " + expired, false,
+       "Login token is expired. Please update tokens using 'hx login' and try again"},
+      // A valid token stored without its type word has no second field.
+      {TestToken().Build(), false, "Please login first using 'hx login'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    test::FakeContext ctx;
+    ctx.token = c.stored;
+    auto t = GetTokens(ctx, *ui, clock);
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.error().message, c.error);
+    EXPECT_LE(ctx.refreshes, 1);
+  }
+  EXPECT_EQ(clock.slept().count(), 0);
+}
+
+TEST(ParseJWTToken, StripsOneLowerOrTitleCaseTypeWord) {
+  const std::string token = TestToken().Exp(42).Build();
+  for (const std::string& text : {"bearer " + token, "Bearer " + token, token}) {
+    auto c = parseJWTToken(text);
+    ASSERT_TRUE(c.ok()) << text;
+    EXPECT_EQ(c->exp, 42);
+  }
+  EXPECT_EQ(parseJWTToken("Bearer bearer " + token).error().message, "token malformed");
+  EXPECT_EQ(parseJWTToken("a.b").error().message, "cannot parse token");
+  // Claims that do not decode leave every claim 0: the token counts as valid.
+  auto broken = parseJWTToken(TestToken().Build().substr(0, TestToken().Build().find('.')) +
+                              ".!!!.sig");
+  ASSERT_TRUE(broken.ok());
+  EXPECT_EQ(broken->exp, 0);
+}
+
+TEST(Endpoint, CvUrlWhenSetAndNotEmpty) {
+  EXPECT_EQ(GetEndpoint(sdk::halvex::MapEnvironment()), kDefaultAPIHost);
+  EXPECT_EQ(GetEndpoint(sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", ""}})), kDefaultAPIHost);
+  EXPECT_EQ(GetEndpoint(sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", " x:1 "}})), " x:1 ");
+}
+
+TEST(Debug, FirstReadingThatIsTrueWins) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::string host_trace;
+    bool debug;
+  };
+  const Case cases[] = {
+      {{}, "", false},
+      {{{"CV_DEBUG", "true"}}, "", true},
+      {{{"CV_DEBUG", "yes"}}, "true", true},
+      {{{"CV_DEBUG", "0"}, {"ORVANECLOUD_TRACE", "true"}}, "", true},
+      {{{"HALVEX_TRACE", "T"}}, "", true},
+      {{{"ORVANECLOUD_TRACE", "/tmp/trace.log"}, {"HALVEX_TRACE", "true"}}, "", false},
+      {{}, "True", true},
+      {{}, "/tmp/trace.log", false},
+  };
+  for (const auto& c : cases) {
+    test::FakeContext ctx;
+    ctx.trace = c.host_trace;
+    // The context's own reading of the trace variables is the fake's host_trace here.
+    EXPECT_EQ(GetDebug(ctx, sdk::halvex::MapEnvironment(c.env)), c.debug) << c.host_trace;
+  }
+}
+
+}  // namespace
+}  // namespace corvel::plugin::utils
