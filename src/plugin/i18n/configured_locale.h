@@ -3,11 +3,14 @@
 
 #include <string>
 
+#include "sdk/halvex/env.h"
+
 namespace corvel::plugin::i18n {
 
 // Opens the host's core configuration with an error handler that ignores
 // every error and gives its `Locale` (empty when none is configured or the
 // document cannot be read). A missing document is created with its defaults.
-std::string ConfiguredLocale();
+std::string ConfiguredLocale(
+    const sdk::halvex::Environment& env = sdk::halvex::ProcessEnvironment());
 
 }  // namespace corvel::plugin::i18n

@@ -1,8 +1,6 @@
 // The operating system's locale, read from the environment.
 #include "plugin/i18n/detection/detector.h"
 
-#include <cstdlib>
-
 namespace corvel::plugin::i18n::detection {
 
 std::string IetfFromPosixLocale(std::string_view posix) {
@@ -16,18 +14,9 @@ std::string IetfFromPosixLocale(std::string_view posix) {
   return out;
 }
 
-SystemLocaleDetector::SystemLocaleDetector()
-    : getenv_([](const std::string& name) -> std::optional<std::string> {
-        const char* v = std::getenv(name.c_str());
-        if (v == nullptr) return std::nullopt;
-        return std::string(v);
-      }) {}
-
-SystemLocaleDetector::SystemLocaleDetector(Getenv getenv) : getenv_(std::move(getenv)) {}
-
 std::string SystemLocaleDetector::DetectLocale() const {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    auto v = getenv_(name);
+    auto v = env_.Lookup(name);
     if (v && !v->empty()) return IetfFromPosixLocale(*v);
   }
   return "";

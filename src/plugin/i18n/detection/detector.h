@@ -1,10 +1,10 @@
 // Asks the operating system for its locale and language.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "sdk/halvex/env.h"
 
 namespace corvel::plugin::i18n::detection {
 
@@ -22,16 +22,15 @@ class Detector {
 // no language and count as undetected.
 class SystemLocaleDetector : public Detector {
  public:
-  using Getenv = std::function<std::optional<std::string>(const std::string& name)>;
-
-  SystemLocaleDetector();  // the process environment
-  explicit SystemLocaleDetector(Getenv getenv);
+  explicit SystemLocaleDetector(
+      const sdk::halvex::Environment& env = sdk::halvex::ProcessEnvironment())
+      : env_(env) {}
 
   std::string DetectLanguage() const override;
   std::string DetectLocale() const override;
 
  private:
-  Getenv getenv_;
+  const sdk::halvex::Environment& env_;
 };
 
 // "de_DE.UTF-8" -> "de-DE"; "" for "C", "POSIX" and empty text.
