@@ -68,7 +68,8 @@ TEST_F(ContextTest, RefreshPostsOnceStoresBothTokensAndKeepsEveryOtherKey) {
   EXPECT_EQ(after["IAMRefreshToken"], "refresh-2");
   for (const auto& [key, value] : before.items()) {
     if (key == "IAMToken" || key == "IAMRefreshToken") continue;
-    EXPECT_EQ(after[key], value) << key;
+    // Same value; the raw write sorts keys, so compare without member order.
+    EXPECT_EQ(nlohmann::json::parse(after[key].dump()), nlohmann::json::parse(value.dump())) << key;
   }
   EXPECT_EQ(home.dir().Mode(".halvex/config.json"), 0600);
   EXPECT_EQ(ctx->IAMToken(), "Bearer access-2");
@@ -112,7 +113,7 @@ TEST_F(ContextTest, StalledIAMServiceEndsWithATimeout) {
   home.WriteConfig(doc);
   const std::string before = home.ReadConfigText();
   FakeResponse slow = FakeResponse::Json(200, R"({"access_token":"late","token_type":"Bearer"})");
-  slow.delay = std::chrono::seconds(20);
+  slow.delay = std::chrono::seconds(3);
   iam.Fail(slow);
   auto token = Context()->RefreshIAMToken();
   ASSERT_FALSE(token.ok());
