@@ -1,32 +1,407 @@
 // One HTTP(S) client connection on libcurl, loaded on first use.
 #include "platform/http.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+
+// Types and constants only: every libcurl call goes through the table below,
+// filled by dlopen, so that a process which never sends a request never pays
+// for loading libcurl and its dependencies.
+#define CURL_DISABLE_TYPECHECK 1
+#include <curl/curl.h>
+#include <openssl/x509_vfy.h>
 
 namespace corvel::platform {
+namespace {
+
+struct CurlApi {
+  CURLcode (*global_init)(long flags) = nullptr;
+  CURL* (*easy_init)() = nullptr;
+  void (*easy_cleanup)(CURL*) = nullptr;
+  void (*easy_reset)(CURL*) = nullptr;
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*easy_perform)(CURL*) = nullptr;
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+  const char* (*easy_strerror)(CURLcode) = nullptr;
+  curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
+  void (*slist_free_all)(curl_slist*) = nullptr;
+};
+
+constexpr const char* kLibraryName = "libcurl.so.4";
+
+struct Loaded {
+  CurlApi api;
+  std::string error;  // set when loading failed
+};
+
+template <class F>
+bool Resolve(void* lib, const char* name, F& out, std::string& error) {
+  void* sym = dlsym(lib, name);
+  if (sym == nullptr) {
+    error = std::string("cannot load ") + kLibraryName + ": missing symbol " + name;
+    return false;
+  }
+  out = reinterpret_cast<F>(sym);
+  return true;
+}
+
+const Loaded& Library() {
+  static Loaded loaded;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Kept loaded for the life of the process: libcurl and OpenSSL hold
+    // global state that must not be unmapped while handles may exist.
+    void* lib = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) {
+      const char* why = dlerror();
+      loaded.error = std::string("cannot load ") + kLibraryName + (why ? std::string(": ") + why : std::string());
+      return;
+    }
+    CurlApi api;
+    std::string& err = loaded.error;
+    bool ok = Resolve(lib, "curl_global_init", api.global_init, err) &&
+              Resolve(lib, "curl_easy_init", api.easy_init, err) &&
+              Resolve(lib, "curl_easy_cleanup", api.easy_cleanup, err) &&
+              Resolve(lib, "curl_easy_reset", api.easy_reset, err) &&
+              Resolve(lib, "curl_easy_setopt", api.easy_setopt, err) &&
+              Resolve(lib, "curl_easy_perform", api.easy_perform, err) &&
+              Resolve(lib, "curl_easy_getinfo", api.easy_getinfo, err) &&
+              Resolve(lib, "curl_easy_strerror", api.easy_strerror, err) &&
+              Resolve(lib, "curl_slist_append", api.slist_append, err) &&
+              Resolve(lib, "curl_slist_free_all", api.slist_free_all, err);
+    if (!ok) return;
+    if (CURLcode rc = api.global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
+      loaded.error = std::string("cannot initialise ") + kLibraryName + ": " + api.easy_strerror(rc);
+      return;
+    }
+    loaded.api = api;
+  });
+  return loaded;
+}
+
+Error MakeError(HttpErrorKind kind, std::string message) { return Error(std::move(message), static_cast<int>(kind)); }
+
+bool EqualFold(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// "GET" -> "Get": the operation word of an error text.
+std::string OperationWord(std::string_view method) {
+  std::string out(method);
+  for (size_t i = 0; i < out.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(out[i]);
+    out[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+  }
+  return out;
+}
+
+std::string Prefix(const HttpRequest& request) {
+  return OperationWord(request.method) + " \"" + request.url + "\": ";
+}
+
+bool IsTokenChar(unsigned char c) {
+  if (std::isalnum(c)) return true;
+  return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool IsToken(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); });
+}
+
+// Refuses what would let a caller's text change the request's framing.
+std::optional<Error> Validate(const HttpRequest& request) {
+  auto invalid = [&](std::string why) { return MakeError(HttpErrorKind::kInvalidRequest, Prefix(request) + why); };
+  if (!IsToken(request.method)) return invalid("invalid method \"" + request.method + "\"");
+  std::string_view url = request.url;
+  if (!(url.starts_with("http://") || url.starts_with("https://"))) {
+    return invalid("unsupported protocol scheme");
+  }
+  for (char c : url) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7f) return invalid("invalid control character or blank in URL");
+  }
+  for (const auto& h : request.headers) {
+    if (!IsToken(h.name)) return invalid("invalid header field name \"" + h.name + "\"");
+    for (char c : h.value) {
+      if (c == '\r' || c == '\n' || c == '\0') return invalid("invalid header field value for \"" + h.name + "\"");
+    }
+  }
+  return std::nullopt;
+}
+
+// Collects one answer; a new status line (after 1xx or a proxy's CONNECT
+// answer) starts it over.
+struct Collector {
+  HttpResponse response;
+};
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* c = static_cast<Collector*>(user);
+  size_t n = size * count;
+  std::string_view line(data, n);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  HttpResponse& r = c->response;
+  if (line.starts_with("HTTP/")) {
+    r = HttpResponse{};
+    size_t sp = line.find(' ');
+    r.proto = std::string(line.substr(0, sp));
+    if (sp != std::string_view::npos) {
+      std::string_view rest = line.substr(sp + 1);
+      r.status = std::string(rest);
+      int code = 0;
+      for (size_t i = 0; i < rest.size() && i < 3 && std::isdigit(static_cast<unsigned char>(rest[i])); ++i) {
+        code = code * 10 + (rest[i] - '0');
+      }
+      r.status_code = code;
+    }
+    return n;
+  }
+  if (line.empty()) return n;
+  if ((line.front() == ' ' || line.front() == '\t') && !r.headers.empty()) {
+    // An obsolete folded continuation: joined to the value before it.
+    size_t start = line.find_first_not_of(" \t");
+    if (start != std::string_view::npos) r.headers.back().value += " " + std::string(line.substr(start));
+    return n;
+  }
+  size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return n;
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  r.headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
+  return n;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* c = static_cast<Collector*>(user);
+  c->response.body.append(data, size * count);
+  return size * count;
+}
+
+bool HasHeader(const HttpHeaders& headers, std::string_view name) { return FindHeader(headers, name) != nullptr; }
+
+const char* EnvOrNull(const char* name) {
+  const char* v = std::getenv(name);
+  return (v != nullptr && *v != '\0') ? v : nullptr;
+}
+
+HttpErrorKind CertificateKind(long verify_result) {
+  switch (verify_result) {
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+      return HttpErrorKind::kTlsHostMismatch;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+      return HttpErrorKind::kTlsUnknownAuthority;
+    default:
+      return HttpErrorKind::kTlsInvalidCertificate;
+  }
+}
+
+}  // namespace
 
 const std::string* FindHeader(const HttpHeaders& headers, std::string_view name) {
   for (const auto& h : headers) {
-    if (h.name.size() == name.size() &&
-        std::equal(h.name.begin(), h.name.end(), name.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        })) {
-      return &h.value;
-    }
+    if (EqualFold(h.name, name)) return &h.value;
   }
   return nullptr;
 }
 
-HttpConnection::HttpConnection(HttpConnectionOptions options) : options_(std::move(options)) {}
-HttpConnection::~HttpConnection() = default;
-HttpConnection::HttpConnection(HttpConnection&& other) noexcept = default;
-HttpConnection& HttpConnection::operator=(HttpConnection&& other) noexcept = default;
-
-Result<HttpResponse> HttpConnection::Send(const HttpRequest&) {
-  return Error("HTTP transport not built yet", static_cast<int>(HttpErrorKind::kUnavailable));
+Status LoadHttpLibrary() {
+  const Loaded& lib = Library();
+  if (!lib.error.empty()) return MakeError(HttpErrorKind::kUnavailable, lib.error);
+  return {};
 }
 
-Status LoadHttpLibrary() { return Error("HTTP transport not built yet", static_cast<int>(HttpErrorKind::kUnavailable)); }
+HttpConnection::HttpConnection(HttpConnectionOptions options) : options_(std::move(options)) {}
+
+HttpConnection::~HttpConnection() {
+  if (handle_ != nullptr) Library().api.easy_cleanup(static_cast<CURL*>(handle_));
+}
+
+HttpConnection::HttpConnection(HttpConnection&& other) noexcept
+    : options_(std::move(other.options_)), stats_(other.stats_), handle_(std::exchange(other.handle_, nullptr)) {}
+
+HttpConnection& HttpConnection::operator=(HttpConnection&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != nullptr) Library().api.easy_cleanup(static_cast<CURL*>(handle_));
+    options_ = std::move(other.options_);
+    stats_ = other.stats_;
+    handle_ = std::exchange(other.handle_, nullptr);
+  }
+  return *this;
+}
+
+Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
+  if (auto bad = Validate(request)) return *bad;
+  if (Status loaded = LoadHttpLibrary(); !loaded) return loaded.error();
+  const CurlApi& api = Library().api;
+
+  if (handle_ == nullptr) {
+    handle_ = api.easy_init();
+    if (handle_ == nullptr) return MakeError(HttpErrorKind::kOther, Prefix(request) + "cannot make a libcurl handle");
+  }
+  CURL* curl = static_cast<CURL*>(handle_);
+  // Reset drops the previous request's options but keeps the connection
+  // cache, so the next request to the same host reuses the open connection.
+  api.easy_reset(curl);
+
+  Collector collector;
+  char error_text[CURL_ERROR_SIZE] = {0};
+  auto set = api.easy_setopt;
+  set(curl, CURLOPT_URL, request.url.c_str());
+  set(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  set(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  set(curl, CURLOPT_NOSIGNAL, 1L);
+  set(curl, CURLOPT_PATH_AS_IS, 1L);
+  set(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  set(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  set(curl, CURLOPT_ERRORBUFFER, error_text);
+  set(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+  set(curl, CURLOPT_HEADERDATA, &collector);
+  set(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+  set(curl, CURLOPT_WRITEDATA, &collector);
+
+  // Method and body.
+  const bool sends_body = !request.body.empty() || request.method == "POST" || request.method == "PUT" ||
+                          request.method == "PATCH";
+  if (request.method == "HEAD") {
+    set(curl, CURLOPT_NOBODY, 1L);
+  } else if (request.method != "GET") {
+    set(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+  if (sends_body) {
+    set(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    set(curl, CURLOPT_POSTFIELDS, request.body.data());
+    if (request.method == "GET") set(curl, CURLOPT_CUSTOMREQUEST, "GET");
+  }
+
+  // Headers exactly as given; the "Name:" lines remove what libcurl would add
+  // by itself, the "Name;" form sends a header with an empty value.
+  curl_slist* list = nullptr;
+  bool list_ok = true;
+  auto append = [&](const std::string& line) {
+    curl_slist* next = api.slist_append(list, line.c_str());
+    if (next == nullptr) list_ok = false; else list = next;
+  };
+  for (const auto& h : request.headers) append(h.value.empty() ? h.name + ";" : h.name + ": " + h.value);
+  if (!HasHeader(request.headers, "Accept")) append("Accept:");
+  if (sends_body && !HasHeader(request.headers, "Content-Type")) append("Content-Type:");
+  if (!HasHeader(request.headers, "Expect")) append("Expect:");
+  struct ListGuard {
+    const CurlApi& api;
+    curl_slist*& list;
+    ~ListGuard() { if (list != nullptr) api.slist_free_all(list); }
+  } guard{api, list};
+  if (!list_ok) return MakeError(HttpErrorKind::kOther, Prefix(request) + "out of memory");
+  set(curl, CURLOPT_HTTPHEADER, list);
+
+  // Limits.
+  if (request.timeout.count() > 0) set(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  auto setup_limit = request.connect_timeout + request.tls_handshake_timeout;
+  if (setup_limit.count() > 0) set(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(setup_limit.count()));
+  if (options_.tcp_keepalive.count() > 0) {
+    set(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    set(curl, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options_.tcp_keepalive.count()));
+    set(curl, CURLOPT_TCP_KEEPINTVL, static_cast<long>(options_.tcp_keepalive.count()));
+  }
+
+  // Certificate checks and trusted roots.
+  if (options_.verify_peer) {
+    set(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    set(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  } else {
+    set(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+    set(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+  }
+  const char* ca_file = !options_.ca_file.empty() ? options_.ca_file.c_str() : EnvOrNull("SSL_CERT_FILE");
+  const char* ca_dir = !options_.ca_dir.empty() ? options_.ca_dir.c_str() : EnvOrNull("SSL_CERT_DIR");
+  if (ca_file != nullptr) set(curl, CURLOPT_CAINFO, ca_file);
+  if (ca_dir != nullptr) set(curl, CURLOPT_CAPATH, ca_dir);
+
+  // libcurl takes https_proxy/HTTPS_PROXY and no_proxy/NO_PROXY itself, but
+  // for plain http only the lower-case name; the upper-case one is honoured here.
+  if (request.url.starts_with("http://") && std::getenv("http_proxy") == nullptr) {
+    if (const char* proxy = EnvOrNull("HTTP_PROXY")) set(curl, CURLOPT_PROXY, proxy);
+  }
+
+  const auto started = std::chrono::steady_clock::now();
+  CURLcode rc = api.easy_perform(curl);
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  ++stats_.requests_sent;
+  long connects = 0;
+  if (api.easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK && connects > 0) {
+    stats_.connections_opened += static_cast<uint64_t>(connects);
+  }
+  // The callbacks and the header list must not outlive this call.
+  set(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+  set(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+
+  if (rc == CURLE_OK) return std::move(collector.response);
+
+  std::string cause = error_text[0] != '\0' ? std::string(error_text) : std::string(api.easy_strerror(rc));
+  HttpErrorKind kind = HttpErrorKind::kOther;
+  switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT: {
+      curl_off_t connected = 0, tls_done = 0;
+      api.easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
+      api.easy_getinfo(curl, CURLINFO_APPCONNECT_TIME_T, &tls_done);
+      // libcurl reports both limits alike; the one that ran out is the one reached.
+      const bool whole_limit_passed =
+          request.timeout.count() > 0 && elapsed + std::chrono::milliseconds(20) >= request.timeout;
+      if (whole_limit_passed) {
+        kind = HttpErrorKind::kTimeout;
+      } else if (connected == 0) {
+        kind = HttpErrorKind::kDial;
+      } else if (tls_done == 0 && request.url.starts_with("https://")) {
+        kind = HttpErrorKind::kTlsHandshake;
+        cause = "TLS handshake timeout";
+      } else {
+        kind = HttpErrorKind::kTimeout;
+      }
+      break;
+    }
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+      kind = HttpErrorKind::kDial;
+      break;
+    case CURLE_PEER_FAILED_VERIFICATION: {
+      long verify = X509_V_OK;
+      api.easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verify);
+      // libcurl checks the host name itself, after the chain, and then leaves
+      // no verify code of its own: its message is all that tells.
+      const bool names_host = cause.find("subject name") != std::string::npos ||
+                              cause.find("host name") != std::string::npos;
+      kind = names_host ? HttpErrorKind::kTlsHostMismatch : CertificateKind(verify);
+      break;
+    }
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+      kind = HttpErrorKind::kTlsHandshake;
+      break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      kind = HttpErrorKind::kInvalidRequest;
+      break;
+    default:
+      break;
+  }
+  return MakeError(kind, Prefix(request) + cause);
+}
 
 }  // namespace corvel::platform

@@ -1,4 +1,6 @@
 // A scripted HTTPS server on a loopback port that records every request it gets.
+// Its own small HTTP/1.1 reader over OpenSSL, so that requests are recorded
+// byte for byte: header order, letter case and empty values kept, nothing decoded.
 #pragma once
 
 #include <chrono>
@@ -11,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/test_certs.h"
+
 namespace corvel::test {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
@@ -22,7 +26,7 @@ struct RecordedRequest {
   std::string path;    // raw path: `target` up to the first "?" (not decoded)
   std::string query;   // raw query: `target` after the first "?", "" when none
   bool has_query = false;  // a "?" was present (even with an empty query)
-  HeaderList headers;  // every header line; ordered by name (letter case ignored)
+  HeaderList headers;  // every header line in received order, names as sent, values trimmed
   std::string body;
   std::string remote;  // client address and port, "127.0.0.1:54321"
 
@@ -51,7 +55,8 @@ struct FakeResponse {
 };
 
 // Starts on construction (HTTPS on 127.0.0.1, ephemeral port, leaf of
-// SharedTestCertificates()), stops on destruction. Answers each request by:
+// SharedTestCertificates()), stops on destruction. Keeps connections alive;
+// answers each request in one write on a TCP_NODELAY socket. Answers each request by:
 // the handler when set and it gives an answer; else the next queued answer for
 // method + raw path; else the default answer (404 with an empty JSON object).
 class FakeServer {
@@ -59,6 +64,8 @@ class FakeServer {
   using Handler = std::function<std::optional<FakeResponse>(const RecordedRequest&)>;
 
   FakeServer();
+  // Serves this leaf instead (e.g. one for another host name, or expired).
+  explicit FakeServer(const TestCertificates& certificates);
   ~FakeServer();
   FakeServer(const FakeServer&) = delete;
   FakeServer& operator=(const FakeServer&) = delete;
@@ -68,11 +75,15 @@ class FakeServer {
   std::string url() const;   // "https://127.0.0.1:<port>"
   // The CA file to put in SSL_CERT_FILE so that a client trusts this server.
   std::string ca_file() const;
+  // {"SSL_CERT_FILE", ca_file()} for a child process.
+  std::pair<std::string, std::string> TrustEnv() const { return {"SSL_CERT_FILE", ca_file()}; }
 
   // Queues an answer for `method` and raw `path` (no query). Answers for the
   // same key are given in order; the last one is repeated once the others
   // are used.
   FakeServer& On(std::string method, std::string path, FakeResponse response);
+  // Replaces whatever is queued for `method` and `path` by this one answer.
+  FakeServer& Set(std::string method, std::string path, FakeResponse response);
   FakeServer& SetDefault(FakeResponse response);
   FakeServer& SetHandler(Handler handler);
 

@@ -12,9 +12,16 @@ struct TestCertificates {
   std::string key_file;   // the leaf's private key
 };
 
-// Makes a new CA and leaf (EC P-256) and writes them into `dir` as ca.pem,
-// server.pem and server.key. `name` goes into the subject names.
-TestCertificates MakeTestCertificates(const std::string& dir, const std::string& name = "corvel test");
+struct CertificateOptions {
+  std::string name = "corvel test";  // goes into the subject names
+  // The leaf's subject alternative names, in OpenSSL's configuration form.
+  std::string subject_alt_names = "IP:127.0.0.1,DNS:localhost";
+  bool expired = false;  // a leaf whose validity ended yesterday
+};
+
+// Makes a new CA and a leaf it signed (EC P-256, SHA-256) and writes them into
+// `dir` as ca.pem, server.pem and server.key.
+TestCertificates MakeTestCertificates(const std::string& dir, const CertificateOptions& options = {});
 
 // The process-wide test certificates, made on first use in a temporary folder
 // that is removed at exit. Every FakeServer serves this leaf.

@@ -35,9 +35,7 @@ class TestToken {
   nlohmann::ordered_json claims_ = nlohmann::ordered_json::object();
 };
 
+// Seconds since 1970-01-01 00:00:00 UTC.
 int64_t UnixNow();
-
-// Standard base64url without padding.
-std::string Base64UrlEncode(const std::string& bytes);
 
 }  // namespace corvel::test

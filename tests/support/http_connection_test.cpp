@@ -1,0 +1,323 @@
+// HttpConnection against the loopback fake: what goes on the wire, reuse, TLS trust and failures.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "platform/http.h"
+#include "support/fake_server.h"
+#include "support/temp_dir.h"
+#include "support/test_certs.h"
+
+namespace corvel::test {
+namespace {
+
+using platform::HttpConnection;
+using platform::HttpConnectionOptions;
+using platform::HttpErrorKind;
+using platform::HttpRequest;
+using std::chrono::milliseconds;
+
+HttpConnectionOptions Trusting(const FakeServer& server) {
+  HttpConnectionOptions o;
+  o.ca_file = server.ca_file();
+  return o;
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(HttpConnection, RequestArrivesAsSentAndIsRecorded) {
+  FakeServer server;
+  server.On("POST", "/v1/vpcs", FakeResponse{201, R"({"id":"r1"})", "application/json", {{"X-Trace", "t-1"}}});
+  HttpConnection conn(Trusting(server));
+  HttpRequest req;
+  req.method = "POST";
+  req.url = server.url() + "/v1/vpcs?limit=50&resource_group.id=a%2Fb;x";
+  req.headers = {{"X-Auth-Token", "tok"}, {"Content-Type", "application/json"}, {"X-Empty", ""}};
+  req.body = "{\"name\":\"n\"}\n";
+
+  auto res = conn.Send(req);
+  ASSERT_TRUE(res.ok()) << res.error().message;
+  EXPECT_EQ(res->status_code, 201);
+  EXPECT_EQ(res->status, "201 Created");
+  EXPECT_EQ(res->proto, "HTTP/1.1");
+  EXPECT_EQ(res->body, R"({"id":"r1"})");
+  ASSERT_NE(res->Header("x-trace"), nullptr);
+  EXPECT_EQ(*res->Header("x-trace"), "t-1");
+
+  ASSERT_EQ(server.request_count(), 1u);
+  RecordedRequest got = server.last_request();
+  EXPECT_EQ(got.method, "POST");
+  EXPECT_EQ(got.path, "/v1/vpcs");
+  EXPECT_EQ(got.query, "limit=50&resource_group.id=a%2Fb;x");
+  EXPECT_EQ(got.body, "{\"name\":\"n\"}\n");
+  EXPECT_EQ(got.Header("X-Auth-Token"), "tok");
+  EXPECT_EQ(got.Header("Content-Type"), "application/json");
+  EXPECT_EQ(got.Header("Content-Length"), "13");
+  EXPECT_EQ(got.Header("Host"), server.host());
+  EXPECT_TRUE(got.HasHeader("X-Empty"));
+  EXPECT_EQ(got.Header("X-Empty"), "");
+  // The caller's headers keep their order and letter case.
+  std::vector<std::string> names;
+  for (const auto& [name, value] : got.headers) {
+    if (name.starts_with("X-") || name == "Content-Type") names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"X-Auth-Token", "Content-Type", "X-Empty"}));
+  // Nothing the caller did not ask for.
+  for (const char* absent : {"Accept", "User-Agent", "Accept-Encoding", "Expect", "Transfer-Encoding"}) {
+    EXPECT_FALSE(got.HasHeader(absent)) << absent;
+  }
+}
+
+TEST(HttpConnection, MethodsAndBodiesOnTheWire) {
+  struct Case {
+    std::string method;
+    std::string body;
+    std::string content_length;  // "" = no such header
+  };
+  const Case cases[] = {
+      {"GET", "", ""},           {"DELETE", "", ""},  {"POST", "", "0"},
+      {"PATCH", "{}", "2"},      {"PUT", "x", "1"},   {"DELETE", "{}", "2"},
+  };
+  FakeServer server;
+  server.SetDefault(FakeResponse::Json(200, "ok"));
+  HttpConnection conn(Trusting(server));
+  for (const auto& c : cases) {
+    server.ClearRecords();
+    HttpRequest req;
+    req.method = c.method;
+    req.url = server.url() + "/p/a%20b";
+    req.body = c.body;
+    auto res = conn.Send(req);
+    ASSERT_TRUE(res.ok()) << c.method << ": " << res.error().message;
+    RecordedRequest got = server.last_request();
+    EXPECT_EQ(got.method, c.method);
+    EXPECT_EQ(got.path, "/p/a%20b") << c.method;
+    EXPECT_FALSE(got.has_query);
+    EXPECT_EQ(got.body, c.body) << c.method;
+    EXPECT_EQ(got.Header("Content-Length"), c.content_length) << c.method;
+    EXPECT_FALSE(got.HasHeader("Content-Type")) << c.method;
+  }
+}
+
+TEST(HttpConnection, HeadReturnsHeadersWithoutBody) {
+  FakeServer server;
+  server.SetDefault(FakeResponse::Json(200, "body"));
+  HttpConnection conn(Trusting(server));
+  HttpRequest req;
+  req.method = "HEAD";
+  req.url = server.url() + "/h";
+  auto res = conn.Send(req);
+  ASSERT_TRUE(res.ok()) << res.error().message;
+  EXPECT_EQ(res->status_code, 200);
+  EXPECT_EQ(res->body, "");
+}
+
+TEST(HttpConnection, SeveralRequestsShareOneConnection) {
+  FakeServer server;
+  server.SetDefault(FakeResponse::Json(200, R"({"ok":true})"));
+  HttpConnection conn(Trusting(server));
+  for (int i = 0; i < 7; ++i) {
+    HttpRequest req;
+    req.url = server.url() + "/v1/page?start=" + std::to_string(i);
+    auto res = conn.Send(req);
+    ASSERT_TRUE(res.ok()) << res.error().message;
+  }
+  EXPECT_EQ(server.request_count(), 7u);
+  EXPECT_EQ(server.connections(), 1);
+  EXPECT_EQ(conn.stats().requests_sent, 7u);
+  EXPECT_EQ(conn.stats().connections_opened, 1u);
+}
+
+TEST(HttpConnection, MovedConnectionKeepsItsHandle) {
+  FakeServer server;
+  server.SetDefault(FakeResponse::Json(200, "{}"));
+  HttpConnection first(Trusting(server));
+  HttpRequest req;
+  req.url = server.url() + "/a";
+  ASSERT_TRUE(first.Send(req).ok());
+  HttpConnection second(std::move(first));
+  ASSERT_TRUE(second.Send(req).ok());
+  HttpConnection third;
+  third = std::move(second);
+  ASSERT_TRUE(third.Send(req).ok());
+  EXPECT_EQ(server.connections(), 1);
+  EXPECT_EQ(third.stats().requests_sent, 3u);
+}
+
+TEST(HttpConnection, RedirectIsNotFollowed) {
+  FakeServer server;
+  server.On("GET", "/old", FakeResponse{302, "", "", {{"Location", "/new"}}});
+  server.On("GET", "/new", FakeResponse::Json(200, "moved"));
+  HttpConnection conn(Trusting(server));
+  HttpRequest req;
+  req.url = server.url() + "/old";
+  auto res = conn.Send(req);
+  ASSERT_TRUE(res.ok()) << res.error().message;
+  EXPECT_EQ(res->status_code, 302);
+  EXPECT_EQ(server.request_count(), 1u);
+}
+
+TEST(HttpConnection, TrustsTheCaNamedBySslCertFile) {
+  FakeServer server;
+  server.SetDefault(FakeResponse::Json(200, "{}"));
+  ScopedEnv env("SSL_CERT_FILE", server.ca_file());
+  HttpConnection conn;
+  HttpRequest req;
+  req.url = server.url() + "/trusted";
+  auto res = conn.Send(req);
+  ASSERT_TRUE(res.ok()) << res.error().message;
+  EXPECT_EQ(server.last_request().path, "/trusted");
+}
+
+TEST(HttpConnection, RefusesCertificateOfAnotherCa) {
+  FakeServer server;
+  TempDir other_dir;
+  TestCertificates other = MakeTestCertificates(other_dir.path(), {"other"});
+  ScopedEnv env("SSL_CERT_FILE", other.ca_file);
+  HttpConnection conn;
+  HttpRequest req;
+  req.url = server.url() + "/x";
+  auto res = conn.Send(req);
+  ASSERT_FALSE(res.ok());
+  EXPECT_TRUE(platform::IsHttpError(res.error(), HttpErrorKind::kTlsUnknownAuthority)) << res.error().message;
+  EXPECT_EQ(res.error().message.rfind("Get \"" + server.url() + "/x\": ", 0), 0u) << res.error().message;
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST(HttpConnection, CertificateFailuresAreToldApart) {
+  TempDir dir;
+  struct Case {
+    std::string name;
+    CertificateOptions cert;
+    HttpErrorKind kind;
+  };
+  const Case cases[] = {
+      {"host", {"wrong host", "DNS:elsewhere.example"}, HttpErrorKind::kTlsHostMismatch},
+      {"expired", {"expired", "IP:127.0.0.1", true}, HttpErrorKind::kTlsInvalidCertificate},
+  };
+  for (const auto& c : cases) {
+    TestCertificates certs = MakeTestCertificates(dir.Join(c.name), c.cert);
+    FakeServer server(certs);
+    HttpConnectionOptions o;
+    o.ca_file = certs.ca_file;
+    HttpConnection conn(o);
+    HttpRequest req;
+    req.url = server.url() + "/";
+    auto res = conn.Send(req);
+    ASSERT_FALSE(res.ok()) << c.name;
+    EXPECT_TRUE(platform::IsHttpError(res.error(), c.kind)) << c.name << ": " << res.error().kind << " " << res.error().message;
+  }
+}
+
+TEST(HttpConnection, VerificationOffAcceptsAnUntrustedServer) {
+  FakeServer server;
+  server.SetDefault(FakeResponse::Json(200, "{}"));
+  TempDir other_dir;
+  HttpConnectionOptions o;
+  o.ca_file = MakeTestCertificates(other_dir.path()).ca_file;
+  o.verify_peer = false;
+  HttpConnection conn(o);
+  HttpRequest req;
+  req.url = server.url() + "/";
+  auto res = conn.Send(req);
+  ASSERT_TRUE(res.ok()) << res.error().message;
+}
+
+TEST(HttpConnection, TimeOutIsReportedAsTimeOut) {
+  FakeServer server;
+  server.On("GET", "/slow", FakeResponse{200, "{}", "application/json", {}, milliseconds(5000)});
+  HttpConnection conn(Trusting(server));
+  HttpRequest req;
+  req.url = server.url() + "/slow";
+  req.timeout = milliseconds(300);
+  auto res = conn.Send(req);
+  ASSERT_FALSE(res.ok());
+  EXPECT_TRUE(platform::IsHttpTimeout(res.error())) << res.error().kind << " " << res.error().message;
+}
+
+TEST(HttpConnection, RefusedConnectionIsADialError) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  ::close(fd);  // the port is now free: nothing listens there
+  HttpConnection conn;
+  HttpRequest req;
+  req.url = "https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+  auto res = conn.Send(req);
+  ASSERT_FALSE(res.ok());
+  EXPECT_TRUE(platform::IsHttpError(res.error(), HttpErrorKind::kDial)) << res.error().message;
+}
+
+TEST(HttpConnection, RefusesRequestsThatWouldChangeTheirFraming) {
+  struct Case {
+    std::string name;
+    HttpRequest req;
+  };
+  FakeServer server;
+  const std::string url = server.url() + "/x";
+  auto make = [](std::string method, std::string target, platform::HttpHeaders headers) {
+    HttpRequest r;
+    r.method = std::move(method);
+    r.url = std::move(target);
+    r.headers = std::move(headers);
+    return r;
+  };
+  const Case cases[] = {
+      {"LF in value", make("GET", url, {{"X-Auth-Token", "a\nInjected: 1"}})},
+      {"CR in value", make("GET", url, {{"X-Auth-Token", "a\rb"}})},
+      {"NUL in value", make("GET", url, {{"X-A", std::string("a\0b", 3)}})},
+      {"colon in name", make("GET", url, {{"X:Y", "v"}})},
+      {"blank in name", make("GET", url, {{"X Y", "v"}})},
+      {"empty name", make("GET", url, {{"", "v"}})},
+      {"CRLF in method", make("GET\r\nX", url, {})},
+      {"blank in URL", make("GET", url + " HTTP/1.0", {})},
+      {"LF in URL", make("GET", url + "\nX: y", {})},
+      {"other scheme", make("GET", "ftp://127.0.0.1/", {})},
+  };
+  HttpConnection conn(Trusting(server));
+  for (const auto& c : cases) {
+    auto res = conn.Send(c.req);
+    ASSERT_FALSE(res.ok()) << c.name;
+    EXPECT_TRUE(platform::IsHttpError(res.error(), HttpErrorKind::kInvalidRequest)) << c.name;
+  }
+  EXPECT_EQ(server.request_count(), 0u);
+  EXPECT_EQ(server.connections(), 0);
+  EXPECT_EQ(conn.stats().requests_sent, 0u);
+}
+
+TEST(HttpConnection, HeaderValueErrorNamesTheHeaderNotTheValue) {
+  HttpConnection conn;
+  HttpRequest req;
+  req.url = "https://127.0.0.1:1/x";
+  req.headers = {{"X-Auth-Token", "secret-token\r\n"}};
+  auto res = conn.Send(req);
+  ASSERT_FALSE(res.ok());
+  EXPECT_NE(res.error().message.find("X-Auth-Token"), std::string::npos);
+  EXPECT_EQ(res.error().message.find("secret-token"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvel::test

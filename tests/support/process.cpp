@@ -1,0 +1,207 @@
+// Runs a program as a child process with a clean environment and a time bound.
+#include "support/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace corvel::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// A pipe whose ends are not inherited by other children.
+bool MakePipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0; }
+
+std::vector<std::string> ChildEnvironment(const RunOptions& options) {
+  std::vector<std::pair<std::string, std::string>> env;
+  for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* v = std::getenv(name)) env.emplace_back(name, v);
+  }
+  for (const auto& [name, value] : options.env) {
+    bool replaced = false;
+    for (auto& e : env) {
+      if (e.first == name) {
+        e.second = value;
+        replaced = true;
+      }
+    }
+    if (!replaced) env.emplace_back(name, value);
+  }
+  std::vector<std::string> out;
+  for (const auto& [name, value] : env) out.push_back(name + "=" + value);
+  return out;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (auto& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+}  // namespace
+
+std::string RunResult::Describe() const {
+  std::ostringstream s;
+  if (!start_error.empty()) {
+    s << "could not start: " << start_error;
+  } else if (signal != 0) {
+    s << "signal " << signal << (timed_out ? " (timed out)" : "");
+  } else {
+    s << "exit " << exit_code;
+  }
+  s << "\n--- stdout ---\n" << out << "\n--- stderr ---\n" << err << "\n---";
+  return s.str();
+}
+
+RunResult RunProgram(const std::string& program, const RunOptions& options) {
+  RunResult result;
+  // Everything the child needs is built before fork: after it, only
+  // async-signal-safe calls.
+  std::vector<std::string> argv_strings{program};
+  argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
+  std::vector<std::string> env_strings = ChildEnvironment(options);
+  std::vector<char*> argv = Pointers(argv_strings);
+  std::vector<char*> envp = Pointers(env_strings);
+  const char* cwd = options.cwd.empty() ? nullptr : options.cwd.c_str();
+
+  // Writing to a child that stopped reading must give EPIPE, not end the test.
+  ::signal(SIGPIPE, SIG_IGN);
+
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1}, status_pipe[2] = {-1, -1};
+  const bool feed = options.stdin_data.has_value() && !options.close_stdin;
+  int null_fd = -1;
+  if (!options.close_stdin && !feed) null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if ((feed && !MakePipe(in)) || !MakePipe(out) || !MakePipe(err) || !MakePipe(status_pipe)) {
+    result.start_error = std::string("pipe: ") + std::strerror(errno);
+    for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1], &status_pipe[0], &status_pipe[1], &null_fd})
+      CloseFd(*fd);
+    return result;
+  }
+
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    result.start_error = std::string("fork: ") + std::strerror(errno);
+    for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1], &status_pipe[0], &status_pipe[1], &null_fd})
+      CloseFd(*fd);
+    return result;
+  }
+  if (pid == 0) {
+    // Child: default signal handling, its own streams, then the program.
+    ::signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (feed) {
+      ::dup2(in[0], 0);
+    } else if (null_fd >= 0) {
+      ::dup2(null_fd, 0);
+    } else {
+      ::close(0);
+    }
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    if (cwd != nullptr && ::chdir(cwd) != 0) {
+      int e = errno;
+      (void)!::write(status_pipe[1], &e, sizeof e);
+      ::_exit(127);
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    int e = errno;
+    (void)!::write(status_pipe[1], &e, sizeof e);
+    ::_exit(127);
+  }
+
+  CloseFd(in[0]);
+  CloseFd(out[1]);
+  CloseFd(err[1]);
+  CloseFd(status_pipe[1]);
+  CloseFd(null_fd);
+
+  int exec_errno = 0;
+  if (::read(status_pipe[0], &exec_errno, sizeof exec_errno) == static_cast<ssize_t>(sizeof exec_errno)) {
+    result.start_error = std::string("exec ") + program + ": " + std::strerror(exec_errno);
+  }
+  CloseFd(status_pipe[0]);
+
+  if (in[1] >= 0) ::fcntl(in[1], F_SETFL, ::fcntl(in[1], F_GETFL) | O_NONBLOCK);
+  size_t written = 0;
+  const std::string empty;
+  const std::string& input = feed ? *options.stdin_data : empty;
+  if (in[1] >= 0 && input.empty()) CloseFd(in[1]);
+
+  const auto deadline = Clock::now() + options.time_limit;
+  bool killed = false;
+  char buf[65536];
+  while (out[0] >= 0 || err[0] >= 0) {
+    pollfd fds[3];
+    int n = 0;
+    int idx_out = -1, idx_err = -1, idx_in = -1;
+    if (out[0] >= 0) { fds[n] = {out[0], POLLIN, 0}; idx_out = n++; }
+    if (err[0] >= 0) { fds[n] = {err[0], POLLIN, 0}; idx_err = n++; }
+    if (in[1] >= 0) { fds[n] = {in[1], POLLOUT, 0}; idx_in = n++; }
+    int wait_ms = 100;
+    if (!killed) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) {
+        ::kill(pid, SIGKILL);
+        killed = true;
+        result.timed_out = true;
+        CloseFd(in[1]);
+        continue;
+      }
+      wait_ms = static_cast<int>(std::min<long long>(left, 1000));
+    } else if (Clock::now() > deadline + std::chrono::seconds(5)) {
+      break;  // a grandchild holds the pipes open; stop collecting
+    }
+    int ready = ::poll(fds, static_cast<nfds_t>(n), wait_ms);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    auto drain = [&](int idx, int& fd, std::string& sink) {
+      if (idx < 0 || (fds[idx].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
+      ssize_t got = ::read(fd, buf, sizeof buf);
+      if (got > 0) {
+        sink.append(buf, static_cast<size_t>(got));
+      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        CloseFd(fd);
+      }
+    };
+    drain(idx_out, out[0], result.out);
+    drain(idx_err, err[0], result.err);
+    if (idx_in >= 0 && (fds[idx_in].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+      ssize_t put = ::write(in[1], input.data() + written, input.size() - written);
+      if (put > 0) written += static_cast<size_t>(put);
+      if ((put < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) CloseFd(in[1]);
+    }
+  }
+  CloseFd(in[1]);
+  CloseFd(out[0]);
+  CloseFd(err[0]);
+
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) {
+    result.exit_code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+    result.exit_code = -1;
+  }
+  return result;
+}
+
+}  // namespace corvel::test

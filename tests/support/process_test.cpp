@@ -1,0 +1,99 @@
+// The process runner: output, status, input, environment and the time bound.
+#include <gtest/gtest.h>
+
+#include "support/process.h"
+
+namespace corvel::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+RunResult Shell(const std::string& script, RunOptions options = {}) {
+  options.args = {"-c", script};
+  return RunProgram("/bin/sh", options);
+}
+
+TEST(RunProgram, ReturnsBothStreamsAndTheExitStatus) {
+  RunResult r = Shell("printf out; printf err >&2; exit 3");
+  EXPECT_EQ(r.out, "out");
+  EXPECT_EQ(r.err, "err");
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_FALSE(r.timed_out);
+}
+
+TEST(RunProgram, PassesArgumentsUnchanged) {
+  RunOptions o;
+  o.args = {"-c", "printf '[%s]' \"$@\"", "sh", "a b", "", "--json", "$HOME"};
+  RunResult r = RunProgram("/bin/sh", o);
+  EXPECT_EQ(r.out, "[a b][][--json][$HOME]");
+}
+
+TEST(RunProgram, StandardInputVariants) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> data;
+    bool close;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"bytes", std::string("y\nrest"), false, "y\nrest"},
+      {"empty", std::nullopt, false, ""},
+      {"closed", std::nullopt, true, "closed"},
+  };
+  for (const auto& c : cases) {
+    RunOptions o;
+    o.stdin_data = c.data;
+    o.close_stdin = c.close;
+    RunResult r = Shell("cat 2>/dev/null || printf closed", o);
+    EXPECT_EQ(r.out, c.out) << c.name << "\n" << r.Describe();
+  }
+}
+
+TEST(RunProgram, BigOutputAndInputDoNotDeadlock) {
+  RunOptions o;
+  o.stdin_data = std::string(3 << 20, 'x');
+  // Echoes 3 MiB back on both streams while input is still arriving.
+  RunResult r = Shell("tee /dev/stderr", o);
+  EXPECT_EQ(r.exit_code, 0) << r.err.size();
+  EXPECT_EQ(r.out.size(), 3u << 20);
+  EXPECT_EQ(r.err.size(), 3u << 20);
+}
+
+TEST(RunProgram, EnvironmentHoldsOnlyPathAndWhatTheTestSets) {
+  ::setenv("CORVEL_TEST_LEAK", "1", 1);
+  RunOptions o;
+  o.env = {{"HALVEX_HOME", "/tmp/h"}, {"PATH", "/usr/bin:/bin"}};
+  RunResult r = RunProgram("/usr/bin/env", o);
+  ::unsetenv("CORVEL_TEST_LEAK");
+  EXPECT_NE(r.out.find("HALVEX_HOME=/tmp/h\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("PATH=/usr/bin:/bin\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("CORVEL_TEST_LEAK"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("HOME=/"), r.out.find("HALVEX_HOME=/") + 7) << "no HOME of its own:\n" << r.out;
+}
+
+TEST(RunProgram, KillsAChildThatOverrunsItsTime) {
+  RunOptions o;
+  o.time_limit = milliseconds(300);
+  RunResult r = Shell("printf started; exec sleep 30", o);
+  EXPECT_TRUE(r.timed_out);
+  EXPECT_EQ(r.signal, 9);
+  EXPECT_EQ(r.exit_code, -1);
+  EXPECT_EQ(r.out, "started");
+  EXPECT_NE(r.Describe().find("timed out"), std::string::npos);
+}
+
+TEST(RunProgram, ReportsAProgramThatCannotStart) {
+  RunResult r = RunProgram("/nonexistent/corvel", {});
+  EXPECT_NE(r.start_error.find("/nonexistent/corvel"), std::string::npos) << r.start_error;
+  EXPECT_EQ(r.exit_code, 127);
+}
+
+TEST(RunProgram, RunsInTheGivenFolder) {
+  RunOptions o;
+  o.cwd = "/tmp";
+  EXPECT_EQ(Shell("pwd", o).out, "/tmp\n");
+}
+
+}  // namespace
+}  // namespace corvel::test

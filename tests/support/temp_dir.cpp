@@ -1,0 +1,86 @@
+// A temporary folder for one test, removed with everything in it at the end.
+#include "support/temp_dir.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace corvel::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/corvel-test-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
+  path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Make everything removable first: a test may have taken permissions away.
+  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(path_, ec);
+}
+
+std::string TempDir::Join(std::string_view relative) const {
+  if (relative.empty()) return path_;
+  return path_ + "/" + std::string(relative);
+}
+
+void TempDir::WriteFile(std::string_view relative, std::string_view content, int mode) const {
+  fs::path p = Join(relative);
+  std::error_code ec;
+  if (p.has_parent_path()) {
+    fs::path parent = p.parent_path();
+    std::vector<fs::path> missing;
+    for (fs::path q = parent; !q.empty() && !fs::exists(q, ec); q = q.parent_path()) missing.push_back(q);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) ::mkdir(it->c_str(), 0700);
+  }
+  {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out) ADD_FAILURE() << "cannot write " << p;
+  }
+  ::chmod(p.c_str(), static_cast<mode_t>(mode));
+}
+
+std::string TempDir::ReadFile(std::string_view relative) const {
+  std::string out;
+  if (!ReadWholeFile(Join(relative), &out)) ADD_FAILURE() << "cannot read " << Join(relative);
+  return out;
+}
+
+bool TempDir::Exists(std::string_view relative) const {
+  std::error_code ec;
+  return fs::exists(Join(relative), ec);
+}
+
+int TempDir::Mode(std::string_view relative) const {
+  struct stat st {};
+  if (::stat(Join(relative).c_str(), &st) != 0) return -1;
+  return static_cast<int>(st.st_mode & 07777);
+}
+
+bool ReadWholeFile(const std::string& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  *out = ss.str();
+  return true;
+}
+
+}  // namespace corvel::test
