@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "platform/json.h"
-#include "plugin/i18n/configured_locale.h"
 #include "plugin/resources/catalogues.h"
 
 namespace corvel::plugin::i18n {
@@ -43,9 +42,9 @@ Installed& Current() {
   return installed;
 }
 
-Status Install(const detection::Detector& detector) {
-  const std::string locale = ChooseLocale(ConfiguredLocale(), detector);
-  auto translator = Translator::ForLocale(locale);
+Status Install(const sdk::halvex::Environment& env, const detection::Detector& detector) {
+  auto config = sdk::configuration::core_config::NewCoreConfig([](const Error&) {}, env);
+  auto translator = Init(*config, detector);
   if (!translator) return translator.error();
   Current().translator.emplace(std::move(translator).value());
   return {};
@@ -86,6 +85,11 @@ std::string ChooseLocale(std::string_view configured, const detection::Detector&
   return candidate;
 }
 
+Result<Translator> Init(sdk::configuration::core_config::Repository& config,
+                        const detection::Detector& detector) {
+  return Translator::ForLocale(ChooseLocale(config.Locale(), detector));
+}
+
 Result<Translator> Translator::ForLocale(std::string_view locale) {
   const std::string chosen(HasCatalogue(locale) ? locale : kDefaultLocale);
   auto bytes = resources::Asset(std::string(resources::kFolder) + "/" + chosen + ".all.json");
@@ -118,11 +122,13 @@ std::string Translator::Translate(std::string_view id, const Values* values) con
   return out.empty() ? std::string(id) : out;
 }
 
-Status StartUp() { return StartUp(detection::SystemLocaleDetector()); }
+Status StartUp() {
+  return StartUp(sdk::halvex::ProcessEnvironment(), detection::SystemLocaleDetector());
+}
 
-Status StartUp(const detection::Detector& detector) {
+Status StartUp(const sdk::halvex::Environment& env, const detection::Detector& detector) {
   Installed& cur = Current();
-  std::call_once(cur.once, [&] { cur.status = Install(detector); });
+  std::call_once(cur.once, [&] { cur.status = Install(env, detector); });
   return cur.status;
 }
 

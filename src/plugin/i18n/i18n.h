@@ -10,6 +10,7 @@
 #include "platform/result.h"
 #include "platform/template.h"
 #include "plugin/i18n/detection/detector.h"
+#include "sdk/halvex/configuration/core_config/repository.h"
 
 namespace corvel::plugin::i18n {
 
@@ -43,6 +44,14 @@ std::string DefaultLocaleForLang(std::string_view language);
 // "en_US" only when loading (see Translator::ForLocale).
 std::string ChooseLocale(std::string_view configured, const detection::Detector& detector);
 
+class Translator;
+
+// The locale choice over a host configuration: ChooseLocale of its `Locale`
+// (reading it loads the document; a missing one is created with its
+// defaults), then the catalogue of the chosen locale.
+platform::Result<Translator> Init(sdk::configuration::core_config::Repository& config,
+                                  const detection::Detector& detector);
+
 // One loaded catalogue.
 class Translator {
  public:
@@ -61,14 +70,14 @@ class Translator {
   std::unordered_map<std::string, std::string> entries_;
 };
 
-// The start-up step: reads the configured locale from the host configuration
-// (its errors ignored), chooses the locale with `detector` and installs its
-// catalogue as the one `T` uses. Runs once; later calls return at once. A
-// damaged catalogue is an error (the caller stops with status 2). When `T` is
-// used before StartUp has run, it runs StartUp with the system detector
-// itself and, should that fail, returns every id unchanged.
+// The start-up step: opens the host's core configuration (under `env`) with
+// an error handler that ignores every error, so that an unreadable document
+// leaves the locale empty; runs Init and installs the catalogue as the one
+// `T` uses. Runs once; later calls return the first result. A damaged
+// catalogue is an error (the caller stops with status 2). `T` used before
+// StartUp runs StartUp() itself and, should that fail, gives every id back.
 platform::Status StartUp();
-platform::Status StartUp(const detection::Detector& detector);
+platform::Status StartUp(const sdk::halvex::Environment& env, const detection::Detector& detector);
 
 // The locale `T` translates into ("" before start-up).
 std::string CurrentLocale();

@@ -3,7 +3,6 @@
 
 #include <map>
 
-#include "plugin/i18n/configured_locale.h"
 #include "plugin/i18n/detection/detector.h"
 #include "plugin/i18n/i18n.h"
 #include "support/home.h"
@@ -103,26 +102,36 @@ TEST(SystemLocaleDetector, FeedsTheChoice) {
   EXPECT_EQ(ChooseLocale("", d), "pt_BR");
 }
 
-TEST(ConfiguredLocale, ReadsTheHostConfigurationOfTheHome) {
-  test::TestHome home;
-  home.WriteConfig({{"Locale", "fr_FR"}});
-  sdk::halvex::MapEnvironment env(std::map<std::string, std::string>{{"ORVANECLOUD_HOME", home.path()}});
-  EXPECT_EQ(ConfiguredLocale(env), "fr_FR");
-}
+// Init over the core configuration of a temporary home.
+struct InitCase {
+  const char* config;  // config.json's bytes; nullptr: no file
+  const char* os_locale;
+  const char* chosen;
+};
 
-TEST(ConfiguredLocale, EmptyHomeGetsTheDefaultConfiguration) {
-  test::TestHome home;
-  sdk::halvex::MapEnvironment env(std::map<std::string, std::string>{{"ORVANECLOUD_HOME", home.path()}});
-  EXPECT_EQ(ConfiguredLocale(env), "");
-  EXPECT_TRUE(home.ConfigExists());
-}
-
-TEST(ConfiguredLocale, UndecodableDocumentIsLeftAloneAndGivesNoLocale) {
-  test::TestHome home;
-  home.WriteConfigText("{not json");
-  sdk::halvex::MapEnvironment env(std::map<std::string, std::string>{{"ORVANECLOUD_HOME", home.path()}});
-  EXPECT_EQ(ConfiguredLocale(env), "");
-  EXPECT_EQ(home.ReadConfigText(), "{not json");
+TEST(Init, ReadsTheConfiguredLocaleOfTheHostConfiguration) {
+  const InitCase cases[] = {
+      {R"({"Locale": "fr_FR"})", "de-DE", "fr_FR"},
+      {R"({"Locale": "ja_JP"})", "de-DE", "en_US"},
+      {R"({"Locale": ""})", "de-DE", "de_DE"},
+      {nullptr, "zh-TW", "zh_Hant"},       // created with its defaults
+      {"{not json", "ko-KR", "ko_KR"},      // unreadable: the operating system decides
+  };
+  for (const auto& c : cases) {
+    test::TestHome home;
+    if (c.config != nullptr) home.WriteConfigText(c.config);
+    sdk::halvex::MapEnvironment env(std::map<std::string, std::string>{{"ORVANECLOUD_HOME", home.path()}});
+    auto config = sdk::configuration::core_config::NewCoreConfig([](const platform::Error&) {}, env);
+    FakeDetector d(c.os_locale, std::string(c.os_locale).substr(0, 2));
+    auto t = Init(*config, d);
+    ASSERT_TRUE(t.ok()) << t.error().message;
+    EXPECT_EQ(t->locale(), c.chosen) << (c.config ? c.config : "(no file)");
+    if (c.config == nullptr) {
+      EXPECT_TRUE(home.ConfigExists());
+    } else {
+      EXPECT_EQ(home.ReadConfigText(), c.config) << "read only";
+    }
+  }
 }
 
 }  // namespace
