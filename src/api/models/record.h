@@ -175,6 +175,10 @@ concept Declared = requires {
 template <class R>
 concept Record = detail::OwnJson<R> || detail::Merged<R> || detail::Declared<R>;
 
+// A record of two or more parts written and read as one object.
+template <class R>
+concept MergedRecord = detail::Merged<R>;
+
 namespace detail {
 
 template <class T>
@@ -236,6 +240,8 @@ bool IsUnset(const T& v) {
     return !v;
   } else if constexpr (Integer<T>) {
     return v == 0;
+  } else if constexpr (std::same_as<T, JsonValue>) {
+    return v.is_null();
   } else {
     return v.empty();  // text, byte text, lists, named lists, Generation
   }
@@ -574,14 +580,14 @@ platform::Status UnmarshalBinary(R& record, std::string_view bytes) {
 }
 
 // The JSON form of a merged record (the parts' objects joined into one).
-template <Record R>
-requires detail::Merged<R> platform::Result<std::string> MarshalJSON(const R& record) {
+template <MergedRecord R>
+platform::Result<std::string> MarshalJSON(const R& record) {
   return WriteJson(record);
 }
 // Reads `bytes` into each part in turn: a part is replaced when it reads
 // without error; the first error is returned and the later parts stay.
-template <Record R>
-requires detail::Merged<R> platform::Status UnmarshalJSON(R& record, std::string_view bytes) {
+template <MergedRecord R>
+platform::Status UnmarshalJSON(R& record, std::string_view bytes) {
   auto parsed = detail::ParseText(bytes);
   if (!parsed.ok()) return parsed.error();
   return FromJson(*parsed, record);
