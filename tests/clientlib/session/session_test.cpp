@@ -1,0 +1,143 @@
+// The API session: the tolerant JSON decoder, the token writer and the
+// masked debug dump.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "api/client/scripted_transport.h"
+#include "api/runtime/responses.h"
+#include "clientlib/session/session.h"
+
+namespace corvel::clientlib::session {
+namespace {
+
+using api::testing::ScriptedTransport;
+namespace models = api::models;
+namespace network = api::client::network;
+
+struct DocumentCase {
+  std::string name;
+  std::string body;
+  std::string want;  // the document afterwards, as compact JSON
+};
+
+TEST(QuarnJSONConsumer, ErrorDocumentTable) {
+  const std::vector<DocumentCase> cases = {
+      {"exactly null", "null",
+       R"({"errors":[{"code":"unexpected_return_value","message":"null","target":{}}]})"},
+      {"empty body", "", R"({"errors":[{"code":"unexpected_return_value","target":{}}]})"},
+      {"null and a line feed is the JSON null", "null\n", "{}"},
+      {"empty object", "{}", "{}"},
+      {"HTML page", "<html><body>Bad gateway</body></html>",
+       R"({"errors":[{"code":"unexpected_return_value","message":"\u003chtml\u003e\u003cbody\u003eBad gateway\u003c/body\u003e\u003c/html\u003e","target":{}}]})"},
+      {"document followed by text", R"({"errors":[{"code":"x"}]} trailing)",
+       R"({"errors":[{"code":"x"}]})"},
+      {"JSON of another shape", "[1,2]",
+       R"({"errors":[{"code":"unexpected_return_value","message":"[1,2]","target":{}}]})"},
+      {"a member of another kind keeps the trace", R"({"trace":"t-9","errors":5})",
+       R"({"errors":[{"code":"unexpected_return_value","message":"{\"trace\":\"t-9\",\"errors\":5}","target":{}}],"trace":"t-9"})"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    models::Quarnerror document;
+    api::runtime::TargetOf<models::Quarnerror> target(document);
+    EXPECT_TRUE(QuarnJSONConsumer(tc.body, target).ok());
+    EXPECT_EQ(models::WriteJson(document), tc.want);
+  }
+}
+
+struct SuccessCase {
+  std::string name;
+  std::string body;
+  bool ok;
+  std::string want_name;
+};
+
+TEST(QuarnJSONConsumer, SuccessRecordTable) {
+  const std::vector<SuccessCase> cases = {
+      {"null stays empty", "null", true, ""},
+      {"empty body stays empty", "", true, ""},
+      {"a member of another kind is passed over", R"({"name":"vpc-1","tags":7})", true, "vpc-1"},
+      {"text after the value is not examined", R"({"name":"vpc-1"} <!-- -->)", true, "vpc-1"},
+      {"not JSON at all is a failure", "<html>maintenance</html>", false, ""},
+      {"cut short is a failure", R"({"name":"vpc-1","tags":["a")", false, ""},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    models::PostVpcsParamsBody record;
+    api::runtime::TargetOf<models::PostVpcsParamsBody> target(record);
+    platform::Status st = QuarnJSONConsumer(tc.body, target);
+    EXPECT_EQ(st.ok(), tc.ok);
+    if (tc.ok) {
+      EXPECT_EQ(record.Name, tc.want_name);
+    }
+  }
+}
+
+TEST(QuarnJSONConsumer, SuccessWithBrokenBodyFailsTheOperation) {
+  auto transport = std::make_shared<ScriptedTransport>();
+  transport->answer = [](const platform::HttpRequest&) {
+    return ScriptedTransport::Reply(200, R"({"vpcs":[{"id":"v1"},)");
+  };
+  auto s = New("tok", "api.test", false, {.debug_out = {}, .transport = transport});
+  auto r = s->Quarn->Network->GetVpcs(nullptr, s->Auth());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().record, nullptr);
+  EXPECT_NE(r.error().Error().find("not valid JSON"), std::string::npos);
+
+  // An empty 204 stays a success, its payload holding the synthesised item.
+  transport->answer = [](const platform::HttpRequest&) {
+    return ScriptedTransport::Reply(204, "", "");
+  };
+  auto d = s->Quarn->Network->DeleteVpcsID(&network::DeleteVpcsIDParams().WithID("v1"), s->Auth());
+  ASSERT_TRUE(d.ok());
+  ASSERT_EQ(d->Payload->Errors.size(), 1u);
+  EXPECT_EQ(d->Payload->Errors[0]->Code, "unexpected_return_value");
+}
+
+TEST(Session, SendsTheTokenOverHttpsUnderV1) {
+  auto transport = std::make_shared<ScriptedTransport>();
+  std::string dumped;
+  auto s = New("tok-1", "api.test:8443", false,
+               {.debug_out = [&](std::string_view t) { dumped += t; }, .transport = transport});
+  EXPECT_EQ(s->IAMToken, "tok-1");
+  EXPECT_TRUE(s->IMSToken.empty());
+  auto auth = s->Auth();
+  (void)s->Quarn->Geography->GetRegions(nullptr, auth);
+  s->IAMToken = "tok-2";
+  (void)s->Quarn->Geography->GetRegions(nullptr, auth);
+  ASSERT_EQ(transport->sent.size(), 2u);
+  EXPECT_EQ(transport->sent[0].url, "https://api.test:8443/v1/regions");
+  EXPECT_EQ(*platform::FindHeader(transport->sent[0].headers, "X-Auth-Token"), "tok-1");
+  EXPECT_EQ(*platform::FindHeader(transport->sent[1].headers, "X-Auth-Token"), "tok-2");
+  EXPECT_EQ(dumped, "");
+}
+
+TEST(Session, DebugDumpIsMaskedFully) {
+  const std::string token = "eyJ.secret-token.sig";
+  auto transport = std::make_shared<ScriptedTransport>();
+  transport->answer = [](const platform::HttpRequest&) {
+    return ScriptedTransport::Reply(201, R"({"id":"s1","password":"hunter2","name":"n"})");
+  };
+  std::vector<std::string> blocks;
+  auto s = New(token, "api.test", true,
+               {.debug_out = [&](std::string_view t) { blocks.emplace_back(t); },
+                .transport = transport});
+  network::PostVpcsParams p;
+  auto body = std::make_shared<models::PostVpcsParamsBody>();
+  body->Name = "n";
+  p.SetBody(body);
+  (void)s->Quarn->Network->PostVpcs(&p, s->Auth());
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].rfind("POST /v1/vpcs HTTP/1.1\n", 0), 0u) << blocks[0];
+  EXPECT_NE(blocks[0].find("X-Auth-Token: [PRIVATE DATA HIDDEN]\n"), std::string::npos) << blocks[0];
+  EXPECT_EQ(blocks[1].rfind("HTTP/1.1 201", 0), 0u) << blocks[1];
+  for (const auto& b : blocks) {
+    EXPECT_EQ(b.find(token), std::string::npos) << b;
+    EXPECT_EQ(b.find("hunter2"), std::string::npos) << b;
+  }
+}
+
+}  // namespace
+}  // namespace corvel::clientlib::session
