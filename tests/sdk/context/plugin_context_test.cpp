@@ -5,6 +5,7 @@
 #include "platform/base64.h"
 #include "sdk/halvex/authentication/errors.h"
 #include "sdk/halvex/settings.h"
+#include "sdk/halvex/trace/trace.h"
 #include "sdk/plugin/plugin_context.h"
 #include "support/harness.h"
 
@@ -105,6 +106,24 @@ TEST_F(ContextTest, RefreshErrorAnswersMapAndLeaveTheFileAlone) {
     }
     EXPECT_EQ(home.ReadConfigText(), before);
   }
+}
+
+class CapturingPrinter : public trace::Printer {
+ public:
+  void Write(std::string_view text) override { all += text; }
+  std::string all;
+};
+
+TEST_F(ContextTest, RefreshWritesNothingToTheTrace) {
+  auto printer = std::make_shared<CapturingPrinter>();
+  trace::SetLogger(printer);
+  home.WriteConfig(LoggedIn());
+  iam.SetTokens("planted-access", "planted-refresh");
+  ASSERT_TRUE(Context()->RefreshIAMToken().ok());
+  iam.Fail(FakeResponse::Json(400, R"({"errorCode":"HXNIM0407E","errorMessage":"m"})"));
+  EXPECT_FALSE(Context()->RefreshIAMToken().ok());
+  trace::SetLogger(std::make_shared<trace::NullLogger>());
+  EXPECT_EQ(printer->all, "");
 }
 
 TEST_F(ContextTest, StalledIAMServiceEndsWithATimeout) {
