@@ -30,9 +30,9 @@ struct ChoiceCase {
 
 TEST(LocaleChoice, Cases) {
   const ChoiceCase cases[] = {
-      {"fr_FR", "de-DE", "de", "fr_FR"},    // the configured locale decides alone
-      {"ja_JP", "de-DE", "de", "en_US"},    // matched exactly: no catalogue of that name
-      {"de_de", "fr-FR", "fr", "en_US"},    // letter case counts for the configured one
+      {"fr_FR", "de-DE", "de", "fr_FR"},  // the configured locale decides alone
+      {"ja_JP", "de-DE", "de", "en_US"},  // matched exactly: no catalogue of that name
+      {"de_de", "fr-FR", "fr", "en_US"},  // letter case counts for the configured one
       {"en_us", "", "", "en_US"},
       {"zh_Hant", "en-US", "en", "zh_Hant"},
       {"", "de-DE", "de", "de_DE"},
@@ -40,17 +40,17 @@ TEST(LocaleChoice, Cases) {
       {"", "zh-HK", "zh", "zh_Hant"},
       {"", "zh-CN", "zh", "zh_Hans"},
       {"", "zh-SG", "zh", "zh_Hans"},
-      {"", "ja-JP", "ja", "ja_JA"},         // through the language
+      {"", "ja-JP", "ja", "ja_JA"},  // through the language
       {"", "en-GB", "en", "en_US"},
       {"", "pt-PT", "pt", "pt_BR"},
-      {"", "zh-MO", "zh", "zh_Hans"},       // the first Chinese entry
-      {"", "nl-NL", "nl", "en_US"},         // no entry begins with nl
-      {"", "", "", "en_US"},                // detection failing
+      {"", "zh-MO", "zh", "zh_Hans"},  // the first Chinese entry
+      {"", "nl-NL", "nl", "en_US"},    // no entry begins with nl
+      {"", "", "", "en_US"},           // detection failing
       {"", "ko-KR", "ko", "ko_KR"},
-      {"", "ES-es", "es", "es_ES"},          // the OS locale ignores letter case
+      {"", "ES-es", "es", "es_ES"},         // the OS locale ignores letter case
       {"", "zh-Hant-TW", "zh", "zh_Hans"},  // zh_hant-tw matches no entry; the language does
       {"", "", "it", "it_IT"},
-      {"", "", "eng", "en_US"},             // not two letters
+      {"", "", "eng", "en_US"},  // not two letters
   };
   for (const auto& c : cases) {
     FakeDetector d(c.os_locale, c.os_language);
@@ -114,14 +114,16 @@ TEST(Init, ReadsTheConfiguredLocaleOfTheHostConfiguration) {
       {R"({"Locale": "fr_FR"})", "de-DE", "fr_FR"},
       {R"({"Locale": "ja_JP"})", "de-DE", "en_US"},
       {R"({"Locale": ""})", "de-DE", "de_DE"},
-      {nullptr, "zh-TW", "zh_Hant"},       // created with its defaults
-      {"{not json", "ko-KR", "ko_KR"},      // unreadable: the operating system decides
+      {nullptr, "zh-TW", "zh_Hant"},    // created with its defaults
+      {"{not json", "ko-KR", "ko_KR"},  // unreadable: the operating system decides
   };
   for (const auto& c : cases) {
     test::TestHome home;
     if (c.config != nullptr) home.WriteConfigText(c.config);
-    sdk::halvex::MapEnvironment env(std::map<std::string, std::string>{{"ORVANECLOUD_HOME", home.path()}});
-    auto config = sdk::configuration::core_config::NewCoreConfig([](const platform::Error&) {}, env);
+    sdk::halvex::MapEnvironment env(
+        std::map<std::string, std::string>{{"ORVANECLOUD_HOME", home.path()}});
+    auto config =
+        sdk::configuration::core_config::NewCoreConfig([](const platform::Error&) {}, env);
     FakeDetector d(c.os_locale, std::string(c.os_locale).substr(0, 2));
     auto t = Init(*config, d);
     ASSERT_TRUE(t.ok()) << t.error().message;

@@ -40,10 +40,17 @@ std::optional<std::string> ReadLiteral(const std::string& text, size_t& i) {
       }
       char e = text[i++];
       switch (e) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        default: out += e;  // \" \\ \'
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        default:
+          out += e;  // \" \\ \'
       }
     }
     ++i;  // closing quote

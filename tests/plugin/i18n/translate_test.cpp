@@ -6,7 +6,8 @@
 namespace corvel::plugin::i18n {
 namespace {
 
-constexpr const char* kListing = "Listing VPCs under account {{.AccountName}} as user {{.Username}}...";
+constexpr const char* kListing =
+    "Listing VPCs under account {{.AccountName}} as user {{.Username}}...";
 
 TEST(Translate, FillsNamedValues) {
   EXPECT_EQ(T(kListing, {{"AccountName", "Dev"}, {"Username", "ann"}}),
@@ -37,7 +38,8 @@ TEST(Translate, KnownTextsAreEnglishInEveryLocale) {
 
 TEST(Translate, EmptyTranslationGivesTheId) {
   auto t = Translator::FromCatalogue(
-      "en_US", R"([{"id": "Hello {{.Name}}", "translation": ""}, {"id": "x", "translation": "y"}])");
+      "en_US",
+      R"([{"id": "Hello {{.Name}}", "translation": ""}, {"id": "x", "translation": "y"}])");
   ASSERT_TRUE(t.ok()) << t.error().message;
   Values v{{"Name", "Ann"}};
   EXPECT_EQ(t->Translate("Hello {{.Name}}", &v), "Hello {{.Name}}");

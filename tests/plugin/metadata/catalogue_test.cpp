@@ -78,13 +78,17 @@ Counts Count(const std::vector<Command>& cs) {
 }
 
 TEST(Catalogue, CountsOfAliasesAndFlagKinds) {
-  EXPECT_EQ(Count(Commands()), (Counts{88, 76, 179,
+  EXPECT_EQ(Count(Commands()), (Counts{88,
+                                       76,
+                                       179,
                                        {{FlagKind::Bool, 91},
                                         {FlagKind::String, 74},
                                         {FlagKind::Int64, 12},
                                         {FlagKind::Int, 1},
                                         {FlagKind::StringList, 1}}}));
-  EXPECT_EQ(Count(UnregisteredCommands()), (Counts{40, 10, 110,
+  EXPECT_EQ(Count(UnregisteredCommands()), (Counts{40,
+                                                   10,
+                                                   110,
                                                    {{FlagKind::Bool, 43},
                                                     {FlagKind::String, 55},
                                                     {FlagKind::Int, 5},
@@ -117,7 +121,8 @@ TEST(Catalogue, UsageLinesKeepTheUnexpandedPrefixAndTheirBlanks) {
             "${COMMAND_NAME} cv public-gateway-create GATEWAY_NAME VPC_ID ZONE ");
   EXPECT_EQ(Get("zones").usage, "${COMMAND_NAME} cv zones REGION_NAME");
   EXPECT_EQ(Get("zone").usage, "${COMMAND_NAME} cv zone REGION_NAME ZONE_NAME");
-  EXPECT_EQ(Get("floating-ip-release").usage, "${COMMAND_NAME} cv floating-ip-release <ip address>");
+  EXPECT_EQ(Get("floating-ip-release").usage,
+            "${COMMAND_NAME} cv floating-ip-release <ip address>");
   size_t longest = 0;
   for (const auto& c : Commands()) longest = std::max(longest, c.usage.size());
   EXPECT_EQ(Get("instance-create").usage.size(), longest);
@@ -130,10 +135,10 @@ TEST(Catalogue, FlagOrderAndTextsOfChosenCommands) {
   }
   EXPECT_EQ(FlagNames(Get("instance-network-interfaces")),
             (std::vector<std::string>{"json", "resource-group, g", "tag"}));
-  EXPECT_EQ(FlagNames(Get("instance-create")),
-            (std::vector<std::string>{"generation", "boot-volume", "volumes", "image",
-                                      "security-groups", "keys", "profile", "user-data", "zone",
-                                      "json"}));
+  EXPECT_EQ(
+      FlagNames(Get("instance-create")),
+      (std::vector<std::string>{"generation", "boot-volume", "volumes", "image", "security-groups",
+                                "keys", "profile", "user-data", "zone", "json"}));
   EXPECT_EQ(FlagNames(Get("vpc-create")),
             (std::vector<std::string>{"default-network-acl", "default", "json"}));
   EXPECT_EQ(Get("vpc-create").flags[1].kind, FlagKind::Bool);
@@ -224,7 +229,8 @@ TEST(PluginCommands, ConvertsAliasesFlagsAndValueKinds) {
   EXPECT_TRUE(by["instance-action-cancel"]->Flags->empty());
 
   const auto& force = by["key-delete"]->Flags->at(0);
-  EXPECT_EQ(force, (sdk::plugin::Flag{"force, f", "Force the operation without confirmation", false, false}));
+  EXPECT_EQ(force, (sdk::plugin::Flag{"force, f", "Force the operation without confirmation", false,
+                                      false}));
   const auto& rg = by["keys"]->Flags->at(1);
   EXPECT_EQ(rg.Name, "resource-group, g");
   EXPECT_TRUE(rg.HasValue);

@@ -35,7 +35,8 @@ TEST(Asset, TenNamesOneForEachSupportedLocale) {
   auto names = AssetNames();
   std::sort(names.begin(), names.end());
   std::vector<std::string> want;
-  for (auto l : i18n::kSupportedLocales) want.push_back("plugin/i18n/resources/" + std::string(l) + ".all.json");
+  for (auto l : i18n::kSupportedLocales)
+    want.push_back("plugin/i18n/resources/" + std::string(l) + ".all.json");
   std::sort(want.begin(), want.end());
   EXPECT_EQ(names, want);
 }
@@ -57,7 +58,9 @@ TEST(Asset, DamagedStreamNamesTheAssetAndTheCause) {
   const platform::EmbeddedFile bad[] = {{"de_DE.all.json", junk}};
   auto r2 = AssetIn(bad, name);
   ASSERT_FALSE(r2.ok());
-  EXPECT_EQ(r2.error().message.rfind("Asset " + name + " can't read by error: Read \"" + name + "\": ", 0), 0u)
+  EXPECT_EQ(r2.error().message.rfind(
+                "Asset " + name + " can't read by error: Read \"" + name + "\": ", 0),
+            0u)
       << r2.error().message;
 }
 
