@@ -50,6 +50,20 @@ Status Install(const sdk::halvex::Environment& env, const detection::Detector& d
   return {};
 }
 
+// Without the start-up step (a test, a tool) `T` uses the "en_US" catalogue
+// and touches no configuration file.
+void EnsureInstalled() {
+  Installed& cur = Current();
+  std::call_once(cur.once, [&] {
+    auto translator = Translator::ForLocale(kDefaultLocale);
+    if (!translator) {
+      cur.status = translator.error();
+      return;
+    }
+    cur.translator.emplace(std::move(translator).value());
+  });
+}
+
 }  // namespace
 
 std::string NormalizeLocale(std::string_view name) {
@@ -138,13 +152,13 @@ std::string CurrentLocale() {
 }
 
 std::string T(std::string_view id) {
-  (void)StartUp();
+  EnsureInstalled();
   const Installed& cur = Current();
   return cur.translator ? cur.translator->Translate(id, nullptr) : std::string(id);
 }
 
 std::string T(std::string_view id, const Values& values) {
-  (void)StartUp();
+  EnsureInstalled();
   const Installed& cur = Current();
   return cur.translator ? cur.translator->Translate(id, &values) : std::string(id);
 }

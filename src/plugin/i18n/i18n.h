@@ -75,7 +75,9 @@ class Translator {
 // leaves the locale empty; runs Init and installs the catalogue as the one
 // `T` uses. Runs once; later calls return the first result. A damaged
 // catalogue is an error (the caller stops with status 2). `T` used before
-// StartUp runs StartUp() itself and, should that fail, gives every id back.
+// StartUp (tests, tools) takes the "en_US" catalogue without reading any
+// configuration, and StartUp then has nothing left to do; should that
+// catalogue be damaged, `T` gives every id back.
 platform::Status StartUp();
 platform::Status StartUp(const sdk::halvex::Environment& env, const detection::Detector& detector);
 
