@@ -353,11 +353,12 @@ std::string SprintfArgs(std::string_view format, std::span<const FormatArg> args
       } else if (c == ' ') {
         dir.space = true;
       } else if (c == '0') {
-        dir.zero = !dir.minus;
+        dir.zero = true;
       } else {
         break;
       }
     }
+    if (dir.minus) dir.zero = false;  // left-justified output is padded with blanks
     auto read_number = [&](int& target) {
       if (i < format.size() && format[i] == '*') {
         ++i;

@@ -3,6 +3,8 @@
 
 #include <zlib.h>
 
+#include <cstdint>
+
 namespace corvel::platform {
 
 namespace {
@@ -48,6 +50,7 @@ uint32_t Le32(const unsigned char* b) {
 }  // namespace
 
 Result<std::string> Gunzip(std::span<const unsigned char> in) {
+  if (in.size() > UINT32_MAX) return Error("gzip: input too large");
   std::string out;
   size_t pos = 0;
   bool first = true;

@@ -37,6 +37,8 @@ TEST(Sprintf, VerbsTheMessagesUse) {
       {Sprintf("%+v", 5), "5"},
       {Sprintf("%+d", 5), "+5"},
       {Sprintf("%5d|%-5d|%05d", 42, 42, -42), "   42|42   |-0042"},
+      {Sprintf("%0-5d|%-05d|", 42, 42), "42   |42   |"},
+      {Sprintf("%08.3f", -3.14159), "-003.142"},
       {Sprintf("%6.2f", 3.14159), "  3.14"},
       {Sprintf("%x %X %o %b", 255, 255, 8, 5), "ff FF 10 101"},
       {Sprintf("%x", "hi"), "6869"},
