@@ -47,7 +47,7 @@ struct Pty {
   int slave = -1;
 };
 
-TEST(HiddenInput, ReadsTheLineWithoutEchoAndRestoresTheMode) {
+TEST(HiddenInput, ReadsTheWholeLineWithoutEchoAndRestoresTheMode) {
   Pty pty;
   ASSERT_TRUE(pty.Echoing());
   platform::Result<std::string> answer = platform::Error("not run");
@@ -56,7 +56,7 @@ TEST(HiddenInput, ReadsTheLineWithoutEchoAndRestoresTheMode) {
   ASSERT_EQ(::write(pty.master, " s3cret \n", 9), 9);
   reader.join();
   ASSERT_TRUE(answer.ok()) << answer.error().message;
-  EXPECT_EQ(*answer, "s3cret");
+  EXPECT_EQ(*answer, " s3cret ");  // a password keeps its blanks
   EXPECT_TRUE(pty.Echoing());
   EXPECT_EQ(pty.Echoed().find("s3cret"), std::string::npos);
 }

@@ -271,7 +271,9 @@ Result<std::string> ReadHiddenLine(int fd) {
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGTERM, &old_term, nullptr);
   if (failed) return failure;
-  return Trim(line);
+  // A hidden answer (a password) keeps its blanks; only the line end goes.
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
 }
 
 Prompt::Prompt(std::string message, std::vector<std::string> choices, PromptOptions options,

@@ -92,7 +92,7 @@ std::unique_ptr<Prompt> NewChoicesPrompt(std::string message, std::vector<std::s
 
 // Reads one line from `fd` without echo, the terminal mode restored after it
 // and, should SIGINT or SIGTERM arrive meanwhile, restored before the process
-// ends with status 2. Trailing line feed dropped, blanks around trimmed.
+// ends with status 2. The line end is dropped; blanks stay.
 platform::Result<std::string> ReadHiddenLine(int fd);
 
 }  // namespace corvel::sdk::terminal
