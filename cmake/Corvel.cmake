@@ -46,6 +46,7 @@ endfunction()
 # tools/embed_gz.cpp for the exact form).
 function(corvel_embed_gzip target symbol)
   set(out ${PROJECT_BINARY_DIR}/generated/${symbol}.cpp)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/generated)
   add_custom_command(OUTPUT ${out}
     COMMAND embed_gz ${symbol} ${out} ${ARGN}
     DEPENDS embed_gz ${ARGN}
