@@ -253,22 +253,54 @@ TEST(HttpConnection, TimeOutIsReportedAsTimeOut) {
   EXPECT_TRUE(platform::IsHttpTimeout(res.error())) << res.error().kind << " " << res.error().message;
 }
 
-TEST(HttpConnection, RefusedConnectionIsADialError) {
+// A loopback port where nothing listens.
+int ClosedPort() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   socklen_t len = sizeof addr;
-  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-  ::close(fd);  // the port is now free: nothing listens there
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    ADD_FAILURE() << "cannot find a free port";
+  }
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+TEST(HttpConnection, RefusedConnectionIsADialError) {
   HttpConnection conn;
   HttpRequest req;
-  req.url = "https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+  req.url = "https://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
   auto res = conn.Send(req);
   ASSERT_FALSE(res.ok());
   EXPECT_TRUE(platform::IsHttpError(res.error(), HttpErrorKind::kDial)) << res.error().message;
+}
+
+TEST(HttpConnection, ProxyFromTheEnvironmentAndItsExceptions) {
+  FakeServer server;
+  server.SetDefault(FakeResponse::Json(200, "{}"));
+  const std::string dead_proxy = "http://127.0.0.1:" + std::to_string(ClosedPort());
+  ScopedEnv no_lower("https_proxy", dead_proxy);
+  ScopedEnv upper("HTTPS_PROXY", dead_proxy);
+  HttpRequest req;
+  req.url = server.url() + "/via";
+  {
+    ScopedEnv no_proxy_lower("no_proxy", "example.com");
+    ScopedEnv no_proxy_upper("NO_PROXY", "example.com");
+    HttpConnection conn(Trusting(server));
+    auto res = conn.Send(req);
+    ASSERT_FALSE(res.ok()) << "the request went around the proxy";
+    EXPECT_TRUE(platform::IsHttpError(res.error(), HttpErrorKind::kDial)) << res.error().message;
+  }
+  {
+    ScopedEnv no_proxy_lower("no_proxy", "127.0.0.1");
+    ScopedEnv no_proxy_upper("NO_PROXY", "127.0.0.1");
+    HttpConnection conn(Trusting(server));
+    auto res = conn.Send(req);
+    ASSERT_TRUE(res.ok()) << res.error().message;
+  }
+  EXPECT_EQ(server.request_count(), 1u);
 }
 
 TEST(HttpConnection, RefusesRequestsThatWouldChangeTheirFraming) {
