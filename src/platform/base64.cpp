@@ -15,7 +15,8 @@ std::string Encode(std::string_view in, const char* alphabet, bool pad) {
   out.reserve((in.size() + 2) / 3 * 4);
   size_t i = 0;
   for (; i + 3 <= in.size(); i += 3) {
-    const uint32_t v = (static_cast<unsigned char>(in[i]) << 16) | (static_cast<unsigned char>(in[i + 1]) << 8) |
+    const uint32_t v = (static_cast<unsigned char>(in[i]) << 16) |
+                       (static_cast<unsigned char>(in[i + 1]) << 8) |
                        static_cast<unsigned char>(in[i + 2]);
     out += alphabet[(v >> 18) & 63];
     out += alphabet[(v >> 12) & 63];
@@ -36,9 +37,12 @@ std::string Encode(std::string_view in, const char* alphabet, bool pad) {
 
 enum class Padding { Required, Optional };
 
-Error Illegal(size_t at) { return Error("illegal base64 data at input byte " + std::to_string(at)); }
+Error Illegal(size_t at) {
+  return Error("illegal base64 data at input byte " + std::to_string(at));
+}
 
-Result<std::string> Decode(std::string_view in, const char* alphabet, Padding padding, bool skip_newlines) {
+Result<std::string> Decode(std::string_view in, const char* alphabet, Padding padding,
+                           bool skip_newlines) {
   std::array<int, 256> value;
   value.fill(-1);
   for (int k = 0; k < 64; ++k) value[static_cast<unsigned char>(alphabet[k])] = k;
@@ -91,10 +95,14 @@ Result<std::string> Decode(std::string_view in, const char* alphabet, Padding pa
 
 std::string Base64Encode(std::string_view bytes) { return Encode(bytes, kStd, true); }
 
-Result<std::string> Base64Decode(std::string_view text) { return Decode(text, kStd, Padding::Required, true); }
+Result<std::string> Base64Decode(std::string_view text) {
+  return Decode(text, kStd, Padding::Required, true);
+}
 
 std::string Base64UrlEncode(std::string_view bytes) { return Encode(bytes, kUrl, false); }
 
-Result<std::string> Base64UrlDecode(std::string_view text) { return Decode(text, kUrl, Padding::Optional, false); }
+Result<std::string> Base64UrlDecode(std::string_view text) {
+  return Decode(text, kUrl, Padding::Optional, false);
+}
 
 }  // namespace corvel::platform

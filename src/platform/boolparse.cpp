@@ -12,7 +12,8 @@ namespace corvel::platform {
 namespace {
 
 Error Syntax(std::string_view fn, std::string_view text, std::string_view what) {
-  return Error("strconv." + std::string(fn) + ": parsing " + Quote(text) + ": " + std::string(what));
+  return Error("strconv." + std::string(fn) + ": parsing " + Quote(text) + ": " +
+               std::string(what));
 }
 
 Result<int64_t> ParseIntNamed(std::string_view fn, std::string_view text, int bits) {
@@ -57,7 +58,8 @@ Result<int64_t> ParseInt(std::string_view text, int bits) {
 
 Result<uint64_t> ParseUint(std::string_view text, int bits) {
   if (bits < 1 || bits > 64) bits = 64;
-  if (text.empty() || text[0] < '0' || text[0] > '9') return Syntax("ParseUint", text, "invalid syntax");
+  if (text.empty() || text[0] < '0' || text[0] > '9')
+    return Syntax("ParseUint", text, "invalid syntax");
   uint64_t n = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   if (end != text.data() + text.size()) {
@@ -77,7 +79,8 @@ Result<double> ParseFloat(std::string_view text) {
   const bool negative = !body.empty() && body[0] == '-';
   if (!body.empty() && (body[0] == '+' || body[0] == '-')) body.remove_prefix(1);
   if (body == "inf" || body == "infinity") {
-    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return negative ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
   }
   if (body == "nan" && body.size() == lower.size()) return std::numeric_limits<double>::quiet_NaN();
   // Digits, an optional fraction and an optional exponent; nothing else.

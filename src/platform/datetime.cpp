@@ -18,7 +18,8 @@ std::string TwoDigits(int v) {
 }
 
 // Reads min_digits..max_digits decimal digits at text[pos], advancing pos.
-bool ReadDigits(std::string_view text, size_t& pos, size_t min_digits, size_t max_digits, int64_t& value) {
+bool ReadDigits(std::string_view text, size_t& pos, size_t min_digits, size_t max_digits,
+                int64_t& value) {
   size_t n = 0;
   value = 0;
   while (n < max_digits && pos + n < text.size() && text[pos + n] >= '0' && text[pos + n] <= '9') {
@@ -49,17 +50,18 @@ class Rfc3339Reader {
     if (!ReadDigits(text_, pos_, 2, 2, second)) return CannotParse("05");
     int64_t nanos = 0;
     if (o_.exact_fraction_digits > 0) {
-      const std::string element = "." + std::string(static_cast<size_t>(o_.exact_fraction_digits), '0');
+      const std::string element =
+          "." + std::string(static_cast<size_t>(o_.exact_fraction_digits), '0');
       const size_t start = pos_;
       int64_t digits = 0;
-      if (!Literal('.') ||
-          !ReadDigits(text_, pos_, static_cast<size_t>(o_.exact_fraction_digits),
-                      static_cast<size_t>(o_.exact_fraction_digits), digits)) {
+      if (!Literal('.') || !ReadDigits(text_, pos_, static_cast<size_t>(o_.exact_fraction_digits),
+                                       static_cast<size_t>(o_.exact_fraction_digits), digits)) {
         pos_ = start;
         return CannotParse(element);
       }
       nanos = Scale(digits, o_.exact_fraction_digits);
-    } else if (pos_ + 1 < text_.size() && text_[pos_] == '.' && text_[pos_ + 1] >= '0' && text_[pos_ + 1] <= '9') {
+    } else if (pos_ + 1 < text_.size() && text_[pos_] == '.' && text_[pos_ + 1] >= '0' &&
+               text_[pos_ + 1] <= '9') {
       ++pos_;
       int digits = 0;
       for (; pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9'; ++pos_, ++digits) {
@@ -75,12 +77,14 @@ class Rfc3339Reader {
     if (Literal('Z')) {
       offset = 0;
     } else {
-      if (o_.utc_only || pos_ >= text_.size() || (text_[pos_] != '+' && text_[pos_] != '-')) return CannotParse("Z07:00");
+      if (o_.utc_only || pos_ >= text_.size() || (text_[pos_] != '+' && text_[pos_] != '-'))
+        return CannotParse("Z07:00");
       const size_t start = pos_;
       const int sign = text_[pos_] == '-' ? -1 : 1;
       ++pos_;
       int64_t oh, om;
-      if (!ReadDigits(text_, pos_, 2, 2, oh) || !Literal(':') || !ReadDigits(text_, pos_, 2, 2, om)) {
+      if (!ReadDigits(text_, pos_, 2, 2, oh) || !Literal(':') ||
+          !ReadDigits(text_, pos_, 2, 2, om)) {
         pos_ = start;
         return CannotParse("Z07:00");
       }
@@ -88,15 +92,21 @@ class Rfc3339Reader {
       offset = sign * (oh * 3600 + om * 60);
     }
     if (pos_ != text_.size()) {
-      return Error("parsing time \"" + std::string(text_) + "\": extra text: \"" + std::string(text_.substr(pos_)) + "\"");
+      return Error("parsing time \"" + std::string(text_) + "\": extra text: \"" +
+                   std::string(text_.substr(pos_)) + "\"");
     }
     if (month < 1 || month > 12) return OutOfRange("month");
     if (day < 1 || day > DaysInMonth(year, static_cast<int>(month))) return OutOfRange("day");
     if (hour > 23) return OutOfRange("hour");
     if (minute > 59) return OutOfRange("minute");
     if (second > 59) return OutOfRange("second");
-    CivilTime c{year, static_cast<int>(month), static_cast<int>(day), static_cast<int>(hour), static_cast<int>(minute),
-                static_cast<int>(second), static_cast<int32_t>(nanos)};
+    CivilTime c{year,
+                static_cast<int>(month),
+                static_cast<int>(day),
+                static_cast<int>(hour),
+                static_cast<int>(minute),
+                static_cast<int>(second),
+                static_cast<int32_t>(nanos)};
     return FromCivil(c, static_cast<int32_t>(offset));
   }
 
@@ -113,11 +123,13 @@ class Rfc3339Reader {
     return false;
   }
   Error CannotParse(std::string_view element) const {
-    return Error("parsing time \"" + std::string(text_) + "\" as \"" + std::string(o_.layout) + "\": cannot parse \"" +
-                 std::string(text_.substr(std::min(pos_, text_.size()))) + "\" as \"" + std::string(element) + "\"");
+    return Error("parsing time \"" + std::string(text_) + "\" as \"" + std::string(o_.layout) +
+                 "\": cannot parse \"" + std::string(text_.substr(std::min(pos_, text_.size()))) +
+                 "\" as \"" + std::string(element) + "\"");
   }
   Error OutOfRange(std::string_view what) const {
-    return Error("parsing time \"" + std::string(text_) + "\": " + std::string(what) + " out of range");
+    return Error("parsing time \"" + std::string(text_) + "\": " + std::string(what) +
+                 " out of range");
   }
 
   std::string_view text_;
@@ -144,7 +156,8 @@ DateTime DateTime::WithOffset(int32_t offset) const {
 bool DateTime::IsZero() const { return unix_seconds == kZeroUnixSeconds && nanos == 0; }
 
 int64_t NanosBetween(const DateTime& a, const DateTime& b) {
-  const __int128 d = (static_cast<__int128>(b.unix_seconds) - a.unix_seconds) * kNanosPerSecond + (b.nanos - a.nanos);
+  const __int128 d = (static_cast<__int128>(b.unix_seconds) - a.unix_seconds) * kNanosPerSecond +
+                     (b.nanos - a.nanos);
   if (d > INT64_MAX) return INT64_MAX;
   if (d < INT64_MIN) return INT64_MIN;
   return static_cast<int64_t>(d);
@@ -153,7 +166,8 @@ int64_t NanosBetween(const DateTime& a, const DateTime& b) {
 DateTime AddNanos(const DateTime& t, int64_t nanos) {
   const int64_t whole = FloorDiv(nanos, kNanosPerSecond);
   const int64_t rest = nanos - whole * kNanosPerSecond;  // 0 .. 1e9-1
-  return DateTime::FromUnix(t.unix_seconds + whole, static_cast<int32_t>(t.nanos + rest), t.offset_seconds);
+  return DateTime::FromUnix(t.unix_seconds + whole, static_cast<int32_t>(t.nanos + rest),
+                            t.offset_seconds);
 }
 
 int64_t DaysFromCivil(int64_t y, int m, int d) {
@@ -201,7 +215,8 @@ CivilTime ToCivil(const DateTime& t) {
 }
 
 DateTime FromCivil(const CivilTime& c, int32_t offset_seconds) {
-  const int64_t local = DaysFromCivil(c.year, c.month, c.day) * 86400 + c.hour * 3600 + c.minute * 60 + c.second;
+  const int64_t local =
+      DaysFromCivil(c.year, c.month, c.day) * 86400 + c.hour * 3600 + c.minute * 60 + c.second;
   return DateTime::FromUnix(local - offset_seconds, c.nanos, offset_seconds);
 }
 

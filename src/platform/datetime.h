@@ -22,10 +22,12 @@ struct DateTime {
 
   static DateTime FromUnix(int64_t seconds, int32_t nanos = 0, int32_t offset_seconds = 0);
   DateTime WithOffset(int32_t offset_seconds) const;  // same instant, other zone
-  bool IsZero() const;  // the instant 0001-01-01T00:00:00Z
+  bool IsZero() const;                                // the instant 0001-01-01T00:00:00Z
 
   // Same instant (offsets ignored).
-  bool SameInstant(const DateTime& o) const { return unix_seconds == o.unix_seconds && nanos == o.nanos; }
+  bool SameInstant(const DateTime& o) const {
+    return unix_seconds == o.unix_seconds && nanos == o.nanos;
+  }
   friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 

@@ -55,10 +55,11 @@ bool IsPrint(char32_t r) {
     char32_t lo, hi;
   };
   static constexpr Range kNot[] = {
-      {0x00A0, 0x00A0}, {0x00AD, 0x00AD}, {0x0600, 0x0605}, {0x061C, 0x061C}, {0x06DD, 0x06DD},
-      {0x070F, 0x070F}, {0x1680, 0x1680}, {0x180E, 0x180E}, {0x2000, 0x200F}, {0x2028, 0x202F},
-      {0x205F, 0x2064}, {0x2066, 0x206F}, {0x3000, 0x3000}, {0xD800, 0xF8FF}, {0xFEFF, 0xFEFF},
-      {0xFFF9, 0xFFFB}, {0xFFFE, 0xFFFF}, {0x110BD, 0x110BD}, {0x1D173, 0x1D17A}, {0xE0001, 0xE007F},
+      {0x00A0, 0x00A0},    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},
+      {0x06DD, 0x06DD},    {0x070F, 0x070F},   {0x1680, 0x1680},   {0x180E, 0x180E},
+      {0x2000, 0x200F},    {0x2028, 0x202F},   {0x205F, 0x2064},   {0x2066, 0x206F},
+      {0x3000, 0x3000},    {0xD800, 0xF8FF},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},
+      {0xFFFE, 0xFFFF},    {0x110BD, 0x110BD}, {0x1D173, 0x1D17A}, {0xE0001, 0xE007F},
       {0xF0000, 0x10FFFF},
   };
   for (const auto& range : kNot) {
@@ -98,11 +99,20 @@ std::string IntegerText(bool negative, uint64_t magnitude, char verb, const Dire
   int base = 10;
   bool upper = false;
   switch (verb) {
-    case 'x': base = 16; break;
-    case 'X': base = 16, upper = true; break;
-    case 'o': base = 8; break;
-    case 'b': base = 2; break;
-    default: break;
+    case 'x':
+      base = 16;
+      break;
+    case 'X':
+      base = 16, upper = true;
+      break;
+    case 'o':
+      base = 8;
+      break;
+    case 'b':
+      base = 2;
+      break;
+    default:
+      break;
   }
   char buf[72];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude, base);
@@ -202,33 +212,48 @@ bool FormatOne(const FormatArg& a, char verb, const Directive& dir, std::string&
     case K::Text:
       switch (verb) {
         case 'v':
-        case 's': out = Pad(TruncateRunes(a.text(), dir.precision), dir); return true;
-        case 'q': out = Pad(Quote(TruncateRunes(a.text(), dir.precision)), dir); return true;
+        case 's':
+          out = Pad(TruncateRunes(a.text(), dir.precision), dir);
+          return true;
+        case 'q':
+          out = Pad(Quote(TruncateRunes(a.text(), dir.precision)), dir);
+          return true;
         case 'x':
-        case 'X': out = Pad(HexOfBytes(TruncateRunes(a.text(), dir.precision), verb == 'X', dir), dir); return true;
-        default: return false;
+        case 'X':
+          out = Pad(HexOfBytes(TruncateRunes(a.text(), dir.precision), verb == 'X', dir), dir);
+          return true;
+        default:
+          return false;
       }
     case K::Int:
     case K::Uint: {
       const bool neg = a.kind() == K::Int && a.int_value() < 0;
       const uint64_t mag = a.kind() == K::Uint ? a.uint_value()
-                           : neg ? (~static_cast<uint64_t>(a.int_value()) + 1)
-                                 : static_cast<uint64_t>(a.int_value());
+                           : neg               ? (~static_cast<uint64_t>(a.int_value()) + 1)
+                                               : static_cast<uint64_t>(a.int_value());
       switch (verb) {
         case 'v':
         case 'd':
         case 'x':
         case 'X':
         case 'o':
-        case 'b': out = IntegerText(neg, mag, verb == 'v' ? 'd' : verb, dir); return true;
+        case 'b':
+          out = IntegerText(neg, mag, verb == 'v' ? 'd' : verb, dir);
+          return true;
         case 'c': {
           std::string s;
-          utf8::AppendRune(s, neg ? utf8::kReplacement : static_cast<char32_t>(std::min<uint64_t>(mag, 0x110000)));
+          utf8::AppendRune(s, neg ? utf8::kReplacement
+                                  : static_cast<char32_t>(std::min<uint64_t>(mag, 0x110000)));
           out = Pad(s, dir);
           return true;
         }
-        case 'q': out = Pad(QuoteRune(neg ? utf8::kReplacement : static_cast<char32_t>(std::min<uint64_t>(mag, 0x110000))), dir); return true;
-        default: return false;
+        case 'q':
+          out = Pad(QuoteRune(neg ? utf8::kReplacement
+                                  : static_cast<char32_t>(std::min<uint64_t>(mag, 0x110000))),
+                    dir);
+          return true;
+        default:
+          return false;
       }
     }
     case K::Float:
@@ -239,8 +264,12 @@ bool FormatOne(const FormatArg& a, char verb, const Directive& dir, std::string&
         case 'e':
         case 'E':
         case 'g':
-        case 'G': out = FloatText(a.float_value(), a.TypeName() == "float32", verb == 'F' ? 'f' : verb, dir); return true;
-        default: return false;
+        case 'G':
+          out =
+              FloatText(a.float_value(), a.TypeName() == "float32", verb == 'F' ? 'f' : verb, dir);
+          return true;
+        default:
+          return false;
       }
     case K::Bool:
       if (verb != 'v' && verb != 't') return false;
@@ -248,10 +277,17 @@ bool FormatOne(const FormatArg& a, char verb, const Directive& dir, std::string&
       return true;
     case K::Custom:
       switch (verb) {
-        case 'v': out = Pad(a.DefaultText(dir.plus_v), dir); return true;
-        case 's': out = Pad(TruncateRunes(a.text(), dir.precision), dir); return true;
-        case 'q': out = Pad(Quote(a.text()), dir); return true;
-        default: return false;
+        case 'v':
+          out = Pad(a.DefaultText(dir.plus_v), dir);
+          return true;
+        case 's':
+          out = Pad(TruncateRunes(a.text(), dir.precision), dir);
+          return true;
+        case 'q':
+          out = Pad(Quote(a.text()), dir);
+          return true;
+        default:
+          return false;
       }
     case K::Nil:
       if (verb != 'v') return false;
@@ -302,30 +338,43 @@ FormatArg FormatArg::WithType(std::string type_name) const {
 std::string FormatArg::TypeName() const {
   if (!type_.empty()) return type_;
   switch (kind_) {
-    case Kind::Text: return "string";
-    case Kind::Int: return "int";
-    case Kind::Uint: return "uint";
-    case Kind::Float: return "float64";
-    case Kind::Bool: return "bool";
-    case Kind::Custom: return "";
-    case Kind::Nil: return "<nil>";
+    case Kind::Text:
+      return "string";
+    case Kind::Int:
+      return "int";
+    case Kind::Uint:
+      return "uint";
+    case Kind::Float:
+      return "float64";
+    case Kind::Bool:
+      return "bool";
+    case Kind::Custom:
+      return "";
+    case Kind::Nil:
+      return "<nil>";
   }
   return "";
 }
 
 std::string FormatArg::DefaultText(bool plus) const {
   switch (kind_) {
-    case Kind::Text: return text_;
-    case Kind::Int: return std::to_string(i_);
-    case Kind::Uint: return std::to_string(u_);
+    case Kind::Text:
+      return text_;
+    case Kind::Int:
+      return std::to_string(i_);
+    case Kind::Uint:
+      return std::to_string(u_);
     case Kind::Float: {
       std::string s;
       FormatOne(*this, 'v', Directive{}, s);
       return s;
     }
-    case Kind::Bool: return b_ ? "true" : "false";
-    case Kind::Custom: return plus && !plus_text_.empty() ? plus_text_ : text_;
-    case Kind::Nil: return "<nil>";
+    case Kind::Bool:
+      return b_ ? "true" : "false";
+    case Kind::Custom:
+      return plus && !plus_text_.empty() ? plus_text_ : text_;
+    case Kind::Nil:
+      return "<nil>";
   }
   return "";
 }
@@ -362,9 +411,12 @@ std::string SprintfArgs(std::string_view format, std::span<const FormatArg> args
     auto read_number = [&](int& target) {
       if (i < format.size() && format[i] == '*') {
         ++i;
-        if (next < args.size() && (args[next].kind() == FormatArg::Kind::Int || args[next].kind() == FormatArg::Kind::Uint)) {
-          const int64_t n = args[next].kind() == FormatArg::Kind::Int ? args[next].int_value()
-                                                                      : static_cast<int64_t>(std::min<uint64_t>(args[next].uint_value(), 1000000));
+        if (next < args.size() && (args[next].kind() == FormatArg::Kind::Int ||
+                                   args[next].kind() == FormatArg::Kind::Uint)) {
+          const int64_t n =
+              args[next].kind() == FormatArg::Kind::Int
+                  ? args[next].int_value()
+                  : static_cast<int64_t>(std::min<uint64_t>(args[next].uint_value(), 1000000));
           target = static_cast<int>(std::clamp<int64_t>(n, -1000000, 1000000));
           ++next;
         } else {
@@ -434,7 +486,9 @@ std::string SprintfArgs(std::string_view format, std::span<const FormatArg> args
 std::string SprintArgs(std::span<const FormatArg> args) {
   std::string out;
   for (size_t k = 0; k < args.size(); ++k) {
-    if (k > 0 && args[k].kind() != FormatArg::Kind::Text && args[k - 1].kind() != FormatArg::Kind::Text) out += ' ';
+    if (k > 0 && args[k].kind() != FormatArg::Kind::Text &&
+        args[k - 1].kind() != FormatArg::Kind::Text)
+      out += ' ';
     out += args[k].DefaultText();
   }
   return out;
@@ -465,13 +519,27 @@ std::string Quote(std::string_view s) {
       out.append(s.substr(i, n));
     } else {
       switch (r) {
-        case '\a': out += "\\a"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\v': out += "\\v"; break;
+        case '\a':
+          out += "\\a";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        case '\v':
+          out += "\\v";
+          break;
         default:
           if (r < ' ' || r == 0x7F) {
             out += "\\x";

@@ -19,15 +19,15 @@ class FormatArg {
  public:
   enum class Kind { Text, Int, Uint, Float, Bool, Custom, Nil };
 
-  FormatArg(const char* s) : kind_(Kind::Text), text_(s ? s : "") {}  // NOLINT
-  FormatArg(std::string_view s) : kind_(Kind::Text), text_(s) {}      // NOLINT
-  FormatArg(const std::string& s) : kind_(Kind::Text), text_(s) {}    // NOLINT
-  FormatArg(bool b) : kind_(Kind::Bool), b_(b) {}                     // NOLINT
-  FormatArg(double d) : kind_(Kind::Float), d_(d) {}                  // NOLINT
+  FormatArg(const char* s) : kind_(Kind::Text), text_(s ? s : "") {}   // NOLINT
+  FormatArg(std::string_view s) : kind_(Kind::Text), text_(s) {}       // NOLINT
+  FormatArg(const std::string& s) : kind_(Kind::Text), text_(s) {}     // NOLINT
+  FormatArg(bool b) : kind_(Kind::Bool), b_(b) {}                      // NOLINT
+  FormatArg(double d) : kind_(Kind::Float), d_(d) {}                   // NOLINT
   FormatArg(float f) : kind_(Kind::Float), d_(f), type_("float32") {}  // NOLINT
   template <class I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
-  FormatArg(I n) {  // NOLINT
+  requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
+      FormatArg(I n) {  // NOLINT
     if constexpr (std::is_signed_v<I>) {
       kind_ = Kind::Int;
       i_ = static_cast<int64_t>(n);

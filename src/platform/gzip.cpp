@@ -15,7 +15,8 @@ constexpr size_t kHeaderMin = 10;
 // compressed data, or an error.
 Result<size_t> ReadHeader(std::span<const unsigned char> in, size_t pos) {
   if (in.size() - pos < kHeaderMin) return Error(in.size() == pos ? "EOF" : "unexpected EOF");
-  if (in[pos] != 0x1f || in[pos + 1] != 0x8b || in[pos + 2] != 8) return Error("gzip: invalid header");
+  if (in[pos] != 0x1f || in[pos + 1] != 0x8b || in[pos + 2] != 8)
+    return Error("gzip: invalid header");
   const unsigned flags = in[pos + 3];
   if (flags & 0xE0) return Error("gzip: invalid header");
   size_t p = pos + kHeaderMin;
@@ -36,15 +37,16 @@ Result<size_t> ReadHeader(std::span<const unsigned char> in, size_t pos) {
   if (flags & 0x02) {  // header CRC
     if (!need(2)) return Error("unexpected EOF");
     const uLong crc = crc32(0, in.data() + pos, static_cast<uInt>(p - pos));
-    if ((crc & 0xFFFF) != static_cast<uLong>(in[p] | (in[p + 1] << 8))) return Error("gzip: invalid header");
+    if ((crc & 0xFFFF) != static_cast<uLong>(in[p] | (in[p + 1] << 8)))
+      return Error("gzip: invalid header");
     p += 2;
   }
   return p;
 }
 
 uint32_t Le32(const unsigned char* b) {
-  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-         (static_cast<uint32_t>(b[3]) << 24);
+  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+         (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
 }
 
 }  // namespace
@@ -79,8 +81,9 @@ Result<std::string> Gunzip(std::span<const unsigned char> in) {
       return Error("flate: corrupt input before offset " + std::to_string(consumed - *data));
     }
     if (in.size() - consumed < 8) return Error("unexpected EOF");
-    const uint32_t crc = static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(out.data() + member_start), static_cast<uInt>(out.size() - member_start)));
+    const uint32_t crc =
+        static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(out.data() + member_start),
+                                    static_cast<uInt>(out.size() - member_start)));
     const uint32_t size = static_cast<uint32_t>(out.size() - member_start);
     if (Le32(in.data() + consumed) != crc || Le32(in.data() + consumed + 4) != size) {
       return Error("gzip: invalid checksum");
@@ -91,7 +94,8 @@ Result<std::string> Gunzip(std::span<const unsigned char> in) {
 }
 
 Result<std::string> Gunzip(std::string_view bytes) {
-  return Gunzip(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+  return Gunzip(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                               bytes.size()));
 }
 
 std::string Gzip(std::string_view bytes) {

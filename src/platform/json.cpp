@@ -63,7 +63,8 @@ class Builder {
  public:
   using json_t = nlohmann::json;
 
-  Builder(std::string_view text, const char* const* read_up_to) : text_(text), read_up_to_(read_up_to) {}
+  Builder(std::string_view text, const char* const* read_up_to)
+      : text_(text), read_up_to_(read_up_to) {}
 
   bool null() { return Put(Value()); }
   bool boolean(bool b) { return Put(Value::Bool(b)); }
@@ -74,7 +75,9 @@ class Builder {
     return Put(Value::Int(n));
   }
   bool number_unsigned(json_t::number_unsigned_t n) { return Put(Value::Uint(n)); }
-  bool number_float(json_t::number_float_t, const json_t::string_t& text) { return Put(Value::Number(text)); }
+  bool number_float(json_t::number_float_t, const json_t::string_t& text) {
+    return Put(Value::Number(text));
+  }
   bool string(json_t::string_t& s) { return Put(Value::String(std::move(s))); }
   bool binary(json_t::binary_t&) { return false; }
   bool start_object(std::size_t) { return Open(Value::Object()); }
@@ -154,9 +157,12 @@ std::string QuoteChar(char c) {
 Error SyntaxError(std::string_view text, std::size_t position) {
   // nlohmann reports the count of bytes read; the offending byte is the last.
   std::size_t at = position == 0 ? 0 : position - 1;
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+  while (at < text.size() &&
+         (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+    ++at;
   if (at >= text.size()) return Error("unexpected end of JSON input", kSyntaxError);
-  return Error("invalid character " + QuoteChar(text[at]) + " at offset " + std::to_string(at), kSyntaxError);
+  return Error("invalid character " + QuoteChar(text[at]) + " at offset " + std::to_string(at),
+               kSyntaxError);
 }
 
 void AppendHex4(std::string& out, unsigned v) {
@@ -246,12 +252,18 @@ Error TypeError(const Value& v, const std::string& type) {
 
 const char* KindName(Value::Kind k) {
   switch (k) {
-    case Value::Kind::Null: return "null";
-    case Value::Kind::Bool: return "bool";
-    case Value::Kind::Number: return "number";
-    case Value::Kind::String: return "string";
-    case Value::Kind::Array: return "array";
-    case Value::Kind::Object: return "object";
+    case Value::Kind::Null:
+      return "null";
+    case Value::Kind::Bool:
+      return "bool";
+    case Value::Kind::Number:
+      return "number";
+    case Value::Kind::String:
+      return "string";
+    case Value::Kind::Array:
+      return "array";
+    case Value::Kind::Object:
+      return "object";
   }
   return "value";
 }
@@ -330,9 +342,10 @@ Result<Value> Parse(std::string_view text, ParseOptions options) {
   }
   const char* read_up_to = text.data();
   Builder builder(text, &read_up_to);
-  const bool ok = nlohmann::json::sax_parse(TrackingIterator(text.data(), &read_up_to),
-                                            TrackingIterator(text.data() + text.size(), &read_up_to), &builder,
-                                            nlohmann::json::input_format_t::json, !options.allow_trailing);
+  const bool ok =
+      nlohmann::json::sax_parse(TrackingIterator(text.data(), &read_up_to),
+                                TrackingIterator(text.data() + text.size(), &read_up_to), &builder,
+                                nlohmann::json::input_format_t::json, !options.allow_trailing);
   if (!ok) {
     if (builder.too_deep()) return Error("exceeded max depth", kSyntaxError);
     return SyntaxError(text, builder.error_position());
@@ -352,14 +365,26 @@ void AppendQuoted(std::string& out, std::string_view s) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
         case '<':
         case '>':
-        case '&': AppendHex4(out, c); break;
+        case '&':
+          AppendHex4(out, c);
+          break;
         default:
           if (c < 0x20) {
             AppendHex4(out, c);
@@ -400,7 +425,8 @@ Result<int64_t> ToInt(const Value& v, int bits) {
 
 Result<uint64_t> ToUint(const Value& v, int bits) {
   const std::string type = "uint" + std::to_string(bits);
-  if (!v.is_number() || !IsIntegerText(v.number_text()) || v.number_text()[0] == '-') return TypeError(v, type);
+  if (!v.is_number() || !IsIntegerText(v.number_text()) || v.number_text()[0] == '-')
+    return TypeError(v, type);
   uint64_t n = 0;
   const std::string& t = v.number_text();
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
@@ -414,7 +440,8 @@ Result<double> ToFloat(const Value& v) {
   double d = 0;
   const std::string& t = v.number_text();
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-  if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(d)) return TypeError(v, "float64");
+  if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(d))
+    return TypeError(v, "float64");
   return d;
 }
 
@@ -422,7 +449,8 @@ std::string FormatNumber(double d) {
   char buf[64];
   const double a = std::fabs(d);
   const bool exp = a != 0 && (a < 1e-6 || a >= 1e21);
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, exp ? std::chars_format::scientific : std::chars_format::fixed);
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d,
+                                 exp ? std::chars_format::scientific : std::chars_format::fixed);
   std::string s(buf, ec == std::errc() ? end : buf);
   // "1e-07" is written "1e-7"; two-digit positive exponents stay ("1e+21").
   const std::size_t n = s.size();

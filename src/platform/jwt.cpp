@@ -10,7 +10,8 @@ namespace {
 // A base64url segment holding a JSON object.
 Result<json::Value> DecodeSegment(std::string_view segment, std::string_view what) {
   auto bytes = Base64UrlDecode(segment);
-  if (!bytes.ok()) return Error("token is malformed: could not base64 decode " + std::string(what), kMalformed);
+  if (!bytes.ok())
+    return Error("token is malformed: could not base64 decode " + std::string(what), kMalformed);
   auto value = json::Parse(*bytes);
   if (!value.ok() || !value->is_object()) {
     return Error("token is malformed: could not JSON decode " + std::string(what), kMalformed);

@@ -49,24 +49,27 @@ std::vector<std::string> Regex::FindSubmatch(std::string_view text) const {
   if (!ok()) return {};
   const int n = re_->NumberOfCapturingGroups() + 1;
   std::vector<re2::StringPiece> groups(static_cast<size_t>(n));
-  if (!re_->Match(re2::StringPiece(text.data(), text.size()), 0, text.size(), RE2::UNANCHORED, groups.data(), n)) {
+  if (!re_->Match(re2::StringPiece(text.data(), text.size()), 0, text.size(), RE2::UNANCHORED,
+                  groups.data(), n)) {
     return {};
   }
   std::vector<std::string> out;
-  for (const auto& g : groups) out.emplace_back(g.data() == nullptr ? std::string() : std::string(g.data(), g.size()));
+  for (const auto& g : groups)
+    out.emplace_back(g.data() == nullptr ? std::string() : std::string(g.data(), g.size()));
   return out;
 }
 
-std::string Regex::ReplaceAllFunc(std::string_view text,
-                                  const std::function<std::string(const std::vector<std::string_view>&)>& fn) const {
+std::string Regex::ReplaceAllFunc(
+    std::string_view text,
+    const std::function<std::string(const std::vector<std::string_view>&)>& fn) const {
   if (!ok()) return std::string(text);
   const int n = re_->NumberOfCapturingGroups() + 1;
   std::vector<re2::StringPiece> groups(static_cast<size_t>(n));
   std::vector<std::string_view> views(static_cast<size_t>(n));
   const re2::StringPiece whole(text.data(), text.size());
   std::string out;
-  size_t pos = 0;        // next byte to search from
-  size_t copied = 0;     // bytes of text already in out
+  size_t pos = 0;     // next byte to search from
+  size_t copied = 0;  // bytes of text already in out
   size_t last_match_end = std::string_view::npos;
   while (pos <= text.size()) {
     if (!re_->Match(whole, pos, text.size(), RE2::UNANCHORED, groups.data(), n)) break;
@@ -79,10 +82,10 @@ std::string Regex::ReplaceAllFunc(std::string_view text,
       continue;
     }
     for (int k = 0; k < n; ++k) {
-      views[static_cast<size_t>(k)] =
-          groups[static_cast<size_t>(k)].data() == nullptr
-              ? std::string_view()
-              : std::string_view(groups[static_cast<size_t>(k)].data(), groups[static_cast<size_t>(k)].size());
+      views[static_cast<size_t>(k)] = groups[static_cast<size_t>(k)].data() == nullptr
+                                          ? std::string_view()
+                                          : std::string_view(groups[static_cast<size_t>(k)].data(),
+                                                             groups[static_cast<size_t>(k)].size());
     }
     out.append(text.substr(copied, start - copied));
     out += fn(views);
@@ -101,7 +104,8 @@ std::string Regex::ReplaceAllFunc(std::string_view text,
 }
 
 std::string Regex::ReplaceAll(std::string_view text, std::string_view replacement) const {
-  const std::map<std::string, int>& names = ok() ? re_->NamedCapturingGroups() : std::map<std::string, int>{};
+  const std::map<std::string, int>& names =
+      ok() ? re_->NamedCapturingGroups() : std::map<std::string, int>{};
   return ReplaceAllFunc(text, [&](const std::vector<std::string_view>& groups) {
     std::string out;
     for (size_t i = 0; i < replacement.size(); ++i) {
@@ -141,7 +145,8 @@ std::string Regex::ReplaceAll(std::string_view text, std::string_view replacemen
       } else if (auto it = names.find(std::string(name)); it != names.end()) {
         index = it->second;
       }
-      if (index >= 0 && static_cast<size_t>(index) < groups.size()) out.append(groups[static_cast<size_t>(index)]);
+      if (index >= 0 && static_cast<size_t>(index) < groups.size())
+        out.append(groups[static_cast<size_t>(index)]);
       i = next - 1;
     }
     return out;
@@ -149,7 +154,8 @@ std::string Regex::ReplaceAll(std::string_view text, std::string_view replacemen
 }
 
 std::string Regex::ReplaceAllLiteral(std::string_view text, std::string_view replacement) const {
-  return ReplaceAllFunc(text, [&](const std::vector<std::string_view>&) { return std::string(replacement); });
+  return ReplaceAllFunc(
+      text, [&](const std::vector<std::string_view>&) { return std::string(replacement); });
 }
 
 }  // namespace corvel::platform

@@ -41,8 +41,9 @@ class Regex {
   // As ReplaceAll with `replacement` used literally.
   std::string ReplaceAllLiteral(std::string_view text, std::string_view replacement) const;
   // Each match replaced by fn(groups), groups[0] the whole match.
-  std::string ReplaceAllFunc(std::string_view text,
-                             const std::function<std::string(const std::vector<std::string_view>&)>& fn) const;
+  std::string ReplaceAllFunc(
+      std::string_view text,
+      const std::function<std::string(const std::vector<std::string_view>&)>& fn) const;
 
  private:
   std::string pattern_;

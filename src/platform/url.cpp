@@ -28,10 +28,14 @@ bool ShouldEscape(char c, Mode mode) {
     case '?':
     case '@':
       switch (mode) {
-        case Mode::Path: return c == '?';
-        case Mode::PathSegment: return c == '/' || c == ';' || c == ',' || c == '?';
-        case Mode::QueryComponent: return true;
-        case Mode::Fragment: return false;
+        case Mode::Path:
+          return c == '?';
+        case Mode::PathSegment:
+          return c == '/' || c == ';' || c == ',' || c == '?';
+        case Mode::QueryComponent:
+          return true;
+        case Mode::Fragment:
+          return false;
       }
       return true;
     default:
@@ -92,7 +96,8 @@ Error ParseError(std::string_view raw, const std::string& reason) {
 }
 
 bool HasControlByte(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 // Sets path and raw_path from the escaped form `p`.
@@ -110,7 +115,8 @@ std::string ResolvePath(std::string_view base, std::string_view ref) {
     full = base;
   } else if (ref[0] != '/') {
     const size_t i = base.rfind('/');
-    full = std::string(i == std::string_view::npos ? std::string_view() : base.substr(0, i + 1)) + std::string(ref);
+    full = std::string(i == std::string_view::npos ? std::string_view() : base.substr(0, i + 1)) +
+           std::string(ref);
   } else {
     full = ref;
   }
@@ -290,7 +296,8 @@ std::string Url::Hostname() const {
   std::string_view h = host;
   if (!h.empty() && h[0] == '[') {
     const size_t close = h.find(']');
-    return std::string(h.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    return std::string(
+        h.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
   }
   const size_t colon = h.rfind(':');
   return std::string(colon == std::string_view::npos ? h : h.substr(0, colon));
@@ -331,8 +338,9 @@ Result<Url> Parse(std::string_view raw) {
     if (c == ':') {
       if (i == 0) return ParseError(raw, "missing protocol scheme");
       u.scheme = std::string(rest.substr(0, i));
-      std::transform(u.scheme.begin(), u.scheme.end(), u.scheme.begin(),
-                     [](char x) { return static_cast<char>(x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x); });
+      std::transform(u.scheme.begin(), u.scheme.end(), u.scheme.begin(), [](char x) {
+        return static_cast<char>(x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x);
+      });
       rest = rest.substr(i + 1);
     }
     break;
@@ -372,7 +380,8 @@ Result<Url> Parse(std::string_view raw) {
     if (colon != std::string_view::npos && (close == std::string_view::npos || colon > close)) {
       const std::string_view port = host.substr(colon + 1);
       if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return ParseError(raw, "invalid port \"" + std::string(host.substr(colon)) + "\" after host");
+        return ParseError(raw,
+                          "invalid port \"" + std::string(host.substr(colon)) + "\" after host");
       }
     }
     auto h = Unescape(host, Mode::Path);

@@ -33,7 +33,9 @@ class Values {
   const std::vector<std::string>* GetAll(std::string_view key) const;
   bool empty() const { return entries_.empty(); }
   // Sorted by key (byte order); values of a key in the order they were added.
-  const std::vector<std::pair<std::string, std::vector<std::string>>>& entries() const { return entries_; }
+  const std::vector<std::pair<std::string, std::vector<std::string>>>& entries() const {
+    return entries_;
+  }
 
   // "k=v&k2=v2" with QueryEscape, keys in byte order, values in their order.
   std::string Encode() const;
@@ -55,15 +57,15 @@ Result<Values> ParseQuery(std::string_view query);
 
 // A URL reference: scheme://[user@]host/path?query#fragment, or a relative one.
 struct Url {
-  std::string scheme;    // lower case, without ":"
-  std::string user;      // userinfo as written (still escaped), without "@"
-  bool has_user = false; // an "@" was given (the userinfo may be empty)
-  std::string host;      // host[:port]
-  std::string path;      // decoded
-  std::string raw_path;  // as written when it differs from the default escaping of `path`
-  std::string raw_query; // without "?"
-  std::string fragment;  // decoded, without "#"
-  std::string opaque;    // "scheme:opaque" forms without "//"
+  std::string scheme;        // lower case, without ":"
+  std::string user;          // userinfo as written (still escaped), without "@"
+  bool has_user = false;     // an "@" was given (the userinfo may be empty)
+  std::string host;          // host[:port]
+  std::string path;          // decoded
+  std::string raw_path;      // as written when it differs from the default escaping of `path`
+  std::string raw_query;     // without "?"
+  std::string fragment;      // decoded, without "#"
+  std::string opaque;        // "scheme:opaque" forms without "//"
   bool force_query = false;  // "?" given with an empty query
 
   // The path as escaped for a request line (raw_path when valid, else escaped).

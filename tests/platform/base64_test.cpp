@@ -37,15 +37,15 @@ TEST(Base64, StandardDecodingIsStrict) {
     std::string in;
     std::string error;  // "" when it decodes
   } cases[] = {
-      {"Zg", "illegal base64 data at input byte 2"},         // padding required
-      {"Zg=", "illegal base64 data at input byte 3"},        // padding incomplete
-      {"Zg===", "illegal base64 data at input byte 4"},      // too much padding
-      {"Zm9v=", "illegal base64 data at input byte 4"},      // padding after a full quantum
+      {"Zg", "illegal base64 data at input byte 2"},     // padding required
+      {"Zg=", "illegal base64 data at input byte 3"},    // padding incomplete
+      {"Zg===", "illegal base64 data at input byte 4"},  // too much padding
+      {"Zm9v=", "illegal base64 data at input byte 4"},  // padding after a full quantum
       {"Z", "illegal base64 data at input byte 0"},
-      {"-_8=", "illegal base64 data at input byte 0"},       // url alphabet
+      {"-_8=", "illegal base64 data at input byte 0"},  // url alphabet
       {"Zm 9v", "illegal base64 data at input byte 2"},
       {"Zg==Zg==", "illegal base64 data at input byte 4"},
-      {"Zm9v\nYg==", ""},                                    // line breaks skipped
+      {"Zm9v\nYg==", ""},  // line breaks skipped
   };
   for (const auto& c : cases) {
     auto r = Base64Decode(c.in);
@@ -68,8 +68,9 @@ TEST(Base64Url, PaddingOptionalButExact) {
 std::string Segment(std::string_view json) { return Base64UrlEncode(json); }
 
 TEST(Jwt, DecodesClaimsWithoutSignature) {
-  const std::string token = Segment(R"({"alg":"HS256","typ":"JWT"})") + "." +
-                            Segment(R"({"email":"ann@example.com","exp":1700000000,"iat":1690000000})") + ".sig";
+  const std::string token =
+      Segment(R"({"alg":"HS256","typ":"JWT"})") + "." +
+      Segment(R"({"email":"ann@example.com","exp":1700000000,"iat":1690000000})") + ".sig";
   auto claims = jwt::DecodeClaims(token);
   ASSERT_TRUE(claims.ok()) << claims.error().message;
   EXPECT_EQ(claims->Find("email")->as_string(), "ann@example.com");
@@ -83,17 +84,17 @@ TEST(Jwt, MalformedTokens) {
   const std::string c = Segment(R"({"exp":1})");
   struct Case {
     std::string token;
-    int kind;          // of Decode's error; 0 when Decode succeeds
+    int kind;  // of Decode's error; 0 when Decode succeeds
     bool claims_ok;
   } cases[] = {
       {"", jwt::kSegments, false},
       {"abc", jwt::kSegments, false},
       {h + "." + c, jwt::kSegments, false},
       {h + "." + c + ".s.x", jwt::kSegments, false},
-      {"!!." + c + ".s", jwt::kMalformed, false},             // header not base64url
+      {"!!." + c + ".s", jwt::kMalformed, false},  // header not base64url
       {Segment("not json") + "." + c + ".s", jwt::kMalformed, false},
       {Segment("[1]") + "." + c + ".s", jwt::kMalformed, false},  // header not an object
-      {h + ".!!.s", 0, false},                                // claims fail on their own
+      {h + ".!!.s", 0, false},                                    // claims fail on their own
       {h + "." + Segment("{") + ".s", 0, false},
       {h + "." + c + ".s", 0, true},
   };

@@ -23,7 +23,8 @@ TEST(ParseBool, ExactlyTheTwelveForms) {
     auto r = ParseBool(bad);
     ASSERT_FALSE(r.ok()) << bad;
   }
-  EXPECT_EQ(ParseBool("yes").error().message, R"(strconv.ParseBool: parsing "yes": invalid syntax)");
+  EXPECT_EQ(ParseBool("yes").error().message,
+            R"(strconv.ParseBool: parsing "yes": invalid syntax)");
 }
 
 TEST(ParseInt, Cases) {
@@ -82,10 +83,10 @@ TEST(ParseFloat, Cases) {
     bool ok;
     double want;
   } cases[] = {
-      {"1", true, 1},       {"-2.5", true, -2.5},  {".5", true, 0.5},   {"5.", true, 5},
-      {"1e3", true, 1000},  {"1E-2", true, 0.01},  {"+3", true, 3},     {"1e-400", true, 0},
-      {"", false, 0},       {".", false, 0},       {"1e", false, 0},    {"1.2.3", false, 0},
-      {" 1", false, 0},     {"0x10", false, 0},    {"1e400", false, 0}, {"abc", false, 0},
+      {"1", true, 1},      {"-2.5", true, -2.5}, {".5", true, 0.5},   {"5.", true, 5},
+      {"1e3", true, 1000}, {"1E-2", true, 0.01}, {"+3", true, 3},     {"1e-400", true, 0},
+      {"", false, 0},      {".", false, 0},      {"1e", false, 0},    {"1.2.3", false, 0},
+      {" 1", false, 0},    {"0x10", false, 0},   {"1e400", false, 0}, {"abc", false, 0},
   };
   for (const auto& c : cases) {
     auto r = ParseFloat(c.text);
@@ -98,7 +99,8 @@ TEST(ParseFloat, Cases) {
   EXPECT_TRUE(std::isinf(*ParseFloat("infinity")));
   EXPECT_TRUE(std::isnan(*ParseFloat("NaN")));
   EXPECT_EQ(ParseFloat("x").error().message, R"(strconv.ParseFloat: parsing "x": invalid syntax)");
-  EXPECT_EQ(ParseFloat("1e400").error().message, R"(strconv.ParseFloat: parsing "1e400": value out of range)");
+  EXPECT_EQ(ParseFloat("1e400").error().message,
+            R"(strconv.ParseFloat: parsing "1e400": value out of range)");
 }
 
 }  // namespace

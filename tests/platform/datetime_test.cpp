@@ -47,16 +47,20 @@ TEST(ParseRfc3339, Rejected) {
        R"(parsing time "2018-06-01t09:30:00Z" as "2006-01-02T15:04:05Z07:00": cannot parse "t09:30:00Z" as "T")"},
       {"2018-06-01T09:30:00z",
        R"(parsing time "2018-06-01T09:30:00z" as "2006-01-02T15:04:05Z07:00": cannot parse "z" as "Z07:00")"},
-      {"2018-06-01T09:30:00", R"(parsing time "2018-06-01T09:30:00" as "2006-01-02T15:04:05Z07:00": cannot parse "" as "Z07:00")"},
+      {"2018-06-01T09:30:00",
+       R"(parsing time "2018-06-01T09:30:00" as "2006-01-02T15:04:05Z07:00": cannot parse "" as "Z07:00")"},
       {"2018-02-30T09:30:00Z", R"(parsing time "2018-02-30T09:30:00Z": day out of range)"},
       {"2019-02-29T09:30:00Z", R"(parsing time "2019-02-29T09:30:00Z": day out of range)"},
       {"2018-13-01T09:30:00Z", R"(parsing time "2018-13-01T09:30:00Z": month out of range)"},
       {"2018-06-01T24:00:00Z", R"(parsing time "2018-06-01T24:00:00Z": hour out of range)"},
       {"2018-06-01T09:60:00Z", R"(parsing time "2018-06-01T09:60:00Z": minute out of range)"},
-      {"2018-06-01T09:30:00Zjunk", R"(parsing time "2018-06-01T09:30:00Zjunk": extra text: "junk")"},
-      {"18-06-01T09:30:00Z", R"(parsing time "18-06-01T09:30:00Z" as "2006-01-02T15:04:05Z07:00": cannot parse "18-06-01T09:30:00Z" as "2006")"},
+      {"2018-06-01T09:30:00Zjunk",
+       R"(parsing time "2018-06-01T09:30:00Zjunk": extra text: "junk")"},
+      {"18-06-01T09:30:00Z",
+       R"(parsing time "18-06-01T09:30:00Z" as "2006-01-02T15:04:05Z07:00": cannot parse "18-06-01T09:30:00Z" as "2006")"},
       {"", R"(parsing time "" as "2006-01-02T15:04:05Z07:00": cannot parse "" as "2006")"},
-      {"2018-06-01T09:30:00+0200", R"(parsing time "2018-06-01T09:30:00+0200" as "2006-01-02T15:04:05Z07:00": cannot parse "+0200" as "Z07:00")"},
+      {"2018-06-01T09:30:00+0200",
+       R"(parsing time "2018-06-01T09:30:00+0200" as "2006-01-02T15:04:05Z07:00": cannot parse "+0200" as "Z07:00")"},
   };
   for (const auto& c : cases) {
     auto r = ParseRfc3339(c.text);
@@ -71,8 +75,9 @@ TEST(ParseRfc3339, ExactFractionForms) {
   EXPECT_FALSE(ParseRfc3339("2018-06-01T09:30:00.123Z", six).ok());
   auto r = ParseRfc3339("2018-06-01T09:30:00Z", six);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().message,
-            R"(parsing time "2018-06-01T09:30:00Z" as "2006-01-02T15:04:05.000000Z07:00": cannot parse "Z" as ".000000")");
+  EXPECT_EQ(
+      r.error().message,
+      R"(parsing time "2018-06-01T09:30:00Z" as "2006-01-02T15:04:05.000000Z07:00": cannot parse "Z" as ".000000")");
   Rfc3339Options upto9{.max_fraction_digits = 9};
   EXPECT_TRUE(ParseRfc3339("2018-06-01T09:30:00.123456789Z", upto9).ok());
   EXPECT_FALSE(ParseRfc3339("2018-06-01T09:30:00.1234567891Z", upto9).ok());
@@ -88,9 +93,11 @@ TEST(FormatRfc3339, ThreeDigitsTruncatedZOrOffset) {
     int digits;
     std::string want;
   } cases[] = {
-      {DateTime::FromUnix(1527845400, 999999999), 3, "2018-06-01T09:30:00.999Z"},  // truncated, not rounded
+      {DateTime::FromUnix(1527845400, 999999999), 3,
+       "2018-06-01T09:30:00.999Z"},  // truncated, not rounded
       {DateTime::FromUnix(1527845400, 0, 7200), 3, "2018-06-01T11:30:00.000+02:00"},
-      {DateTime::FromUnix(1527845400, 0, -(5 * 3600 + 30 * 60)), 3, "2018-06-01T04:00:00.000-05:30"},
+      {DateTime::FromUnix(1527845400, 0, -(5 * 3600 + 30 * 60)), 3,
+       "2018-06-01T04:00:00.000-05:30"},
       {DateTime{}, 3, "0001-01-01T00:00:00.000Z"},
       {DateTime::FromUnix(0), 0, "1970-01-01T00:00:00Z"},
       {DateTime::FromUnix(-1, 500000000), 3, "1969-12-31T23:59:59.500Z"},

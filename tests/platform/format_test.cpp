@@ -9,7 +9,8 @@ namespace corvel::platform {
 namespace {
 
 TEST(Sprintf, VerbsTheMessagesUse) {
-  const FormatArg payload = FormatArg::Custom("&{0xc000 [] map[]}", "*models.Quarnerror", "&{Errors:[] Trace:x}");
+  const FormatArg payload =
+      FormatArg::Custom("&{0xc000 [] map[]}", "*models.Quarnerror", "&{Errors:[] Trace:x}");
   struct Case {
     std::string got, want;
   } cases[] = {
@@ -23,15 +24,19 @@ TEST(Sprintf, VerbsTheMessagesUse) {
        "Read \"de_DE.all.json\": unexpected EOF"},
       {Sprintf("%s(%.8s-.)", "vpc1", "0123456789abcdef"), "vpc1(01234567-.)"},
       {Sprintf("%s(%.8s-.)", "vpc1", "0123"), "vpc1(0123-.)"},
-      {Sprintf("%.8s", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88\xe3\x81\xa7\xe3\x81\x99"),
-       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88"},  // runes, not bytes
+      {Sprintf("%.8s",
+               "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x86\xe3\x82\xad\xe3\x82"
+               "\xb9\xe3\x83\x88\xe3\x81\xa7\xe3\x81\x99"),
+       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3"
+       "\x83\x88"},  // runes, not bytes
       {Sprintf("%.16s..", "ab:cd"), "ab:cd.."},
       {Sprintf("%.0fms", 12.5), "12ms"},  // ties to even, as the exact value rounds
       {Sprintf("%.0fms", 13.5), "14ms"},
       {Sprintf("%.0fms", 0.49999), "0ms"},
       {Sprintf("%.0f", 1234.7), "1235"},
       {Sprintf("100%%"), "100%"},
-      {Sprintf("[GET /vpcs][%d] getVpcsOK  %+v", 200, payload), "[GET /vpcs][200] getVpcsOK  &{Errors:[] Trace:x}"},
+      {Sprintf("[GET /vpcs][%d] getVpcsOK  %+v", 200, payload),
+       "[GET /vpcs][200] getVpcsOK  &{Errors:[] Trace:x}"},
       {Sprintf("%v", payload), "&{0xc000 [] map[]}"},
       {Sprintf("%T", payload), "*models.Quarnerror"},
       {Sprintf("%+v", 5), "5"},
@@ -83,12 +88,18 @@ TEST(FormatFloat, DefaultForm) {
     double d;
     std::string want;
   } cases[] = {
-      {0, "0"},          {1, "1"},
-      {2.5, "2.5"},      {0.1, "0.1"},
-      {123456, "123456"}, {1e6, "1e+06"},
-      {1234567, "1.234567e+06"}, {0.0001, "0.0001"},
-      {0.00001, "1e-05"}, {-1.5e-7, "-1.5e-07"},
-      {1e21, "1e+21"},   {0.30000000000000004, "0.30000000000000004"},
+      {0, "0"},
+      {1, "1"},
+      {2.5, "2.5"},
+      {0.1, "0.1"},
+      {123456, "123456"},
+      {1e6, "1e+06"},
+      {1234567, "1.234567e+06"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-05"},
+      {-1.5e-7, "-1.5e-07"},
+      {1e21, "1e+21"},
+      {0.30000000000000004, "0.30000000000000004"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatFloatDefault(c.d), c.want) << c.d;

@@ -50,7 +50,8 @@ TEST(Gunzip, Errors) {
   }
   auto d = Gunzip(damaged);
   ASSERT_FALSE(d.ok());
-  EXPECT_EQ(d.error().message.rfind("flate: corrupt input before offset ", 0), 0u) << d.error().message;
+  EXPECT_EQ(d.error().message.rfind("flate: corrupt input before offset ", 0), 0u)
+      << d.error().message;
 }
 
 }  // namespace

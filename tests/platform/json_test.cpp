@@ -26,7 +26,8 @@ TEST(JsonWrite, StringEscaping) {
       {"trunc\xe2\x82", R"("trunc\ufffd\ufffd")"},
       {"overlong\xc0\xaf", R"("overlong\ufffd\ufffd")"},
       {"surrogate\xed\xa0\x80", R"("surrogate\ufffd\ufffd\ufffd")"},
-      {"caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80", "\"caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80\""},
+      {"caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80",
+       "\"caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80\""},
       {"/slash", R"("/slash")"},
       {"\x7f", "\"\x7f\""},
   };
@@ -96,8 +97,9 @@ TEST(JsonWrite, Numbers) {
 }
 
 TEST(JsonParse, NumberTextKeptExactly) {
-  for (const char* text : {"1.50", "0", "-0", "-12", "1e5", "1E+05", "-0.0", "12345678901234567890123", "0.10",
-                           "18446744073709551615", "-9223372036854775808"}) {
+  for (const char* text :
+       {"1.50", "0", "-0", "-12", "1e5", "1E+05", "-0.0", "12345678901234567890123", "0.10",
+        "18446744073709551615", "-9223372036854775808"}) {
     Value v = MustParse(std::string("[") + text + "]");
     ASSERT_EQ(v.items().size(), 1u);
     EXPECT_EQ(v.items()[0].number_text(), text);
@@ -151,8 +153,12 @@ TEST(JsonParse, TrailingTextAllowedOnlyWhenAsked) {
 }
 
 TEST(JsonParse, InvalidUtf8InStringsBecomesReplacement) {
-  Value v = MustParse("\"a\xff" "b\"");
-  EXPECT_EQ(v.as_string(), "a\xef\xbf\xbd" "b");
+  Value v = MustParse(
+      "\"a\xff"
+      "b\"");
+  EXPECT_EQ(v.as_string(),
+            "a\xef\xbf\xbd"
+            "b");
 }
 
 TEST(JsonParse, EscapesDecoded) {
@@ -173,14 +179,10 @@ TEST(JsonFind, ExactThenCaseInsensitiveLastWins) {
     std::string key;
     std::string want;  // number text, "" for none
   } cases[] = {
-      {"name", "2"},   // exact beats a later case-insensitive match
-      {"Name", "1"},
-      {"nAmE", "3"},   // no exact: last case-insensitive match
-      {"iD", "6"},
-      {"id", "4"},
-      {"x", "8"},      // duplicate: last wins
-      {"X", "8"},
-      {"missing", ""},
+      {"name", "2"},                               // exact beats a later case-insensitive match
+      {"Name", "1"}, {"nAmE", "3"},                // no exact: last case-insensitive match
+      {"iD", "6"},   {"id", "4"},     {"x", "8"},  // duplicate: last wins
+      {"X", "8"},    {"missing", ""},
   };
   for (const auto& c : cases) {
     const Value* f = v.Find(c.key);

@@ -28,12 +28,14 @@ TEST(Regex, ReplaceAllWithGroupReferences) {
   } cases[] = {
       {"(?m)^(Authorization|X-Auth\\S*): .*", "$1: [PRIVATE DATA HIDDEN]",
        "GET / HTTP/1.1\r\nAuthorization: Bearer abc\r\nX-Auth-Token: t\nAccept: */*\n",
-       "GET / HTTP/1.1\r\nAuthorization: [PRIVATE DATA HIDDEN]\nX-Auth-Token: [PRIVATE DATA HIDDEN]\nAccept: */*\n"},
+       "GET / HTTP/1.1\r\nAuthorization: [PRIVATE DATA HIDDEN]\nX-Auth-Token: [PRIVATE DATA "
+       "HIDDEN]\nAccept: */*\n"},
       {"(?i)(password|token|apikey|passcode)=[^&]*(&|$)", "$1=[PRIVATE DATA HIDDEN]$2",
-       "grant_type=refresh_token&refresh_token=abc&Password=x", 
-       "grant_type=refresh_token&refresh_token=[PRIVATE DATA HIDDEN]&Password=[PRIVATE DATA HIDDEN]"},
+       "grant_type=refresh_token&refresh_token=abc&Password=x",
+       "grant_type=refresh_token&refresh_token=[PRIVATE DATA HIDDEN]&Password=[PRIVATE DATA "
+       "HIDDEN]"},
       {"(a)(b)", "${2}${1}", "abab", "baba"},
-      {"(a)", "$1x", "aa", ""},            // "$1x" names group "1x", which is empty
+      {"(a)", "$1x", "aa", ""},  // "$1x" names group "1x", which is empty
       {"(a)", "$$1", "a", "$1"},
       {"(?P<w>b)", "<$w>", "abc", "a<b>c"},
       {"x*", "-", "abc", "-a-b-c-"},
@@ -47,7 +49,8 @@ TEST(Regex, ReplaceAllWithGroupReferences) {
     EXPECT_EQ(re.ReplaceAll(c.text, c.replacement), c.want) << c.pattern;
   }
   EXPECT_EQ(Regex("a").ReplaceAllLiteral("banana", "$1"), "b$1n$1n$1");
-  EXPECT_EQ(Regex("[0-9]+").ReplaceAllFunc("a12b3", [](const auto& g) { return "<" + std::string(g[0]) + ">"; }),
+  EXPECT_EQ(Regex("[0-9]+").ReplaceAllFunc(
+                "a12b3", [](const auto& g) { return "<" + std::string(g[0]) + ">"; }),
             "a<12>b<3>");
 }
 

@@ -20,9 +20,11 @@ namespace {
 
 // Inputs built from fragments that the readers treat specially, plus random bytes.
 std::vector<std::string> Inputs() {
-  static const char* kPieces[] = {"{", "}", "[", "]", "\"", ":", ",", "1", "-", ".", "e", "%", "%2", "+", "&",
-                                  ";", "=", "?", "#", "//", "@", "T", "Z", "2018-06-01", "09:30:00", "{{", "}}",
-                                  ".Name", "\\u", "\xff", "\xe6\x97", "\x1b[", "m", "$1", "(", ")", "*", "\x1f\x8b\x08"};
+  static const char* kPieces[] = {
+      "{",        "}",     "[",  "]",          "\"",       ":",  ",",  "1",           "-",   ".",
+      "e",        "%",     "%2", "+",          "&",        ";",  "=",  "?",           "#",   "//",
+      "@",        "T",     "Z",  "2018-06-01", "09:30:00", "{{", "}}", ".Name",       "\\u", "\xff",
+      "\xe6\x97", "\x1b[", "m",  "$1",         "(",        ")",  "*",  "\x1f\x8b\x08"};
   std::mt19937 rng(12345);
   std::vector<std::string> out;
   for (int n = 0; n < 3000; ++n) {

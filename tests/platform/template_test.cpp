@@ -8,8 +8,13 @@ namespace {
 
 TEST(FillTemplate, Cases) {
   const TemplateValues values = {
-      {"AccountName", "acme"}, {"Username", "ann@example.com"}, {"Count", 3}, {"Ratio", 2.5},
-      {"Evil", "{{.Username}}"}, {"Empty", ""}, {"Nothing", FormatArg::Nil()},
+      {"AccountName", "acme"},
+      {"Username", "ann@example.com"},
+      {"Count", 3},
+      {"Ratio", 2.5},
+      {"Evil", "{{.Username}}"},
+      {"Empty", ""},
+      {"Nothing", FormatArg::Nil()},
   };
   struct Case {
     std::string text, want;

@@ -72,7 +72,8 @@ TEST(Values, EncodeSortsKeysKeepsValueOrder) {
   v.Add("tag", "b");
   v.Add("tag", "a");
   v.Add("Zed", "upper sorts first");
-  EXPECT_EQ(v.Encode(), "Zed=upper+sorts+first&limit=50&resource_group.id=rg1&start=abc+def&tag=b&tag=a");
+  EXPECT_EQ(v.Encode(),
+            "Zed=upper+sorts+first&limit=50&resource_group.id=rg1&start=abc+def&tag=b&tag=a");
   v.Set("tag", "c");
   EXPECT_EQ(v.Get("tag"), "c");
   v.Del("Zed");
@@ -82,7 +83,8 @@ TEST(Values, EncodeSortsKeysKeepsValueOrder) {
   form.Add("grant_type", "refresh_token");
   form.Add("refresh_token", "r&t=1");
   form.Add("response_type", "cloud_iam");
-  EXPECT_EQ(form.Encode(), "grant_type=refresh_token&refresh_token=r%26t%3D1&response_type=cloud_iam");
+  EXPECT_EQ(form.Encode(),
+            "grant_type=refresh_token&refresh_token=r%26t%3D1&response_type=cloud_iam");
 }
 
 TEST(ParseQuery, AmpersandAndSemicolon) {
@@ -112,10 +114,12 @@ TEST(ParseUrl, Parts) {
     std::string in;
     std::string scheme, host, path, raw_query, fragment, request_uri;
   } cases[] = {
-      {"https://us-south.example.com/v1/vpcs?limit=50&start=abc", "https", "us-south.example.com", "/v1/vpcs",
-       "limit=50&start=abc", "", "/v1/vpcs?limit=50&start=abc"},
-      {"HTTPS://h:8443/a%2Fb/c%20d#frag%20x", "https", "h:8443", "/a/b/c d", "", "frag x", "/a%2Fb/c%20d"},
-      {"/v1/vpcs?start=x;limit=2", "", "", "/v1/vpcs", "start=x;limit=2", "", "/v1/vpcs?start=x;limit=2"},
+      {"https://us-south.example.com/v1/vpcs?limit=50&start=abc", "https", "us-south.example.com",
+       "/v1/vpcs", "limit=50&start=abc", "", "/v1/vpcs?limit=50&start=abc"},
+      {"HTTPS://h:8443/a%2Fb/c%20d#frag%20x", "https", "h:8443", "/a/b/c d", "", "frag x",
+       "/a%2Fb/c%20d"},
+      {"/v1/vpcs?start=x;limit=2", "", "", "/v1/vpcs", "start=x;limit=2", "",
+       "/v1/vpcs?start=x;limit=2"},
       {"vpcs?start=1", "", "", "vpcs", "start=1", "", "vpcs?start=1"},
       {"?start=1", "", "", "", "start=1", "", "/?start=1"},
       {"https://h", "https", "h", "", "", "", "/"},
@@ -170,10 +174,18 @@ TEST(ResolveReference, Rfc3986Examples) {
   struct Case {
     std::string ref, want;
   } cases[] = {
-      {"g", "http://a/b/c/g"},       {"./g", "http://a/b/c/g"},      {"g/", "http://a/b/c/g/"},
-      {"/g", "http://a/g"},          {"//g", "http://g"},            {"?y", "http://a/b/c/d;p?y"},
-      {"g?y", "http://a/b/c/g?y"},   {"#s", "http://a/b/c/d;p?q#s"}, {"", "http://a/b/c/d;p?q"},
-      {"..", "http://a/b/"},         {"../g", "http://a/b/g"},       {"../../../g", "http://a/g"},
+      {"g", "http://a/b/c/g"},
+      {"./g", "http://a/b/c/g"},
+      {"g/", "http://a/b/c/g/"},
+      {"/g", "http://a/g"},
+      {"//g", "http://g"},
+      {"?y", "http://a/b/c/d;p?y"},
+      {"g?y", "http://a/b/c/g?y"},
+      {"#s", "http://a/b/c/d;p?q#s"},
+      {"", "http://a/b/c/d;p?q"},
+      {"..", "http://a/b/"},
+      {"../g", "http://a/b/g"},
+      {"../../../g", "http://a/g"},
       {"g;x=1/../y", "http://a/b/c/y"},
   };
   for (const auto& c : cases) {
