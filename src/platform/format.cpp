@@ -518,39 +518,22 @@ std::string Quote(std::string_view s) {
     } else if (IsPrint(r)) {
       out.append(s.substr(i, n));
     } else {
-      switch (r) {
-        case '\a':
-          out += "\\a";
-          break;
-        case '\b':
-          out += "\\b";
-          break;
-        case '\f':
-          out += "\\f";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        case '\v':
-          out += "\\v";
-          break;
-        default:
-          if (r < ' ' || r == 0x7F) {
-            out += "\\x";
-            AppendHex(out, r, 2);
-          } else if (r < 0x10000) {
-            out += "\\u";
-            AppendHex(out, r, 4);
-          } else {
-            out += "\\U";
-            AppendHex(out, r, 8);
-          }
+      // Characters with a one-letter escape, then the numeric forms.
+      static constexpr std::string_view kShort = "\a\b\f\n\r\t\v";
+      static constexpr std::string_view kLetter = "abfnrtv";
+      const size_t k = r < 0x80 ? kShort.find(static_cast<char>(r)) : std::string_view::npos;
+      if (k != std::string_view::npos) {
+        out += '\\';
+        out += kLetter[k];
+      } else if (r < ' ' || r == 0x7F) {
+        out += "\\x";
+        AppendHex(out, r, 2);
+      } else if (r < 0x10000) {
+        out += "\\u";
+        AppendHex(out, r, 4);
+      } else {
+        out += "\\U";
+        AppendHex(out, r, 8);
       }
     }
     i += n;

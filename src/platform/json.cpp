@@ -364,33 +364,18 @@ void AppendQuoted(std::string& out, std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
-      switch (c) {
-        case '"':
-          out += "\\\"";
-          break;
-        case '\\':
-          out += "\\\\";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        case '<':
-        case '>':
-        case '&':
-          AppendHex4(out, c);
-          break;
-        default:
-          if (c < 0x20) {
-            AppendHex4(out, c);
-          } else {
-            out += static_cast<char>(c);
-          }
+      // Quote and backslash escaped by a backslash, three controls by a
+      // letter, other controls and the HTML-special "<>&" as \u00XX.
+      static constexpr std::string_view kShort = "\"\\\n\r\t";
+      static constexpr std::string_view kLetter = "\"\\nrt";
+      const size_t k = kShort.find(static_cast<char>(c));
+      if (k != std::string_view::npos) {
+        out += '\\';
+        out += kLetter[k];
+      } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
+        AppendHex4(out, c);
+      } else {
+        out += static_cast<char>(c);
       }
       ++i;
       continue;
