@@ -7,3 +7,4 @@
 #include "support/temp_dir.h"
 #include "support/test_certs.h"
 #include "support/tokens.h"
+#include "support/world.h"

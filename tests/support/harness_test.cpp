@@ -183,5 +183,20 @@ TEST(TestHome, OtherConfigurationFolder) {
   EXPECT_EQ(home.config_dir(), home.path() + "/.orvanecloud");
 }
 
+TEST(TestWorld, HomeIsLoggedInAgainstTheFakes) {
+  TestWorld world;
+  auto config = world.home.ReadConfig();
+  EXPECT_EQ(config["IAMEndpoint"], world.iam.endpoint());
+  EXPECT_EQ(config["IAMToken"], "Bearer " + world.access_token);
+  EXPECT_EQ(config["IAMRefreshToken"], world.refresh_token);
+  auto env = world.Env();
+  auto has = [&](const std::string& k, const std::string& v) {
+    return std::find(env.begin(), env.end(), std::make_pair(k, v)) != env.end();
+  };
+  EXPECT_TRUE(has("CV_URL", world.api.host()));
+  EXPECT_TRUE(has("SSL_CERT_FILE", world.iam.ca_file()));
+  EXPECT_TRUE(has("HALVEX_HOME", world.home.path()));
+}
+
 }  // namespace
 }  // namespace corvel::test
