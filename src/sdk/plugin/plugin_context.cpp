@@ -219,8 +219,8 @@ std::unique_ptr<PluginContext> InitPluginContext(const std::string& name, Contex
   auto config = core_config::NewCoreConfig(
       [stop](const Error& e) { stop("configuration error: " + e.message); }, env);
   std::string dir = configuration::config_helpers::PluginDir(name, env);
-  auto plugin_config = LoadPluginConfigFromPath(dir + "/config.json",
-                                                [stop](const Error& e) { stop(e.message); });
+  auto plugin_config =
+      LoadPluginConfigFromPath(dir + "/config.json", [stop](const Error& e) { stop(e.message); });
   return std::make_unique<PluginContextImpl>(std::move(config), std::move(plugin_config),
                                              std::move(dir), env, std::move(seams.http));
 }

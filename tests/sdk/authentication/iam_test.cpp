@@ -1,10 +1,11 @@
 // The IAM and UAA token clients: the requests they send and how their error answers map.
+#include "sdk/halvex/authentication/iam.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/base64.h"
 #include "platform/url.h"
 #include "sdk/halvex/authentication/errors.h"
-#include "sdk/halvex/authentication/iam.h"
 #include "sdk/halvex/authentication/uaa.h"
 #include "sdk/halvex/settings.h"
 #include "sdk/rest/recording_transport.h"
@@ -35,7 +36,8 @@ TEST_F(IAMTest, RefreshPostsOneFormWithBasicCredentials) {
   EXPECT_EQ(HeaderOf(sent, "Authorization"), "Basic aHg6YWI=");
   EXPECT_EQ(HeaderOf(sent, "Content-Type"), "application/x-www-form-urlencoded");
   EXPECT_EQ(HeaderOf(sent, "Accept"), "application/json");
-  EXPECT_EQ(sent.body, "grant_type=refresh_token&refresh_token=R1+%2B%26%3D&response_type=cloud_iam");
+  EXPECT_EQ(sent.body,
+            "grant_type=refresh_token&refresh_token=R1+%2B%26%3D&response_type=cloud_iam");
 }
 
 TEST_F(IAMTest, BuiltInCredentialsServeWhenNoneAreGiven) {
@@ -57,18 +59,23 @@ TEST_F(IAMTest, GrantsFillTheirFields) {
     std::string body;
   } cases[] = {
       {[&] { return iam->AuthenticateAPIKey("K").ok(); },
-       "apikey=K&grant_type=urn%3Aorvane%3Aparams%3Aoauth%3Agrant-type%3Aapikey&response_type=cloud_iam"},
+       "apikey=K&grant_type=urn%3Aorvane%3Aparams%3Aoauth%3Agrant-type%3Aapikey&response_type="
+       "cloud_iam"},
       {[&] { return iam->AuthenticatePassword("u", "p").ok(); },
        "grant_type=password&password=p&response_type=cloud_iam&username=u"},
       {[&] { return iam->AuthenticateSSO("P").ok(); },
-       "grant_type=urn%3Aorvane%3Aparams%3Aoauth%3Agrant-type%3Apasscode&passcode=P&response_type=cloud_iam"},
+       "grant_type=urn%3Aorvane%3Aparams%3Aoauth%3Agrant-type%3Apasscode&passcode=P&response_type="
+       "cloud_iam"},
       {[&] { return iam->RefreshTokenToLinkAccounts("R", acc).ok(); },
-       "bss_account=bss1&grant_type=refresh_token&ims_account=ims1&refresh_token=R&response_type=cloud_iam"},
+       "bss_account=bss1&grant_type=refresh_token&ims_account=ims1&refresh_token=R&response_type="
+       "cloud_iam"},
       {[&] { return iam->GetUAAToken("T").ok(); },
-       "access_token=T&grant_type=urn%3Aorvane%3Aparams%3Aoauth%3Agrant-type%3Aderive&response_type=uaa&uaa_client_id=" +
+       "access_token=T&grant_type=urn%3Aorvane%3Aparams%3Aoauth%3Agrant-type%3Aderive&response_"
+       "type=uaa&uaa_client_id=" +
            uaa_id + "&uaa_client_secret="},
       {[&] { return iam->RefreshTokenToLinkAccountsAndGetUAAToken("R", acc).ok(); },
-       "bss_account=bss1&grant_type=refresh_token&ims_account=ims1&refresh_token=R&response_type=cloud_iam%2Cuaa&uaa_client_id=" +
+       "bss_account=bss1&grant_type=refresh_token&ims_account=ims1&refresh_token=R&response_type="
+       "cloud_iam%2Cuaa&uaa_client_id=" +
            uaa_id + "&uaa_client_secret="},
   };
   for (auto& c : cases) {
@@ -96,7 +103,8 @@ TEST_F(IAMTest, ErrorAnswersMapByCode) {
       {400, R"({"errorCode":"HXNIM0407E","errorMessage":"msg","errorDetails":""})",
        kInvalidTokenError, "Invalid token: msg"},
       {400, R"({"errorCode":"HXNIM0436E","errorMessage":"msg","errorDetails":"details"})",
-       kServerError, "Remote server error. Status code: 400, error code: HXNIM0436E, message: details"},
+       kServerError,
+       "Remote server error. Status code: 400, error code: HXNIM0436E, message: details"},
       {500, "oops", rest::kErrorResponse,
        "Error response from server. Status code: 500; message: oops"},
       {500, R"({"errorMessage":"no code"})", rest::kErrorResponse,

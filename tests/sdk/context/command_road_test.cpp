@@ -1,10 +1,11 @@
 // The command road: context for the plug-in's name, SDK locale switch, then Run.
+#include "sdk/plugin/command_road.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "sdk/i18n/i18n.h"
-#include "sdk/plugin/command_road.h"
 #include "sdk/plugin/plugin_context.h"
 #include "support/harness.h"
 

@@ -1,4 +1,6 @@
 // The plug-in context over a temporary home: settings, version choice and the IAM token refresh.
+#include "sdk/plugin/plugin_context.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -6,7 +8,6 @@
 #include "sdk/halvex/authentication/errors.h"
 #include "sdk/halvex/settings.h"
 #include "sdk/halvex/trace/trace.h"
-#include "sdk/plugin/plugin_context.h"
 #include "support/harness.h"
 
 namespace corvel::sdk::plugin {
@@ -83,9 +84,11 @@ TEST_F(ContextTest, RefreshErrorAnswersMapAndLeaveTheFileAlone) {
     std::string text;
   } cases[] = {
       {FakeResponse::Json(
-           400, R"({"errorCode":"HXNIM0407E","errorMessage":"m","errorDetails":"refresh token expired"})"),
+           400,
+           R"({"errorCode":"HXNIM0407E","errorMessage":"m","errorDetails":"refresh token expired"})"),
        authentication::kInvalidTokenError, "Invalid token: refresh token expired"},
-      {FakeResponse::Json(400, R"({"errorCode":"HXNIM0407E","errorMessage":"m","errorDetails":""})"),
+      {FakeResponse::Json(400,
+                          R"({"errorCode":"HXNIM0407E","errorMessage":"m","errorDetails":""})"),
        authentication::kInvalidTokenError, "Invalid token: m"},
       {FakeResponse::Json(503, R"({"errorCode":"HXNIM0999E","errorMessage":"busy"})"),
        authentication::kServerError,
@@ -183,10 +186,20 @@ TEST_F(ContextTest, EnvironmentSettingsComeBeforeTheHostOnes) {
   } cases[] = {
       {{}, "host-trace", "false", "hx", ""},
       {{{"ORVANECLOUD_TRACE", ""}, {"HALVEX_TRACE", "true"}, {"HALVEX_COLOR", "true"}},
-       "true", "true", "hx", ""},
+       "true",
+       "true",
+       "hx",
+       ""},
       {{{"ORVANECLOUD_TRACE", "/tmp/t"}, {"HALVEX_TRACE", "true"}, {"ORVANECLOUD_CLI", "new"}},
-       "/tmp/t", "false", "hx", ""},
-      {{{"HALVEX_CLI", "hxx"}, {"HALVEX_PLUGIN_NAMESPACE", "cv"}}, "host-trace", "false", "hxx", "cv"},
+       "/tmp/t",
+       "false",
+       "hx",
+       ""},
+      {{{"HALVEX_CLI", "hxx"}, {"HALVEX_PLUGIN_NAMESPACE", "cv"}},
+       "host-trace",
+       "false",
+       "hxx",
+       "cv"},
   };
   for (auto& c : cases) {
     auto ctx = Context(c.vars);
@@ -219,11 +232,12 @@ TEST_F(ContextTest, ResourceGroupWithoutNameIsNotTargeted) {
 }
 
 TEST_F(ContextTest, APIEndpointFollowsTheStoredSDKVersion) {
-  home.dir().WriteFile(".halvex/.cf/config.json", R"({"ConfigVersion":3,"Target":"https://cf.example"})");
+  home.dir().WriteFile(".halvex/.cf/config.json",
+                       R"({"ConfigVersion":3,"Target":"https://cf.example"})");
   struct Case {
     const char* version;
     const char* want;
-  } cases[] = {{"0.1.1", "https://api.example"}, {"0.2", "https://api.example"},
+  } cases[] = {{"0.1.1", "https://api.example"},   {"0.2", "https://api.example"},
                {"0.1.1.0", "https://api.example"}, {"0.1.0", "https://cf.example"},
                {"0.1", "https://cf.example"},      {"", "https://cf.example"}};
   for (const auto& c : cases) {
@@ -241,8 +255,8 @@ TEST(CompareVersionTest, PartsCompareAsNumbers) {
     const char* a;
     const char* b;
     int want;
-  } cases[] = {{"0.1.1.0", "0.1.1", 0}, {"0.2", "0.1.1", 1},  {"0.1", "0.1.1", -1},
-               {"", "0.1.1", -1},       {"0.10", "0.9", 1},   {"1.x.3", "1.0.3", 0},
+  } cases[] = {{"0.1.1.0", "0.1.1", 0}, {"0.2", "0.1.1", 1}, {"0.1", "0.1.1", -1},
+               {"", "0.1.1", -1},       {"0.10", "0.9", 1},  {"1.x.3", "1.0.3", 0},
                {"0.1.1", "0.1.1", 0}};
   for (const auto& c : cases) EXPECT_EQ(CompareVersion(c.a, c.b), c.want) << c.a << " " << c.b;
 }

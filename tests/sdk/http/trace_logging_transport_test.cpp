@@ -1,10 +1,11 @@
 // The tracing transport: masked request and response blocks around each exchange.
+#include "sdk/halvex/http/trace_logging_transport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 
-#include "sdk/halvex/http/trace_logging_transport.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/trace/trace.h"
 #include "sdk/i18n/i18n.h"
@@ -99,8 +100,9 @@ TEST_F(TraceTransportTest, WritesMaskedRequestAndResponseBlocks) {
 }
 
 TEST_F(TraceTransportTest, FailedExchangeWritesTheRequestBlockAlone) {
-  inner->Fail(platform::Error("Post \"https://api.example:8443/v1/regions?limit=50\": connection refused",
-                              static_cast<int>(platform::HttpErrorKind::kDial)));
+  inner->Fail(
+      platform::Error("Post \"https://api.example:8443/v1/regions?limit=50\": connection refused",
+                      static_cast<int>(platform::HttpErrorKind::kDial)));
   TraceLoggingTransport t(inner, Instants({0, 5}));
   auto got = t.Send(JsonPost());
   ASSERT_FALSE(got.ok());
@@ -154,7 +156,8 @@ TEST(TraceFormatTest, ElapsedMillisecondsRoundToWholeNumbers) {
   struct Case {
     std::chrono::nanoseconds d;
     const char* want;
-  } cases[] = {{1200ms, "1200"}, {0ns, "0"}, {1499us, "1"}, {1500us, "2"}, {61'000'400'000ns, "61000"}};
+  } cases[] = {
+      {1200ms, "1200"}, {0ns, "0"}, {1499us, "1"}, {1500us, "2"}, {61'000'400'000ns, "61000"}};
   for (const auto& c : cases) {
     EXPECT_EQ(FormatElapsedMs(TP(), TP() + std::chrono::duration_cast<TP::duration>(c.d)), c.want);
   }

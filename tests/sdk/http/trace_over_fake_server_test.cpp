@@ -49,7 +49,9 @@ TEST_F(TraceOverServerTest, ResponseBlockShowsTheElapsedTimeOfADelayedAnswer) {
   const std::regex request_block(
       "\nREQUEST: \\[\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)\\]\n"
       "GET /v1/regions\\?limit=50 HTTP/1.1\r\n"
-      "Host: 127\\.0\\.0\\.1:" + std::to_string(server.port()) + "\r\n"
+      "Host: 127\\.0\\.0\\.1:" +
+      std::to_string(server.port()) +
+      "\r\n"
       "X-Auth-Token: \\[PRIVATE DATA HIDDEN\\]\n"
       "Accept: application/json\r\n\r\n\n");
   EXPECT_TRUE(std::regex_match(printer->writes[0], request_block)) << printer->writes[0];

@@ -1,10 +1,11 @@
 // The REST client: default headers, status handling and answer decoding.
+#include "sdk/common/rest/client.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "sdk/rest/recording_transport.h"
-#include "sdk/common/rest/client.h"
 
 namespace corvel::sdk::rest {
 namespace {

@@ -12,7 +12,8 @@ class RecordingTransport : public platform::HttpTransport {
  public:
   // Queues an answer; the last one repeats once the queue is down to it.
   RecordingTransport& Answer(int status, std::string body,
-                             platform::HttpHeaders headers = {{"Content-Type", "application/json"}}) {
+                             platform::HttpHeaders headers = {
+                                 {"Content-Type", "application/json"}}) {
     platform::HttpResponse r;
     r.status_code = status;
     r.status = std::to_string(status) + " " + Reason(status);
@@ -43,13 +44,20 @@ class RecordingTransport : public platform::HttpTransport {
  private:
   static std::string Reason(int status) {
     switch (status) {
-      case 200: return "OK";
-      case 204: return "No Content";
-      case 400: return "Bad Request";
-      case 401: return "Unauthorized";
-      case 404: return "Not Found";
-      case 500: return "Internal Server Error";
-      default: return "Status";
+      case 200:
+        return "OK";
+      case 204:
+        return "No Content";
+      case 400:
+        return "Bad Request";
+      case 401:
+        return "Unauthorized";
+      case 404:
+        return "Not Found";
+      case 500:
+        return "Internal Server Error";
+      default:
+        return "Status";
     }
   }
 

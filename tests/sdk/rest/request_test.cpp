@@ -1,12 +1,13 @@
 // The REST request builder: URL query, body choice, multipart parts, headers.
+#include "sdk/common/rest/request.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "sdk/rest/recording_transport.h"
 #include "sdk/common/rest/header.h"
 #include "sdk/common/rest/multipart.h"
-#include "sdk/common/rest/request.h"
+#include "sdk/rest/recording_transport.h"
 
 namespace corvel::sdk::rest {
 namespace {
@@ -88,7 +89,8 @@ TEST(RequestTest, FilesAndFieldsGoIntoOneMultipartBody) {
 
 TEST(RequestTest, RetryBuildOfStreamBodiesGivesTheSameRequest) {
   Request upload = PostRequest("https://h/upload");
-  upload.File("file", {"f.bin", std::make_shared<std::istringstream>("bytes"), "application/x-raw"});
+  upload.File("file",
+              {"f.bin", std::make_shared<std::istringstream>("bytes"), "application/x-raw"});
   auto first = upload.Build();
   auto second = upload.Build();
   ASSERT_TRUE(first.ok() && second.ok());

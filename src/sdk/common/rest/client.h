@@ -39,9 +39,17 @@ class Target {
   using Decoder = std::function<platform::Status(const platform::json::Value&)>;
 
   Target() = default;  // absent
-  static Target Decode(Decoder decode) { Target t; t.decode_ = std::move(decode); return t; }
+  static Target Decode(Decoder decode) {
+    Target t;
+    t.decode_ = std::move(decode);
+    return t;
+  }
   static Target Into(platform::json::Value& out);
-  static Target Stream(std::ostream& out) { Target t; t.stream_ = &out; return t; }
+  static Target Stream(std::ostream& out) {
+    Target t;
+    t.stream_ = &out;
+    return t;
+  }
 
   bool present() const { return decode_ != nullptr || stream_ != nullptr; }
   bool is_stream() const { return stream_ != nullptr; }
@@ -60,7 +68,7 @@ std::shared_ptr<platform::HttpTransport> DefaultHTTPClient();
 
 struct Client {
   std::shared_ptr<platform::HttpTransport> HTTPClient;  // null: DefaultHTTPClient()
-  Header DefaultHeader;                                  // added where a request has none
+  Header DefaultHeader;                                 // added where a request has none
   // Bound on each exchange when the request carries none; zero: none.
   std::chrono::milliseconds Timeout{0};
 

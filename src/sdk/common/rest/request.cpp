@@ -4,8 +4,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "sdk/common/rest/multipart.h"
 #include "platform/url.h"
+#include "sdk/common/rest/multipart.h"
 
 namespace corvel::sdk::rest {
 namespace json = platform::json;

@@ -28,7 +28,8 @@ struct File {
 struct Bytes {
   std::string data;
 };
-using Body = std::variant<std::monostate, Bytes, std::shared_ptr<std::istream>, platform::json::Value>;
+using Body =
+    std::variant<std::monostate, Bytes, std::shared_ptr<std::istream>, platform::json::Value>;
 
 class Request {
  public:

@@ -14,7 +14,8 @@ std::string BasicAuthorization(std::string_view id, std::string_view secret);
 
 // Maps a non-2xx answer (status, body) to the service's error; `fallback` is
 // the REST client's ErrorResponse.
-using ErrorMapper = platform::Error (*)(int status, std::string_view body, platform::Error fallback);
+using ErrorMapper = platform::Error (*)(int status, std::string_view body,
+                                        platform::Error fallback);
 
 // Client.Do with `result`, then `map` for an ErrorResponse; other failures pass unchanged.
 platform::Status SendTokenRequest(const rest::Client& client, rest::Request& request,

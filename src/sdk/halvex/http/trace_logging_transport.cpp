@@ -44,8 +44,8 @@ Result<std::string> DumpRequest(const HttpRequest& request, bool body) {
 
 std::string DumpResponse(const HttpResponse& response) {
   std::string proto = response.proto.empty() ? "HTTP/1.1" : response.proto;
-  std::string status = response.status.empty() ? std::to_string(response.status_code)
-                                               : response.status;
+  std::string status =
+      response.status.empty() ? std::to_string(response.status_code) : response.status;
   std::string out = proto + " " + status + "\r\n";
   for (const auto& h : response.headers) out += h.name + ": " + h.value + "\r\n";
   out += "\r\n";
