@@ -40,6 +40,7 @@ TEST(HomeDirTest, UnknownHomeGivesNoPathsRatherThanRelativeOnes) {
   EXPECT_EQ(ConfigFilePath(env), "");
   EXPECT_EQ(CFConfigFilePath(env), "");
   EXPECT_EQ(PluginDir("corvel", env), "");
+  EXPECT_EQ(PluginConfigFilePath("corvel", env), "");
 }
 
 struct FolderCase {
@@ -65,6 +66,7 @@ TEST(ConfigDirTest, PrefersTheNewerFolderWhenItExists) {
     EXPECT_EQ(ConfigFilePath(env), home.Join(c.want + "/config.json")) << c.name;
     EXPECT_EQ(CFConfigFilePath(env), home.Join(c.want + "/.cf/config.json")) << c.name;
     EXPECT_EQ(PluginDir("corvel", env), home.Join(c.want + "/plugins/corvel")) << c.name;
+    EXPECT_EQ(PluginConfigFilePath("corvel", env), home.Join(c.want + "/plugins/corvel/config.json")) << c.name;
   }
 }
 

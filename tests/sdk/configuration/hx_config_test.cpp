@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base64.h"
 #include "support/temp_dir.h"
 #include "support/tokens.h"
 
@@ -164,7 +165,7 @@ TEST_F(HXConfigTest, UserEmailComesFromTheStoredTokensClaims) {
       {"Bearer " + good, "ann@example.com"},
       {good, "ann@example.com"},
       {"Bearer aaa.bbb", ""},
-      {"Bearer x." + test::Base64UrlEncode("not json") + ".y", ""},
+      {"Bearer x." + platform::Base64UrlEncode("not json") + ".y", ""},
       {"", ""},
   };
   for (const Case& c : cases) {

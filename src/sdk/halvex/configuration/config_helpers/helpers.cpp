@@ -53,6 +53,10 @@ std::string PluginDir(const std::string& name, const halvex::Environment& env) {
   return Join(PluginRepoDir(env), name);
 }
 
+std::string PluginConfigFilePath(const std::string& name, const halvex::Environment& env) {
+  return Join(PluginDir(name, env), "config.json");
+}
+
 std::string CFHome(const halvex::Environment& env) { return ConfigDir(env); }
 
 std::string CFConfigDir(const halvex::Environment& env) { return Join(CFHome(env), ".cf"); }

@@ -26,6 +26,10 @@ std::string PluginRepoDir(const halvex::Environment& env = halvex::ProcessEnviro
 // PluginRepoDir()/<name>
 std::string PluginDir(const std::string& name,
                       const halvex::Environment& env = halvex::ProcessEnvironment());
+// PluginDir(name)/config.json: the plug-in's key/value file; empty (never
+// "/config.json") when the home folder is unknown.
+std::string PluginConfigFilePath(const std::string& name,
+                                 const halvex::Environment& env = halvex::ProcessEnvironment());
 // The same as ConfigDir().
 std::string CFHome(const halvex::Environment& env = halvex::ProcessEnvironment());
 // CFHome()/.cf
