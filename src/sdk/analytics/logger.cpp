@@ -1,9 +1,10 @@
 // The usage-analytics log lines.
 #include "sdk/analytics/logger.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace corvel::sdk::analytics {
 
@@ -23,8 +24,8 @@ void Logger::SetOutput(Writer out) {
 void Logger::Line(Level level, std::string_view text) {
   std::tm t = now_();
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d ", t.tm_year + 1900, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d ", t.tm_year + 1900,
+                t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   std::string line = prefixes_[level] + stamp + std::string(text);
   if (line.back() != '\n') line += '\n';
   std::lock_guard guard(mu_);

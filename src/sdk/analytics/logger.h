@@ -27,19 +27,55 @@ class Logger {
 
   // The first form writes the values in their default form, the second fills
   // a format, the third separates the values by blanks.
-  template <class... A> void Info(const A&... v) { Line(kInfo, platform::Sprint(v...)); }
-  template <class... A> void Infof(std::string_view f, const A&... v) { Line(kInfo, platform::Sprintf(f, v...)); }
-  template <class... A> void Infoln(const A&... v) { Line(kInfo, platform::Sprintln(v...)); }
-  template <class... A> void Warn(const A&... v) { Line(kWarning, platform::Sprint(v...)); }
-  template <class... A> void Warnf(std::string_view f, const A&... v) { Line(kWarning, platform::Sprintf(f, v...)); }
-  template <class... A> void Warnln(const A&... v) { Line(kWarning, platform::Sprintln(v...)); }
-  template <class... A> void Error(const A&... v) { Line(kError, platform::Sprint(v...)); }
-  template <class... A> void Errorf(std::string_view f, const A&... v) { Line(kError, platform::Sprintf(f, v...)); }
-  template <class... A> void Errorln(const A&... v) { Line(kError, platform::Sprintln(v...)); }
+  template <class... A>
+  void Info(const A&... v) {
+    Line(kInfo, platform::Sprint(v...));
+  }
+  template <class... A>
+  void Infof(std::string_view f, const A&... v) {
+    Line(kInfo, platform::Sprintf(f, v...));
+  }
+  template <class... A>
+  void Infoln(const A&... v) {
+    Line(kInfo, platform::Sprintln(v...));
+  }
+  template <class... A>
+  void Warn(const A&... v) {
+    Line(kWarning, platform::Sprint(v...));
+  }
+  template <class... A>
+  void Warnf(std::string_view f, const A&... v) {
+    Line(kWarning, platform::Sprintf(f, v...));
+  }
+  template <class... A>
+  void Warnln(const A&... v) {
+    Line(kWarning, platform::Sprintln(v...));
+  }
+  template <class... A>
+  void Error(const A&... v) {
+    Line(kError, platform::Sprint(v...));
+  }
+  template <class... A>
+  void Errorf(std::string_view f, const A&... v) {
+    Line(kError, platform::Sprintf(f, v...));
+  }
+  template <class... A>
+  void Errorln(const A&... v) {
+    Line(kError, platform::Sprintln(v...));
+  }
   // As the error forms, then the end of the process with status 1.
-  template <class... A> void Fatal(const A&... v) { FatalLine(platform::Sprint(v...)); }
-  template <class... A> void Fatalf(std::string_view f, const A&... v) { FatalLine(platform::Sprintf(f, v...)); }
-  template <class... A> void Fatalln(const A&... v) { FatalLine(platform::Sprintln(v...)); }
+  template <class... A>
+  void Fatal(const A&... v) {
+    FatalLine(platform::Sprint(v...));
+  }
+  template <class... A>
+  void Fatalf(std::string_view f, const A&... v) {
+    FatalLine(platform::Sprintf(f, v...));
+  }
+  template <class... A>
+  void Fatalln(const A&... v) {
+    FatalLine(platform::Sprintln(v...));
+  }
 
  private:
   enum Level { kInfo, kWarning, kError };

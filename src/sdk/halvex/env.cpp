@@ -1,11 +1,12 @@
 // The host's environment-variable lists and the process environment.
 #include "sdk/halvex/env.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
-#include <unistd.h>
 #include <vector>
 
 namespace corvel::sdk::halvex {
@@ -78,10 +79,10 @@ Status Env::Set(const std::string& value, Environment& env) const {
   return {};
 }
 
-#define CORVEL_ENV_LIST(Function, suffix)                                    \
-  const Env& Function() {                                                    \
-    static const Env env({"ORVANECLOUD_" suffix, "HALVEX_" suffix});         \
-    return env;                                                              \
+#define CORVEL_ENV_LIST(Function, suffix)                            \
+  const Env& Function() {                                            \
+    static const Env env({"ORVANECLOUD_" suffix, "HALVEX_" suffix}); \
+    return env;                                                      \
   }
 
 CORVEL_ENV_LIST(TraceEnv, "TRACE")

@@ -13,7 +13,8 @@ struct Settings {
   std::string iam_client_secret;  // CORVEL_IAM_CLIENT_SECRET, default "hx"
   std::string uaa_client_id;      // CORVEL_UAA_CLIENT_ID, default "cf"
   std::string uaa_client_secret;  // CORVEL_UAA_CLIENT_SECRET, default ""
-  std::string cf_plugin_repo_url;  // CORVEL_CF_PLUGIN_REPO_URL, default "https://plugins.cloudfoundry.org"
+  std::string
+      cf_plugin_repo_url;  // CORVEL_CF_PLUGIN_REPO_URL, default "https://plugins.cloudfoundry.org"
 };
 
 // Read from the process environment once, at the first call.

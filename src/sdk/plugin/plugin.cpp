@@ -56,7 +56,8 @@ Value ToJson(const VersionType& v) {
 }
 
 Value ToJson(const Namespace& n) {
-  return Value::Object({{"Name", Value::String(n.Name)}, {"Description", Value::String(n.Description)}});
+  return Value::Object(
+      {{"Name", Value::String(n.Name)}, {"Description", Value::String(n.Description)}});
 }
 
 Value ToJson(const Flag& f) {

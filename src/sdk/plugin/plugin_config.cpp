@@ -21,12 +21,18 @@ namespace {
 // The host's name of a stored value's kind.
 const char* KindTypeName(const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::Null: return "<nil>";
-    case Value::Kind::Bool: return "bool";
-    case Value::Kind::Number: return "float64";
-    case Value::Kind::String: return "string";
-    case Value::Kind::Array: return "[]interface {}";
-    case Value::Kind::Object: return "map[string]interface {}";
+    case Value::Kind::Null:
+      return "<nil>";
+    case Value::Kind::Bool:
+      return "bool";
+    case Value::Kind::Number:
+      return "float64";
+    case Value::Kind::String:
+      return "string";
+    case Value::Kind::Array:
+      return "[]interface {}";
+    case Value::Kind::Object:
+      return "map[string]interface {}";
   }
   return "";
 }
@@ -39,9 +45,12 @@ std::optional<double> NumberOf(const Value& v) {
 
 std::optional<std::string> ToString(const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::Null: return std::string();
-    case Value::Kind::Bool: return std::string(v.as_bool() ? "true" : "false");
-    case Value::Kind::String: return v.as_string();
+    case Value::Kind::Null:
+      return std::string();
+    case Value::Kind::Bool:
+      return std::string(v.as_bool() ? "true" : "false");
+    case Value::Kind::String:
+      return v.as_string();
     case Value::Kind::Number: {
       std::optional<double> d = NumberOf(v);
       if (!d) return std::nullopt;
@@ -50,7 +59,8 @@ std::optional<std::string> ToString(const Value& v) {
       if (ec != std::errc()) return std::nullopt;
       return std::string(buf, end);
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -95,7 +105,8 @@ std::optional<int32_t> ToInt(const Value& v) {
   if (!d) return std::nullopt;
   double truncated = std::trunc(*d);
   // Numbers outside the 32-bit range are the wrong kind rather than wrapped.
-  if (!(truncated >= std::numeric_limits<int32_t>::min() && truncated <= std::numeric_limits<int32_t>::max())) {
+  if (!(truncated >= std::numeric_limits<int32_t>::min() &&
+        truncated <= std::numeric_limits<int32_t>::max())) {
     return std::nullopt;
   }
   return static_cast<int32_t>(truncated);
@@ -129,8 +140,8 @@ std::optional<std::vector<T>> ToSlice(const Value& v, Convert convert, bool null
 }  // namespace
 
 std::string PluginConfigInvalidTypeError::Message() const {
-  return "plugin config: invalid type of value for key '" + Key + "', expected type " + ExpectedType +
-         ", but got " + KindTypeName(Value);
+  return "plugin config: invalid type of value for key '" + Key + "', expected type " +
+         ExpectedType + ", but got " + KindTypeName(Value);
 }
 
 // ---- the key map as a document
@@ -157,8 +168,8 @@ PluginConfigStore::PluginConfigStore(std::unique_ptr<configuration::Persistor> p
                                      PluginConfigLoadErrorHandler on_load_error)
     : persistor_(std::move(persistor)), on_load_error_(std::move(on_load_error)) {}
 
-std::unique_ptr<PluginConfigStore> LoadPluginConfigFromPath(const std::string& path,
-                                                            PluginConfigLoadErrorHandler on_load_error) {
+std::unique_ptr<PluginConfigStore> LoadPluginConfigFromPath(
+    const std::string& path, PluginConfigLoadErrorHandler on_load_error) {
   return std::make_unique<PluginConfigStore>(std::make_unique<configuration::DiskPersistor>(path),
                                              std::move(on_load_error));
 }
@@ -193,7 +204,8 @@ namespace {
 // A typed lookup: the fallback when missing; the converted value when it
 // converts; else the fallback and the error naming `type`.
 template <class T, class Convert>
-Got<T> Typed(const std::string& key, const Value& v, T fallback, const char* type, Convert convert) {
+Got<T> Typed(const std::string& key, const Value& v, T fallback, const char* type,
+             Convert convert) {
   if (v.is_null()) return {std::move(fallback), std::nullopt};
   std::optional<T> converted = convert(v);
   if (converted) return {std::move(*converted), std::nullopt};
@@ -202,15 +214,20 @@ Got<T> Typed(const std::string& key, const Value& v, T fallback, const char* typ
 
 }  // namespace
 
-Got<std::string> PluginConfigStore::GetStringWithDefault(const std::string& key, const std::string& fallback) {
+Got<std::string> PluginConfigStore::GetStringWithDefault(const std::string& key,
+                                                         const std::string& fallback) {
   return Typed(key, Get(key), fallback, "string", ToString);
 }
-Got<std::string> PluginConfigStore::GetString(const std::string& key) { return GetStringWithDefault(key, ""); }
+Got<std::string> PluginConfigStore::GetString(const std::string& key) {
+  return GetStringWithDefault(key, "");
+}
 
 Got<bool> PluginConfigStore::GetBoolWithDefault(const std::string& key, bool fallback) {
   return Typed(key, Get(key), fallback, "bool", ToBool);
 }
-Got<bool> PluginConfigStore::GetBool(const std::string& key) { return GetBoolWithDefault(key, false); }
+Got<bool> PluginConfigStore::GetBool(const std::string& key) {
+  return GetBoolWithDefault(key, false);
+}
 
 Got<int32_t> PluginConfigStore::GetIntWithDefault(const std::string& key, int32_t fallback) {
   return Typed(key, Get(key), fallback, "int", ToInt);
@@ -220,11 +237,14 @@ Got<int32_t> PluginConfigStore::GetInt(const std::string& key) { return GetIntWi
 Got<double> PluginConfigStore::GetFloatWithDefault(const std::string& key, double fallback) {
   return Typed(key, Get(key), fallback, "float", ToFloat);
 }
-Got<double> PluginConfigStore::GetFloat(const std::string& key) { return GetFloatWithDefault(key, 0); }
+Got<double> PluginConfigStore::GetFloat(const std::string& key) {
+  return GetFloatWithDefault(key, 0);
+}
 
 Got<Value> PluginConfigStore::GetSlice(const std::string& key) {
-  return Typed(key, Get(key), Value::Array(), "[]interface{}",
-               [](const Value& v) { return v.is_array() ? std::optional<Value>(v) : std::nullopt; });
+  return Typed(key, Get(key), Value::Array(), "[]interface{}", [](const Value& v) {
+    return v.is_array() ? std::optional<Value>(v) : std::nullopt;
+  });
 }
 
 Got<std::vector<std::string>> PluginConfigStore::GetStringSlice(const std::string& key) {
@@ -243,11 +263,13 @@ Got<std::vector<double>> PluginConfigStore::GetFloatSlice(const std::string& key
 }
 
 Got<Value> PluginConfigStore::GetStringMap(const std::string& key) {
-  return Typed(key, Get(key), Value::Object(), "map[string]interface{}",
-               [](const Value& v) { return v.is_object() ? std::optional<Value>(v) : std::nullopt; });
+  return Typed(key, Get(key), Value::Object(), "map[string]interface{}", [](const Value& v) {
+    return v.is_object() ? std::optional<Value>(v) : std::nullopt;
+  });
 }
 
-Got<std::map<std::string, std::string>> PluginConfigStore::GetStringMapString(const std::string& key) {
+Got<std::map<std::string, std::string>> PluginConfigStore::GetStringMapString(
+    const std::string& key) {
   return Typed(key, Get(key), std::map<std::string, std::string>{}, "map[string]string",
                [](const Value& v) -> std::optional<std::map<std::string, std::string>> {
                  if (!v.is_object()) return std::nullopt;
@@ -265,7 +287,8 @@ Status PluginConfigStore::Change(const std::function<void(JsonMap&)>& change) {
   std::unique_lock guard(lock_);
   Init();
   change(data_.map);
-  Status saved = load_failed_ ? Status(Error("its file could not be loaded")) : persistor_->Save(data_);
+  Status saved =
+      load_failed_ ? Status(Error("its file could not be loaded")) : persistor_->Save(data_);
   if (saved.ok()) return {};
   return Error(i18n::T("Unable to save plugin config: ") + saved.error().message);
 }

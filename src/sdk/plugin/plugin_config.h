@@ -69,8 +69,10 @@ class PluginConfig {
   virtual Got<platform::json::Value> GetStringMap(const std::string& key) = 0;
   virtual Got<std::map<std::string, std::string>> GetStringMapString(const std::string& key) = 0;
   virtual Got<std::vector<std::string>> GetStringSlice(const std::string& key) = 0;
-  virtual Got<std::string> GetStringWithDefault(const std::string& key, const std::string& fallback) = 0;
-  virtual platform::json::Value GetWithDefault(const std::string& key, const platform::json::Value& fallback) = 0;
+  virtual Got<std::string> GetStringWithDefault(const std::string& key,
+                                                const std::string& fallback) = 0;
+  virtual platform::json::Value GetWithDefault(const std::string& key,
+                                               const platform::json::Value& fallback) = 0;
   // Stores the value and saves the file; a save failure reads
   // "Unable to save plugin config: <cause>".
   virtual platform::Status Set(const std::string& key, const platform::json::Value& value) = 0;
@@ -102,8 +104,10 @@ class PluginConfigStore : public PluginConfig {
   Got<platform::json::Value> GetStringMap(const std::string& key) override;
   Got<std::map<std::string, std::string>> GetStringMapString(const std::string& key) override;
   Got<std::vector<std::string>> GetStringSlice(const std::string& key) override;
-  Got<std::string> GetStringWithDefault(const std::string& key, const std::string& fallback) override;
-  platform::json::Value GetWithDefault(const std::string& key, const platform::json::Value& fallback) override;
+  Got<std::string> GetStringWithDefault(const std::string& key,
+                                        const std::string& fallback) override;
+  platform::json::Value GetWithDefault(const std::string& key,
+                                       const platform::json::Value& fallback) override;
   platform::Status Set(const std::string& key, const platform::json::Value& value) override;
   // The stored list unchanged (an Array value); not part of PluginConfig.
   Got<platform::json::Value> GetSlice(const std::string& key);
@@ -121,7 +125,7 @@ class PluginConfigStore : public PluginConfig {
 };
 
 // A store over the file at `path`; nothing is read until the first operation.
-std::unique_ptr<PluginConfigStore> LoadPluginConfigFromPath(const std::string& path,
-                                                            PluginConfigLoadErrorHandler on_load_error);
+std::unique_ptr<PluginConfigStore> LoadPluginConfigFromPath(
+    const std::string& path, PluginConfigLoadErrorHandler on_load_error);
 
 }  // namespace corvel::sdk::plugin

@@ -1,9 +1,10 @@
 // The start routine: the metadata answer or the command road, once per process.
 #include "sdk/plugin/start.h"
 
-#include <csignal>
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include "sdk/halvex/version.h"
 #include "sdk/plugin/command_road.h"

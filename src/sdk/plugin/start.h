@@ -33,6 +33,7 @@ int Start(Plugin& plugin, int argc, const char* const* argv);
 // Exactly one argument "SendMetadata" (byte for byte): writes the metadata
 // record with the SDK version filled in to standard output and returns 0.
 // Anything else takes the command road (command_road.h) and returns its status.
-int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args, const StartIO& io = ProcessStartIO());
+int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args,
+                  const StartIO& io = ProcessStartIO());
 
 }  // namespace corvel::sdk::plugin

@@ -16,7 +16,8 @@ TEST(AnalyticsLoggerTest, LinesCarryLevelProcessAndLocalTime) {
   at.tm_hour = 7;
   at.tm_min = 8;
   at.tm_sec = 9;
-  Logger log([&](std::string_view line) { out += line; }, 4242, [&] { return at; }, [&](int s) { exited = s; });
+  Logger log([&](std::string_view line) { out += line; }, 4242, [&] { return at; },
+             [&](int s) { exited = s; });
   log.Infof("%d items", 3);
   log.Warn("a", "b", 1, 2);
   log.Errorln("x", 1);

@@ -7,7 +7,8 @@ namespace corvel::sdk::analytics {
 namespace {
 
 TEST(ServerErrorTest, Text) {
-  EXPECT_EQ((ServerError{502, "bad gateway"}).Error(), "Sever error. Status code: 502, message: bad gateway.");
+  EXPECT_EQ((ServerError{502, "bad gateway"}).Error(),
+            "Sever error. Status code: 502, message: bad gateway.");
   EXPECT_EQ((ServerError{500, ""}).Error(), "Sever error. Status code: 500, message: .");
 }
 

@@ -62,8 +62,9 @@ class CFConfigTest : public ::testing::Test {
   static constexpr char kPath[] = ".halvex/.cf/config.json";
 
   std::unique_ptr<CFConfigStore> NewStore() {
-    return std::make_unique<CFConfigStore>(std::make_unique<DiskPersistor>(home_.Join(kPath)),
-                                           [this](const platform::Error& e) { errors_.push_back(e.message); });
+    return std::make_unique<CFConfigStore>(
+        std::make_unique<DiskPersistor>(home_.Join(kPath)),
+        [this](const platform::Error& e) { errors_.push_back(e.message); });
   }
   void WriteFile(const std::string& text) { home_.WriteFile(kPath, text); }
   std::string ReadFile() { return home_.ReadFile(kPath); }
@@ -90,7 +91,8 @@ TEST_F(CFConfigTest, ExistingFileWithoutRepositoriesGetsNone) {
 }
 
 TEST_F(CFConfigTest, OtherVersionIsReadAsTheEmptyDocumentAndLeftUntilAWrite) {
-  const std::string old = R"({"ConfigVersion": 2, "Target": "https://api.cf", "APIVersion": "2.0", "Zeta": 1})";
+  const std::string old =
+      R"({"ConfigVersion": 2, "Target": "https://api.cf", "APIVersion": "2.0", "Zeta": 1})";
   WriteFile(old);
   auto store = NewStore();
   EXPECT_EQ(store->APIEndpoint(), "");
@@ -134,7 +136,8 @@ TEST_F(CFConfigTest, QuotaWithoutGUIDIsWrittenWithoutIt) {
   EXPECT_EQ(ReadFile().find("\"guid\""), std::string::npos);
   org.QuotaDefinition.GUID = "qg";
   store->SetOrganization(org);
-  EXPECT_NE(ReadFile().find("\"guid\": \"qg\",\n      \"name\": \"q\""), std::string::npos) << ReadFile();
+  EXPECT_NE(ReadFile().find("\"guid\": \"qg\",\n      \"name\": \"q\""), std::string::npos)
+      << ReadFile();
 }
 
 TEST_F(CFConfigTest, HasAPIEndpointNeedsTargetAndVersion) {

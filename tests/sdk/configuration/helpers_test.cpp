@@ -19,10 +19,16 @@ struct HomeCase {
 
 TEST(HomeDirTest, FollowsTheVariablesInOrderAndNeverTheWorkingFolder) {
   const HomeCase cases[] = {
-      {"newer home wins", {{"ORVANECLOUD_HOME", "/a"}, {"HALVEX_HOME", "/b"}, {"HOME", "/h"}}, "/p", "/a"},
+      {"newer home wins",
+       {{"ORVANECLOUD_HOME", "/a"}, {"HALVEX_HOME", "/b"}, {"HOME", "/h"}},
+       "/p",
+       "/a"},
       {"empty newer home is unset", {{"ORVANECLOUD_HOME", ""}, {"HALVEX_HOME", "/b"}}, "/p", "/b"},
       {"drive without path", {{"HOMEDRIVE", "C:"}, {"HOME", "/h"}}, "/p", "C:"},
-      {"drive and path joined without separator", {{"HOMEDRIVE", "C:"}, {"HOMEPATH", "\\Users\\x"}}, "", "C:\\Users\\x"},
+      {"drive and path joined without separator",
+       {{"HOMEDRIVE", "C:"}, {"HOMEPATH", "\\Users\\x"}},
+       "",
+       "C:\\Users\\x"},
       {"user profile", {{"USERPROFILE", "/u"}, {"HOME", "/h"}}, "/p", "/u"},
       {"HOME after the others", {{"HOME", "/h"}}, "/p", "/h"},
       {"password database last", {}, "/p", "/p"},
@@ -66,7 +72,9 @@ TEST(ConfigDirTest, PrefersTheNewerFolderWhenItExists) {
     EXPECT_EQ(ConfigFilePath(env), home.Join(c.want + "/config.json")) << c.name;
     EXPECT_EQ(CFConfigFilePath(env), home.Join(c.want + "/.cf/config.json")) << c.name;
     EXPECT_EQ(PluginDir("corvel", env), home.Join(c.want + "/plugins/corvel")) << c.name;
-    EXPECT_EQ(PluginConfigFilePath("corvel", env), home.Join(c.want + "/plugins/corvel/config.json")) << c.name;
+    EXPECT_EQ(PluginConfigFilePath("corvel", env),
+              home.Join(c.want + "/plugins/corvel/config.json"))
+        << c.name;
   }
 }
 

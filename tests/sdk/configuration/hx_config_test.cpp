@@ -53,8 +53,9 @@ class HXConfigTest : public ::testing::Test {
   static constexpr char kPath[] = ".halvex/config.json";
 
   std::unique_ptr<HXConfigStore> NewStore() {
-    return std::make_unique<HXConfigStore>(std::make_unique<DiskPersistor>(home_.Join(kPath)),
-                                           [this](const platform::Error& e) { errors_.push_back(e.message); });
+    return std::make_unique<HXConfigStore>(
+        std::make_unique<DiskPersistor>(home_.Join(kPath)),
+        [this](const platform::Error& e) { errors_.push_back(e.message); });
   }
   void WriteFile(const std::string& text) { home_.WriteFile(kPath, text); }
   std::string ReadFile() { return home_.ReadFile(kPath); }
@@ -73,7 +74,8 @@ TEST_F(HXConfigTest, FirstReadOfMissingFileCreatesTheDefaultDocument) {
 }
 
 TEST_F(HXConfigTest, FullWriteDropsUnknownKeysAndStampsTheSDKVersion) {
-  WriteFile(R"({"Zeta": 1, "IAMToken": "Bearer t", "HTTPTimeout": 30, "Account": {"GUID": "g", "Extra": 2}})");
+  WriteFile(
+      R"({"Zeta": 1, "IAMToken": "Bearer t", "HTTPTimeout": 30, "Account": {"GUID": "g", "Extra": 2}})");
   auto store = NewStore();
   store->SetLocale("de_DE");
   std::string want = kDefaultDocument;
@@ -83,7 +85,8 @@ TEST_F(HXConfigTest, FullWriteDropsUnknownKeysAndStampsTheSDKVersion) {
     want.replace(at, from.size(), to);
   };
   replace("\"IAMToken\": \"\"", "\"IAMToken\": \"Bearer t\"");
-  replace("\"GUID\": \"\",\n    \"Name\": \"\",\n    \"Owner\"", "\"GUID\": \"g\",\n    \"Name\": \"\",\n    \"Owner\"");
+  replace("\"GUID\": \"\",\n    \"Name\": \"\",\n    \"Owner\"",
+          "\"GUID\": \"g\",\n    \"Name\": \"\",\n    \"Owner\"");
   replace("\"Locale\": \"\"", "\"Locale\": \"de_DE\"");
   replace("\"HTTPTimeout\": 0", "\"HTTPTimeout\": 30");
   replace("\"SDKVersion\": \"\"", "\"SDKVersion\": \"0.2.0\"");
@@ -92,7 +95,8 @@ TEST_F(HXConfigTest, FullWriteDropsUnknownKeysAndStampsTheSDKVersion) {
 }
 
 TEST_F(HXConfigTest, RawWriteKeepsUnknownKeysInSortedOrder) {
-  WriteFile(R"({"Zeta": {"b": 1.50, "a": [true]}, "SDKVersion": "0.1.0", "IAMToken": "Bearer old", "Alpha": "x"})");
+  WriteFile(
+      R"({"Zeta": {"b": 1.50, "a": [true]}, "SDKVersion": "0.1.0", "IAMToken": "Bearer old", "Alpha": "x"})");
   auto store = NewStore();
   store->SetIAMToken("Bearer new");
   EXPECT_EQ(ReadFile(), R"({
@@ -160,7 +164,8 @@ TEST_F(HXConfigTest, UserEmailComesFromTheStoredTokensClaims) {
     std::string token;
     std::string want;
   };
-  const std::string good = test::TestToken().Email("ann@example.com").Account("bss1", "ims1").Build();
+  const std::string good =
+      test::TestToken().Email("ann@example.com").Account("bss1", "ims1").Build();
   const Case cases[] = {
       {"Bearer " + good, "ann@example.com"},
       {good, "ann@example.com"},
@@ -170,7 +175,9 @@ TEST_F(HXConfigTest, UserEmailComesFromTheStoredTokensClaims) {
   };
   for (const Case& c : cases) {
     test::TempDir home;
-    home.WriteFile("config.json", "{\"IAMToken\": " + platform::json::Write(platform::json::Value::String(c.token)) + "}");
+    home.WriteFile(
+        "config.json",
+        "{\"IAMToken\": " + platform::json::Write(platform::json::Value::String(c.token)) + "}");
     HXConfigStore store(std::make_unique<DiskPersistor>(home.Join("config.json")), nullptr);
     EXPECT_EQ(store.UserEmail(), c.want) << c.token;
   }
@@ -179,8 +186,12 @@ TEST_F(HXConfigTest, UserEmailComesFromTheStoredTokensClaims) {
 
 TEST(CloudNameTest, FollowsTheRegionIdentifier) {
   const std::pair<const char*, const char*> cases[] = {
-      {"orvane:yp:us-south", "halvex"}, {"orvane:ys1:us-south", "staging"}, {"orvane:dev:x", ""},
-      {"acme:yp:x", "acme"},            {"orvane:yp", ""},                   {"orvane:yp:a:b", ""},
+      {"orvane:yp:us-south", "halvex"},
+      {"orvane:ys1:us-south", "staging"},
+      {"orvane:dev:x", ""},
+      {"acme:yp:x", "acme"},
+      {"orvane:yp", ""},
+      {"orvane:yp:a:b", ""},
       {"", ""},
   };
   for (const auto& [id, want] : cases) EXPECT_EQ(CloudNameOf(id), want) << id;

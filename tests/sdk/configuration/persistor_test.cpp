@@ -1,10 +1,10 @@
 // Loading and saving one document on disk.
 #include "sdk/halvex/configuration/persistor.h"
 
-#include <filesystem>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <filesystem>
 
 #include "support/temp_dir.h"
 
@@ -55,7 +55,8 @@ TEST(DiskPersistorTest, LoadOfUndecodableFileFailsAndKeepsItsBytes) {
   TextDocument doc("{}");
   platform::Status loaded = persistor.Load(doc);
   ASSERT_FALSE(loaded.ok());
-  EXPECT_NE(loaded.error().message.find("config.json"), std::string::npos) << loaded.error().message;
+  EXPECT_NE(loaded.error().message.find("config.json"), std::string::npos)
+      << loaded.error().message;
   EXPECT_EQ(home.ReadFile(".halvex/config.json"), "not json");
   EXPECT_EQ(home.Mode(".halvex/config.json"), 0640);
 }
@@ -80,7 +81,8 @@ TEST(DiskPersistorTest, SaveFailingHalfwayLeavesThePreviousFileByteIdentical) {
     return platform::Error("No space left on device");
   };
   DiskPersistor persistor(home.Join(".halvex/config.json"), half_then_fail);
-  platform::Status saved = persistor.Save(TextDocument("{\n  \"IAMToken\": \"Bearer new and longer\"\n}"));
+  platform::Status saved =
+      persistor.Save(TextDocument("{\n  \"IAMToken\": \"Bearer new and longer\"\n}"));
   ASSERT_FALSE(saved.ok());
   EXPECT_NE(saved.error().message.find("No space left on device"), std::string::npos);
   EXPECT_EQ(home.ReadFile(".halvex/config.json"), previous);

@@ -14,7 +14,9 @@ class RepositoryTest : public ::testing::Test {
   std::unique_ptr<ReadWriter> NewConfig() {
     return NewCoreConfig([this](const platform::Error& e) { errors_.push_back(e.message); }, env_);
   }
-  std::string Quoted(const std::string& s) { return platform::json::Write(platform::json::Value::String(s)); }
+  std::string Quoted(const std::string& s) {
+    return platform::json::Write(platform::json::Value::String(s));
+  }
 
   test::TempDir home_;
   halvex::MapEnvironment env_{{{"HALVEX_HOME", home_.path()}}};
@@ -22,8 +24,9 @@ class RepositoryTest : public ::testing::Test {
 };
 
 TEST_F(RepositoryTest, EmailFromTheIAMTokenLeavesTheCFDocumentUnread) {
-  home_.WriteFile(".halvex/config.json",
-                  "{\"IAMToken\": " + Quoted(test::TestToken().Email("iam@example.com").Bearer()) + "}");
+  home_.WriteFile(
+      ".halvex/config.json",
+      "{\"IAMToken\": " + Quoted(test::TestToken().Email("iam@example.com").Bearer()) + "}");
   auto config = NewConfig();
   EXPECT_EQ(config->UserEmail(), "iam@example.com");
   EXPECT_TRUE(config->IsLoggedIn());
@@ -53,7 +56,8 @@ TEST_F(RepositoryTest, SharedSettingsAreWrittenToBothDocuments) {
   auto config = NewConfig();
   config->SetLocale("de_DE");
   EXPECT_NE(home_.ReadFile(".halvex/config.json").find("\"Locale\": \"de_DE\""), std::string::npos);
-  EXPECT_NE(home_.ReadFile(".halvex/.cf/config.json").find("\"Locale\": \"de_DE\""), std::string::npos);
+  EXPECT_NE(home_.ReadFile(".halvex/.cf/config.json").find("\"Locale\": \"de_DE\""),
+            std::string::npos);
   EXPECT_EQ(config->Locale(), "de_DE");
 }
 
@@ -67,7 +71,8 @@ TEST_F(RepositoryTest, CFEEIsTargetedOnlyWithACFEndpoint) {
   EXPECT_TRUE(config->HasTargetedCFEE());
   config->UnsetAPI();
   EXPECT_FALSE(config->HasTargetedCFEE());
-  EXPECT_NE(home_.ReadFile(".halvex/config.json").find("\"CFEETargeted\": false"), std::string::npos);
+  EXPECT_NE(home_.ReadFile(".halvex/config.json").find("\"CFEETargeted\": false"),
+            std::string::npos);
 }
 
 TEST_F(RepositoryTest, TwoRepositoriesDoNotSeeEachOthersChanges) {

@@ -33,9 +33,15 @@ TEST(EnvTest, SetSetsEveryName) {
 
 TEST(EnvTest, ListsPairTheNewerNameWithTheOlder) {
   const std::pair<const Env*, const char*> lists[] = {
-      {&TraceEnv(), "TRACE"},         {&ColorEnv(), "COLOR"},         {&VersionCheckEnv(), "VERSION_CHECK"},
-      {&AnalyticsEnv(), "ANALYTICS"}, {&HTTPTimeoutEnv(), "HTTP_TIMEOUT"}, {&APIKeyEnv(), "API_KEY"},
-      {&HomeEnv(), "HOME"},           {&CLINameEnv(), "CLI"},          {&PluginNamespaceEnv(), "PLUGIN_NAMESPACE"},
+      {&TraceEnv(), "TRACE"},
+      {&ColorEnv(), "COLOR"},
+      {&VersionCheckEnv(), "VERSION_CHECK"},
+      {&AnalyticsEnv(), "ANALYTICS"},
+      {&HTTPTimeoutEnv(), "HTTP_TIMEOUT"},
+      {&APIKeyEnv(), "API_KEY"},
+      {&HomeEnv(), "HOME"},
+      {&CLINameEnv(), "CLI"},
+      {&PluginNamespaceEnv(), "PLUGIN_NAMESPACE"},
   };
   for (const auto& [env, suffix] : lists) {
     EXPECT_EQ(env->names(), (std::vector<std::string>{std::string("ORVANECLOUD_") + suffix,

@@ -1,11 +1,11 @@
 // The plug-in key/value store: typed getters, saving and load failures.
 #include "sdk/plugin/plugin_config.h"
 
+#include <gtest/gtest.h>
+
 #include <charconv>
 #include <filesystem>
 #include <functional>
-
-#include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
 
@@ -59,7 +59,8 @@ struct GetterCase {
 };
 
 std::string Wrong(const std::string& key, const std::string& type, const std::string& got) {
-  return " ! plugin config: invalid type of value for key '" + key + "', expected type " + type + ", but got " + got;
+  return " ! plugin config: invalid type of value for key '" + key + "', expected type " + type +
+         ", but got " + got;
 }
 
 TEST(PluginConfigTest, TypedGettersConvertOrReportTheWrongKind) {
@@ -69,28 +70,36 @@ TEST(PluginConfigTest, TypedGettersConvertOrReportTheWrongKind) {
       {"GetString n15", [](S& s) { return Answer(s.GetString("n15")); }, "1.5"},
       {"GetString big", [](S& s) { return Answer(s.GetString("big")); }, "3000000000"},
       {"GetString t", [](S& s) { return Answer(s.GetString("t")); }, "true"},
-      {"GetString list", [](S& s) { return Answer(s.GetString("list")); }, Wrong("list", "string", "[]interface {}")},
+      {"GetString list", [](S& s) { return Answer(s.GetString("list")); },
+       Wrong("list", "string", "[]interface {}")},
       {"GetString missing", [](S& s) { return Answer(s.GetString("missing")); }, ""},
-      {"GetStringWithDefault nul", [](S& s) { return Answer(s.GetStringWithDefault("nul", "d")); }, "d"},
+      {"GetStringWithDefault nul", [](S& s) { return Answer(s.GetStringWithDefault("nul", "d")); },
+       "d"},
       {"GetStringWithDefault obj", [](S& s) { return Answer(s.GetStringWithDefault("obj", "d")); },
        "d" + Wrong("obj", "string", "map[string]interface {}")},
-      {"GetBool yes", [](S& s) { return Answer(s.GetBool("yes")); }, "false" + Wrong("yes", "bool", "string")},
+      {"GetBool yes", [](S& s) { return Answer(s.GetBool("yes")); },
+       "false" + Wrong("yes", "bool", "string")},
       {"GetBool T", [](S& s) { return Answer(s.GetBool("T")); }, "true"},
-      {"GetBool one", [](S& s) { return Answer(s.GetBool("one")); }, "false" + Wrong("one", "bool", "float64")},
-      {"GetBoolWithDefault missing", [](S& s) { return Answer(s.GetBoolWithDefault("missing", true)); }, "true"},
+      {"GetBool one", [](S& s) { return Answer(s.GetBool("one")); },
+       "false" + Wrong("one", "bool", "float64")},
+      {"GetBoolWithDefault missing",
+       [](S& s) { return Answer(s.GetBoolWithDefault("missing", true)); }, "true"},
       {"GetInt n39", [](S& s) { return Answer(s.GetInt("n39")); }, "3"},
       {"GetInt nm39", [](S& s) { return Answer(s.GetInt("nm39")); }, "-3"},
       {"GetInt hex", [](S& s) { return Answer(s.GetInt("hex")); }, "31"},
       {"GetInt oct", [](S& s) { return Answer(s.GetInt("oct")); }, "15"},
       {"GetInt neg", [](S& s) { return Answer(s.GetInt("neg")); }, "-12"},
-      {"GetInt s15", [](S& s) { return Answer(s.GetInt("s15")); }, "0" + Wrong("s15", "int", "string")},
-      {"GetInt big", [](S& s) { return Answer(s.GetInt("big")); }, "0" + Wrong("big", "int", "float64")},
+      {"GetInt s15", [](S& s) { return Answer(s.GetInt("s15")); },
+       "0" + Wrong("s15", "int", "string")},
+      {"GetInt big", [](S& s) { return Answer(s.GetInt("big")); },
+       "0" + Wrong("big", "int", "float64")},
       {"GetIntWithDefault s15", [](S& s) { return Answer(s.GetIntWithDefault("s15", 7)); },
        "7" + Wrong("s15", "int", "string")},
       {"GetIntWithDefault nul", [](S& s) { return Answer(s.GetIntWithDefault("nul", 7)); }, "7"},
       {"GetFloat f", [](S& s) { return Answer(s.GetFloat("f")); }, "2500"},
       {"GetFloat n15", [](S& s) { return Answer(s.GetFloat("n15")); }, "1.5"},
-      {"GetFloat obj", [](S& s) { return Answer(s.GetFloat("obj")); }, "0" + Wrong("obj", "float", "map[string]interface {}")},
+      {"GetFloat obj", [](S& s) { return Answer(s.GetFloat("obj")); },
+       "0" + Wrong("obj", "float", "map[string]interface {}")},
       {"GetFloatWithDefault t", [](S& s) { return Answer(s.GetFloatWithDefault("t", 2.5)); },
        "2.5" + Wrong("t", "float", "bool")},
       {"GetStringSlice mixed", [](S& s) { return Answer(s.GetStringSlice("mixed")); }, "1|true||a"},
@@ -102,7 +111,8 @@ TEST(PluginConfigTest, TypedGettersConvertOrReportTheWrongKind) {
       {"GetFloatSlice list", [](S& s) { return Answer(s.GetFloatSlice("list")); }, "1|2"},
       {"GetFloatSlice withnull", [](S& s) { return Answer(s.GetFloatSlice("withnull")); },
        Wrong("withnull", "[]float64", "[]interface {}")},
-      {"GetStringMapString om", [](S& s) { return Answer(s.GetStringMapString("om")); }, "b=false|k=1"},
+      {"GetStringMapString om", [](S& s) { return Answer(s.GetStringMapString("om")); },
+       "b=false|k=1"},
       {"GetStringMapString list", [](S& s) { return Answer(s.GetStringMapString("list")); },
        Wrong("list", "map[string]string", "[]interface {}")},
       {"GetStringMap obj", [](S& s) { return Answer(s.GetStringMap("obj")); }, R"({"a":1})"},
@@ -110,9 +120,11 @@ TEST(PluginConfigTest, TypedGettersConvertOrReportTheWrongKind) {
       {"GetStringMap t", [](S& s) { return Answer(s.GetStringMap("t")); },
        "{}" + Wrong("t", "map[string]interface{}", "bool")},
       {"GetSlice list", [](S& s) { return Answer(s.GetSlice("list")); }, "[1,2]"},
-      {"GetSlice n100", [](S& s) { return Answer(s.GetSlice("n100")); }, "[]" + Wrong("n100", "[]interface{}", "float64")},
+      {"GetSlice n100", [](S& s) { return Answer(s.GetSlice("n100")); },
+       "[]" + Wrong("n100", "[]interface{}", "float64")},
       {"Get missing", [](S& s) { return Text(s.Get("missing")); }, "null"},
-      {"GetWithDefault nul", [](S& s) { return Text(s.GetWithDefault("nul", Value::Int(5))); }, "5"},
+      {"GetWithDefault nul", [](S& s) { return Text(s.GetWithDefault("nul", Value::Int(5))); },
+       "5"},
       {"Exists nul", [](S& s) { return Text(s.Exists("nul")); }, "false"},
       {"Exists t", [](S& s) { return Text(s.Exists("t")); }, "true"},
   };
@@ -137,9 +149,12 @@ TEST(PluginConfigTest, SetAndEraseSaveTheSortedMapAtOnce) {
   test::TempDir home;
   auto store = LoadPluginConfigFromPath(home.Join(kPath), nullptr);
   ASSERT_TRUE(store->Set("z", Value::String("<last>")).ok());
-  ASSERT_TRUE(store->Set("a", Value::Object({{"y", Value::Int(1)}, {"x", Value::Bool(true)}})).ok());
+  ASSERT_TRUE(
+      store->Set("a", Value::Object({{"y", Value::Int(1)}, {"x", Value::Bool(true)}})).ok());
   EXPECT_EQ(Text(store->Get("z")), R"("\u003clast\u003e")");
-  EXPECT_EQ(home.ReadFile(kPath), "{\n  \"a\": {\n    \"x\": true,\n    \"y\": 1\n  },\n  \"z\": \"\\u003clast\\u003e\"\n}");
+  EXPECT_EQ(
+      home.ReadFile(kPath),
+      "{\n  \"a\": {\n    \"x\": true,\n    \"y\": 1\n  },\n  \"z\": \"\\u003clast\\u003e\"\n}");
   ASSERT_TRUE(store->Erase("z").ok());
   EXPECT_EQ(home.ReadFile(kPath), "{\n  \"a\": {\n    \"x\": true,\n    \"y\": 1\n  }\n}");
   std::filesystem::remove(home.Join(kPath));
@@ -151,11 +166,13 @@ TEST(PluginConfigTest, UndecodableFileIsReportedOnceAndNeverOverwritten) {
   test::TempDir home;
   home.WriteFile(kPath, "[1, 2]");
   std::vector<std::string> errors;
-  auto store = LoadPluginConfigFromPath(home.Join(kPath), [&](const platform::Error& e) { errors.push_back(e.message); });
+  auto store = LoadPluginConfigFromPath(
+      home.Join(kPath), [&](const platform::Error& e) { errors.push_back(e.message); });
   EXPECT_FALSE(store->Exists("k"));
   platform::Status set = store->Set("k", Value::Int(1));
   ASSERT_FALSE(set.ok());
-  EXPECT_EQ(set.error().message.rfind("Unable to save plugin config: ", 0), 0u) << set.error().message;
+  EXPECT_EQ(set.error().message.rfind("Unable to save plugin config: ", 0), 0u)
+      << set.error().message;
   EXPECT_EQ(errors.size(), 1u);
   EXPECT_EQ(home.ReadFile(kPath), "[1, 2]");
 }
@@ -167,7 +184,8 @@ TEST(PluginConfigTest, SaveFailureIsReturnedInTheStoresWords) {
   std::filesystem::remove_all(home.Join(".halvex"));
   platform::Status set = store->Set("k", Value::Int(1));
   ASSERT_FALSE(set.ok());
-  EXPECT_EQ(set.error().message.rfind("Unable to save plugin config: ", 0), 0u) << set.error().message;
+  EXPECT_EQ(set.error().message.rfind("Unable to save plugin config: ", 0), 0u)
+      << set.error().message;
   EXPECT_EQ(store->GetInt("k").value, 1) << "the map keeps the change";
 }
 

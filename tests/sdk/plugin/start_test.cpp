@@ -1,10 +1,10 @@
 // The start routine and the plug-in records.
 #include "sdk/plugin/start.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdlib>
-
-#include <gtest/gtest.h>
 
 #include "sdk/halvex/version.h"
 #include "support/temp_dir.h"
@@ -23,12 +23,16 @@ class StubPlugin : public Plugin {
     m.Namespaces = std::vector<Namespace>{{"cv", "Plug-in for <x> & y"}};
     Command with_empty_flags{"cv", "vpc", "", "d", "hx cv vpc <ID>", std::vector<Flag>{}, false};
     Command without_flags{"cv", "a", "b", "", "", std::nullopt, true};
-    Command with_flag{"cv", "x", "", "\xC3\xA9", "", std::vector<Flag>{{"force, f", "Force", false, false}}, false};
+    Command with_flag{"cv",       "x", "",
+                      "\xC3\xA9", "",  std::vector<Flag>{{"force, f", "Force", false, false}},
+                      false};
     m.Commands = std::vector<Command>{with_empty_flags, without_flags, with_flag};
     m.SDKVersion = {9, 9, 9};
     return m;
   }
-  void Run(PluginContext&, const std::vector<std::string>& args) override { run_args.push_back(args); }
+  void Run(PluginContext&, const std::vector<std::string>& args) override {
+    run_args.push_back(args);
+  }
 
   int metadata_calls = 0;
   std::vector<std::vector<std::string>> run_args;
@@ -41,7 +45,8 @@ constexpr char kAnswer[] =
     R"("Namespaces":[{"Name":"cv","Description":"Plug-in for \u003cx\u003e \u0026 y"}],)"
     R"("Commands":[{"Namespace":"cv","Name":"vpc","Alias":"","Description":"d","Usage":"hx cv vpc \u003cID\u003e","Flags":[],"Hidden":false},)"
     R"({"Namespace":"cv","Name":"a","Alias":"b","Description":"","Usage":"","Flags":null,"Hidden":true},)"
-    "{\"Namespace\":\"cv\",\"Name\":\"x\",\"Alias\":\"\",\"Description\":\"\xC3\xA9\",\"Usage\":\"\","
+    "{\"Namespace\":\"cv\",\"Name\":\"x\",\"Alias\":\"\",\"Description\":\"\xC3\xA9\",\"Usage\":"
+    "\"\","
     R"("Flags":[{"Name":"force, f","Description":"Force","HasValue":false,"Hidden":false}],"Hidden":false}],)"
     R"("SDKVersion":{"Major":0,"Minor":2,"Build":0}})";
 
@@ -92,7 +97,8 @@ TEST_F(StartTest, AnythingElseTakesTheCommandRoad) {
     EXPECT_EQ(StartWithArgs(plugin, args, Capture()), 0);
     EXPECT_EQ(out_, "") << "no metadata answer for " << ::testing::PrintToString(args);
     EXPECT_EQ(plugin.metadata_calls, 1);
-    EXPECT_EQ(plugin.run_args, std::vector<std::vector<std::string>>{args}) << "Run gets the arguments unchanged";
+    EXPECT_EQ(plugin.run_args, std::vector<std::vector<std::string>>{args})
+        << "Run gets the arguments unchanged";
   }
 }
 
@@ -113,8 +119,10 @@ TEST(PluginRecordsTest, NamesAndVersions) {
   EXPECT_EQ(aliased.FullNames(), (std::vector<std::string>{"cv instances", "cv ins"}));
   EXPECT_EQ((Command{"", "top", "", "", "", std::nullopt, false}).FullName(), "top");
 
-  const std::pair<const char*, const char*> parents[] = {{"a b c", "a b"}, {"abc", ""}, {"a ", "a"}};
-  for (const auto& [name, want] : parents) EXPECT_EQ((Namespace{name, ""}).ParentName(), want) << name;
+  const std::pair<const char*, const char*> parents[] = {
+      {"a b c", "a b"}, {"abc", ""}, {"a ", "a"}};
+  for (const auto& [name, want] : parents)
+    EXPECT_EQ((Namespace{name, ""}).ParentName(), want) << name;
 
   EXPECT_EQ((VersionType{0, 0, 0}).String(), "0.0.0");
   EXPECT_EQ((VersionType{1, 22, 3}).String(), "1.22.3");

@@ -1,12 +1,13 @@
 // File-system steps of the configuration stores.
 #include "sdk/common/file_helpers/file_helpers.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 namespace corvel::sdk::file_helpers {
 

@@ -2,10 +2,11 @@
 // creation and atomic replacement of a file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 #include "platform/result.h"
 

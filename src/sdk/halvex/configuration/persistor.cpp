@@ -14,9 +14,7 @@ namespace {
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 
-Error NoHome() {
-  return Error("the home folder is unknown: set HOME or ORVANECLOUD_HOME");
-}
+Error NoHome() { return Error("the home folder is unknown: set HOME or ORVANECLOUD_HOME"); }
 
 }  // namespace
 
@@ -32,7 +30,8 @@ Status DiskPersistor::Load(DataInterface& document) {
     return bytes.error();
   }
   Status decoded = document.Unmarshal(*bytes);
-  if (!decoded.ok()) return Error(file_path_ + ": " + decoded.error().message, decoded.error().kind);
+  if (!decoded.ok())
+    return Error(file_path_ + ": " + decoded.error().message, decoded.error().kind);
   return {};
 }
 

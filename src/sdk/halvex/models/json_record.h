@@ -36,7 +36,9 @@ template <class V>
 struct Codec;
 
 template <class V>
-concept RecordType = requires(const V* p) { MembersOf(p); };
+concept RecordType = requires(const V* p) {
+  MembersOf(p);
+};
 
 template <>
 struct Codec<std::string> {
@@ -62,8 +64,7 @@ struct Codec<bool> {
 
 // Signed integers of 32 or 64 bits.
 template <class I>
-  requires(std::is_integral_v<I> && std::is_signed_v<I>)
-struct Codec<I> {
+requires(std::is_integral_v<I>&& std::is_signed_v<I>) struct Codec<I> {
   static Value Write(I n) { return Value::Int(n); }
   static platform::Status Read(I& out, const Value& v, std::string_view key) {
     if (v.is_null()) return {};
@@ -94,7 +95,8 @@ struct Codec<uint32_t> {
 template <>
 struct Codec<std::chrono::nanoseconds> {
   static Value Write(std::chrono::nanoseconds d) { return Value::Int(d.count()); }
-  static platform::Status Read(std::chrono::nanoseconds& out, const Value& v, std::string_view key) {
+  static platform::Status Read(std::chrono::nanoseconds& out, const Value& v,
+                               std::string_view key) {
     int64_t n = out.count();
     platform::Status s = Codec<int64_t>::Read(n, v, key);
     if (s.ok()) out = std::chrono::nanoseconds(n);
@@ -111,7 +113,8 @@ struct Codec<std::optional<std::vector<V>>> {
     for (const V& item : *list) array.Push(Codec<V>::Write(item));
     return array;
   }
-  static platform::Status Read(std::optional<std::vector<V>>& out, const Value& v, std::string_view key) {
+  static platform::Status Read(std::optional<std::vector<V>>& out, const Value& v,
+                               std::string_view key) {
     if (v.is_null()) {
       out.reset();
       return {};

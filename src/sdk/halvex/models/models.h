@@ -38,14 +38,14 @@ struct PluginRepo {
 
 // JSON keys in comments where they differ from the field name.
 struct QuotaFields {
-  std::string GUID;                     // "guid", left out when empty
-  std::string Name;                     // "name"
-  int64_t MemoryLimitInMB = 0;          // "memory_limit"
-  int64_t InstanceMemoryLimitInMB = 0;  // "instance_memory_limit"
-  int32_t RoutesLimit = 0;              // "total_routes"
-  int32_t ServicesLimit = 0;            // "total_services"
+  std::string GUID;                      // "guid", left out when empty
+  std::string Name;                      // "name"
+  int64_t MemoryLimitInMB = 0;           // "memory_limit"
+  int64_t InstanceMemoryLimitInMB = 0;   // "instance_memory_limit"
+  int32_t RoutesLimit = 0;               // "total_routes"
+  int32_t ServicesLimit = 0;             // "total_services"
   bool NonBasicServicesAllowed = false;  // "non_basic_services_allowed"
-  int32_t AppInstanceLimit = 0;         // "app_instance_limit"
+  int32_t AppInstanceLimit = 0;          // "app_instance_limit"
   friend bool operator==(const QuotaFields&, const QuotaFields&) = default;
 };
 

@@ -45,9 +45,13 @@ std::string ConfigDir(const halvex::Environment& env) {
   return Join(home, ".halvex");
 }
 
-std::string ConfigFilePath(const halvex::Environment& env) { return Join(ConfigDir(env), "config.json"); }
+std::string ConfigFilePath(const halvex::Environment& env) {
+  return Join(ConfigDir(env), "config.json");
+}
 
-std::string PluginRepoDir(const halvex::Environment& env) { return Join(ConfigDir(env), "plugins"); }
+std::string PluginRepoDir(const halvex::Environment& env) {
+  return Join(ConfigDir(env), "plugins");
+}
 
 std::string PluginDir(const std::string& name, const halvex::Environment& env) {
   return Join(PluginRepoDir(env), name);
@@ -61,6 +65,8 @@ std::string CFHome(const halvex::Environment& env) { return ConfigDir(env); }
 
 std::string CFConfigDir(const halvex::Environment& env) { return Join(CFHome(env), ".cf"); }
 
-std::string CFConfigFilePath(const halvex::Environment& env) { return Join(CFConfigDir(env), "config.json"); }
+std::string CFConfigFilePath(const halvex::Environment& env) {
+  return Join(CFConfigDir(env), "config.json");
+}
 
 }  // namespace corvel::sdk::configuration::config_helpers

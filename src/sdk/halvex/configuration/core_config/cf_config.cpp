@@ -6,11 +6,11 @@
 
 namespace corvel::sdk::configuration::core_config {
 
+using models::record::Field;
+using models::record::Members;
 using platform::Result;
 using platform::Status;
 using platform::json::Value;
-using models::record::Field;
-using models::record::Members;
 
 namespace {
 
@@ -122,17 +122,27 @@ CFConfigStore::CFConfigStore(std::unique_ptr<Persistor> persistor, ErrorHandler 
 
 std::string CFConfigStore::APIEndpoint() { return store_.Get(&CFConfigData::Target); }
 std::string CFConfigStore::APIVersion() { return store_.Get(&CFConfigData::APIVersion); }
-std::string CFConfigStore::AuthenticationEndpoint() { return store_.Get(&CFConfigData::AuthorizationEndpoint); }
+std::string CFConfigStore::AuthenticationEndpoint() {
+  return store_.Get(&CFConfigData::AuthorizationEndpoint);
+}
 std::string CFConfigStore::DopplerEndpoint() { return store_.Get(&CFConfigData::DopplerEndpoint); }
-std::string CFConfigStore::LoggregatorEndpoint() { return store_.Get(&CFConfigData::LoggregatorEndpoint); }
+std::string CFConfigStore::LoggregatorEndpoint() {
+  return store_.Get(&CFConfigData::LoggregatorEndpoint);
+}
 std::string CFConfigStore::UAAEndpoint() { return store_.Get(&CFConfigData::UaaEndpoint); }
-std::string CFConfigStore::RoutingAPIEndpoint() { return store_.Get(&CFConfigData::RoutingAPIEndpoint); }
+std::string CFConfigStore::RoutingAPIEndpoint() {
+  return store_.Get(&CFConfigData::RoutingAPIEndpoint);
+}
 std::string CFConfigStore::SSHOAuthClient() { return store_.Get(&CFConfigData::SSHOAuthClient); }
 std::string CFConfigStore::MinCFCLIVersion() { return store_.Get(&CFConfigData::MinCLIVersion); }
-std::string CFConfigStore::MinRecommendedCFCLIVersion() { return store_.Get(&CFConfigData::MinRecommendedCLIVersion); }
+std::string CFConfigStore::MinRecommendedCFCLIVersion() {
+  return store_.Get(&CFConfigData::MinRecommendedCLIVersion);
+}
 std::string CFConfigStore::UAAToken() { return store_.Get(&CFConfigData::AccessToken); }
 std::string CFConfigStore::UAARefreshToken() { return store_.Get(&CFConfigData::RefreshToken); }
-models::OrganizationFields CFConfigStore::CurrentOrganization() { return store_.Get(&CFConfigData::OrganizationFields); }
+models::OrganizationFields CFConfigStore::CurrentOrganization() {
+  return store_.Get(&CFConfigData::OrganizationFields);
+}
 models::SpaceFields CFConfigStore::CurrentSpace() { return store_.Get(&CFConfigData::SpaceFields); }
 bool CFConfigStore::IsSSLDisabled() { return store_.Get(&CFConfigData::SSLDisabled); }
 std::string CFConfigStore::Trace() { return store_.Get(&CFConfigData::Trace); }
@@ -140,7 +150,8 @@ std::string CFConfigStore::ColorEnabled() { return store_.Get(&CFConfigData::Col
 std::string CFConfigStore::Locale() { return store_.Get(&CFConfigData::Locale); }
 
 bool CFConfigStore::HasAPIEndpoint() {
-  return store_.Read([](const CFConfigData& d) { return !d.APIVersion.empty() && !d.Target.empty(); });
+  return store_.Read(
+      [](const CFConfigData& d) { return !d.APIVersion.empty() && !d.Target.empty(); });
 }
 bool CFConfigStore::IsLoggedIn() { return !UAAToken().empty(); }
 bool CFConfigStore::HasTargetedOrganization() {
@@ -161,24 +172,46 @@ std::string CFConfigStore::Username() {
   return store_.Read([](const CFConfigData& d) { return NewUAATokenInfo(d.AccessToken).Username; });
 }
 
-void CFConfigStore::SetAPIVersion(const std::string& v) { store_.Put(&CFConfigData::APIVersion, v); }
+void CFConfigStore::SetAPIVersion(const std::string& v) {
+  store_.Put(&CFConfigData::APIVersion, v);
+}
 void CFConfigStore::SetAPIEndpoint(const std::string& v) { store_.Put(&CFConfigData::Target, v); }
-void CFConfigStore::SetAuthenticationEndpoint(const std::string& v) { store_.Put(&CFConfigData::AuthorizationEndpoint, v); }
-void CFConfigStore::SetLoggregatorEndpoint(const std::string& v) { store_.Put(&CFConfigData::LoggregatorEndpoint, v); }
-void CFConfigStore::SetDopplerEndpoint(const std::string& v) { store_.Put(&CFConfigData::DopplerEndpoint, v); }
-void CFConfigStore::SetUAAEndpoint(const std::string& v) { store_.Put(&CFConfigData::UaaEndpoint, v); }
-void CFConfigStore::SetRoutingAPIEndpoint(const std::string& v) { store_.Put(&CFConfigData::RoutingAPIEndpoint, v); }
-void CFConfigStore::SetSSHOAuthClient(const std::string& v) { store_.Put(&CFConfigData::SSHOAuthClient, v); }
-void CFConfigStore::SetMinCFCLIVersion(const std::string& v) { store_.Put(&CFConfigData::MinCLIVersion, v); }
+void CFConfigStore::SetAuthenticationEndpoint(const std::string& v) {
+  store_.Put(&CFConfigData::AuthorizationEndpoint, v);
+}
+void CFConfigStore::SetLoggregatorEndpoint(const std::string& v) {
+  store_.Put(&CFConfigData::LoggregatorEndpoint, v);
+}
+void CFConfigStore::SetDopplerEndpoint(const std::string& v) {
+  store_.Put(&CFConfigData::DopplerEndpoint, v);
+}
+void CFConfigStore::SetUAAEndpoint(const std::string& v) {
+  store_.Put(&CFConfigData::UaaEndpoint, v);
+}
+void CFConfigStore::SetRoutingAPIEndpoint(const std::string& v) {
+  store_.Put(&CFConfigData::RoutingAPIEndpoint, v);
+}
+void CFConfigStore::SetSSHOAuthClient(const std::string& v) {
+  store_.Put(&CFConfigData::SSHOAuthClient, v);
+}
+void CFConfigStore::SetMinCFCLIVersion(const std::string& v) {
+  store_.Put(&CFConfigData::MinCLIVersion, v);
+}
 void CFConfigStore::SetMinRecommendedCFCLIVersion(const std::string& v) {
   store_.Put(&CFConfigData::MinRecommendedCLIVersion, v);
 }
-void CFConfigStore::SetOrganization(const models::OrganizationFields& v) { store_.Put(&CFConfigData::OrganizationFields, v); }
-void CFConfigStore::SetSpace(const models::SpaceFields& v) { store_.Put(&CFConfigData::SpaceFields, v); }
+void CFConfigStore::SetOrganization(const models::OrganizationFields& v) {
+  store_.Put(&CFConfigData::OrganizationFields, v);
+}
+void CFConfigStore::SetSpace(const models::SpaceFields& v) {
+  store_.Put(&CFConfigData::SpaceFields, v);
+}
 void CFConfigStore::SetLocale(const std::string& v) { store_.Put(&CFConfigData::Locale, v); }
 void CFConfigStore::SetSSLDisabled(bool v) { store_.Put(&CFConfigData::SSLDisabled, v); }
 void CFConfigStore::SetTrace(const std::string& v) { store_.Put(&CFConfigData::Trace, v); }
-void CFConfigStore::SetColorEnabled(const std::string& v) { store_.Put(&CFConfigData::ColorEnabled, v); }
+void CFConfigStore::SetColorEnabled(const std::string& v) {
+  store_.Put(&CFConfigData::ColorEnabled, v);
+}
 
 void CFConfigStore::UnsetAPI() {
   store_.Write([](CFConfigData& d) {

@@ -28,7 +28,9 @@ class DocumentStore {
   // `make_data(persistor)` gives the document before its load.
   template <class MakeData>
   DocumentStore(std::unique_ptr<Persistor> persistor, ErrorHandler on_error, MakeData make_data)
-      : persistor_(std::move(persistor)), on_error_(std::move(on_error)), data_(make_data(*persistor_)) {}
+      : persistor_(std::move(persistor)),
+        on_error_(std::move(on_error)),
+        data_(make_data(*persistor_)) {}
 
   template <class F>
   auto Read(F reader) {

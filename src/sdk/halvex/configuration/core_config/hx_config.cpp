@@ -10,12 +10,12 @@
 
 namespace corvel::sdk::configuration::core_config {
 
+using models::record::Field;
+using models::record::Members;
 using platform::Error;
 using platform::Result;
 using platform::Status;
 using platform::json::Value;
-using models::record::Field;
-using models::record::Members;
 
 namespace {
 
@@ -61,8 +61,8 @@ static const Members<AccountsInfo>& MembersOf(const AccountsInfo*) {
 
 static const Members<IAMTokenInfo>& MembersOf(const IAMTokenInfo*) {
   static const Members<IAMTokenInfo> members{
-      Field("iam_id", &IAMTokenInfo::IAMID),     Field("email", &IAMTokenInfo::UserEmail),
-      Field("account", &IAMTokenInfo::Accounts), Field("sub", &IAMTokenInfo::Subject),
+      Field("iam_id", &IAMTokenInfo::IAMID),         Field("email", &IAMTokenInfo::UserEmail),
+      Field("account", &IAMTokenInfo::Accounts),     Field("sub", &IAMTokenInfo::Subject),
       Field("sub_type", &IAMTokenInfo::SubjectType),
   };
   return members;
@@ -129,7 +129,9 @@ const Members<HXConfigData>& MembersOf(const HXConfigData*) {
 
 Value ToJson(const HXConfigData& data) { return models::record::ToJson(data); }
 
-Result<std::string> HXConfigData::Marshal() const { return platform::json::Write(ToJson(*this), 2); }
+Result<std::string> HXConfigData::Marshal() const {
+  return platform::json::Write(ToJson(*this), 2);
+}
 
 Status HXConfigData::Unmarshal(std::string_view bytes) {
   Result<Value> parsed = platform::json::Parse(bytes);
@@ -156,7 +158,8 @@ Result<Value> DecodeTokenClaims(std::string_view token) {
   // The payload is the second of at least three dot-separated parts; a scheme
   // word in front of the token stays in the first part.
   size_t first_dot = token.find('.');
-  size_t second_dot = first_dot == std::string_view::npos ? first_dot : token.find('.', first_dot + 1);
+  size_t second_dot =
+      first_dot == std::string_view::npos ? first_dot : token.find('.', first_dot + 1);
   if (second_dot == std::string_view::npos) return Error("the token has no payload");
   Result<std::string> payload =
       platform::Base64UrlDecode(token.substr(first_dot + 1, second_dot - first_dot - 1));
@@ -177,7 +180,8 @@ IAMTokenInfo NewIAMTokenInfo(std::string_view token) {
 // ---- store
 
 HXConfigStore::HXConfigStore(std::unique_ptr<Persistor> persistor, ErrorHandler on_error)
-    : store_(std::move(persistor), std::move(on_error), [](const Persistor&) { return NewHXConfigData(); }) {}
+    : store_(std::move(persistor), std::move(on_error),
+             [](const Persistor&) { return NewHXConfigData(); }) {}
 
 std::string HXConfigStore::APIEndpoint() { return store_.Get(&HXConfigData::APIEndpoint); }
 std::string HXConfigStore::ConsoleEndpoint() { return store_.Get(&HXConfigData::ConsoleEndpoint); }
@@ -186,7 +190,9 @@ std::string HXConfigStore::IAMToken() { return store_.Get(&HXConfigData::IAMToke
 std::string HXConfigStore::IAMRefreshToken() { return store_.Get(&HXConfigData::IAMRefreshToken); }
 bool HXConfigStore::IsSSLDisabled() { return store_.Get(&HXConfigData::SSLDisabled); }
 models::Account HXConfigStore::CurrentAccount() { return store_.Get(&HXConfigData::Account); }
-models::ResourceGroup HXConfigStore::CurrentResourceGroup() { return store_.Get(&HXConfigData::ResourceGroup); }
+models::ResourceGroup HXConfigStore::CurrentResourceGroup() {
+  return store_.Get(&HXConfigData::ResourceGroup);
+}
 std::optional<std::vector<models::PluginRepo>> HXConfigStore::PluginRepos() {
   return store_.Get(&HXConfigData::PluginRepos);
 }
@@ -195,16 +201,26 @@ std::string HXConfigStore::Trace() { return store_.Get(&HXConfigData::Trace); }
 std::string HXConfigStore::ColorEnabled() { return store_.Get(&HXConfigData::ColorEnabled); }
 int32_t HXConfigStore::HTTPTimeout() { return store_.Get(&HXConfigData::HTTPTimeout); }
 std::string HXConfigStore::CLIInfoEndpoint() { return store_.Get(&HXConfigData::CLIInfoEndpoint); }
-bool HXConfigStore::CheckCLIVersionDisabled() { return store_.Get(&HXConfigData::CheckCLIVersionDisabled); }
+bool HXConfigStore::CheckCLIVersionDisabled() {
+  return store_.Get(&HXConfigData::CheckCLIVersionDisabled);
+}
 bool HXConfigStore::UsageStatsDisabled() { return store_.Get(&HXConfigData::UsageStatsDisabled); }
 std::string HXConfigStore::SDKVersion() { return store_.Get(&HXConfigData::SDKVersion); }
-Duration HXConfigStore::UpdateCheckInterval() { return store_.Get(&HXConfigData::UpdateCheckInterval); }
-Duration HXConfigStore::UpdateRetryCheckInterval() { return store_.Get(&HXConfigData::UpdateRetryCheckInterval); }
-Duration HXConfigStore::UpdateNotificationInterval() { return store_.Get(&HXConfigData::UpdateNotificationInterval); }
+Duration HXConfigStore::UpdateCheckInterval() {
+  return store_.Get(&HXConfigData::UpdateCheckInterval);
+}
+Duration HXConfigStore::UpdateRetryCheckInterval() {
+  return store_.Get(&HXConfigData::UpdateRetryCheckInterval);
+}
+Duration HXConfigStore::UpdateNotificationInterval() {
+  return store_.Get(&HXConfigData::UpdateNotificationInterval);
+}
 bool HXConfigStore::CFEETargeted() { return store_.Get(&HXConfigData::CFEETargeted); }
 
 models::Region HXConfigStore::CurrentRegion() {
-  return store_.Read([](const HXConfigData& d) { return models::Region{d.RegionID, d.Region, d.RegionType}; });
+  return store_.Read([](const HXConfigData& d) {
+    return models::Region{d.RegionID, d.Region, d.RegionType};
+  });
 }
 
 bool HXConfigStore::HasAPIEndpoint() { return !APIEndpoint().empty(); }
@@ -224,7 +240,9 @@ std::string HXConfigStore::IAMID() {
   return store_.Read([](const HXConfigData& d) { return NewIAMTokenInfo(d.IAMToken).IAMID; });
 }
 
-std::string HXConfigStore::IMSAccountID() { return NewIAMTokenInfo(IAMToken()).Accounts.IMSAccountID; }
+std::string HXConfigStore::IMSAccountID() {
+  return NewIAMTokenInfo(IAMToken()).Accounts.IMSAccountID;
+}
 
 std::string CloudNameOf(const std::string& region_id) {
   if (region_id.empty()) return {};
@@ -257,22 +275,42 @@ std::pair<models::PluginRepo, bool> HXConfigStore::PluginRepo(const std::string&
   return {models::PluginRepo{}, false};
 }
 
-void HXConfigStore::SetAPIEndpoint(const std::string& v) { store_.Put(&HXConfigData::APIEndpoint, v); }
-void HXConfigStore::SetConsoleEndpoint(const std::string& v) { store_.Put(&HXConfigData::ConsoleEndpoint, v); }
-void HXConfigStore::SetIAMEndpoint(const std::string& v) { store_.Put(&HXConfigData::IAMEndpoint, v); }
+void HXConfigStore::SetAPIEndpoint(const std::string& v) {
+  store_.Put(&HXConfigData::APIEndpoint, v);
+}
+void HXConfigStore::SetConsoleEndpoint(const std::string& v) {
+  store_.Put(&HXConfigData::ConsoleEndpoint, v);
+}
+void HXConfigStore::SetIAMEndpoint(const std::string& v) {
+  store_.Put(&HXConfigData::IAMEndpoint, v);
+}
 void HXConfigStore::SetAccount(const models::Account& v) { store_.Put(&HXConfigData::Account, v); }
-void HXConfigStore::SetResourceGroup(const models::ResourceGroup& v) { store_.Put(&HXConfigData::ResourceGroup, v); }
+void HXConfigStore::SetResourceGroup(const models::ResourceGroup& v) {
+  store_.Put(&HXConfigData::ResourceGroup, v);
+}
 void HXConfigStore::SetSSLDisabled(bool v) { store_.Put(&HXConfigData::SSLDisabled, v); }
 void HXConfigStore::SetHTTPTimeout(int32_t v) { store_.Put(&HXConfigData::HTTPTimeout, v); }
-void HXConfigStore::SetCheckCLIVersionDisabled(bool v) { store_.Put(&HXConfigData::CheckCLIVersionDisabled, v); }
-void HXConfigStore::SetUpdateCheckInterval(Duration v) { store_.Put(&HXConfigData::UpdateCheckInterval, v); }
-void HXConfigStore::SetUpdateRetryCheckInterval(Duration v) { store_.Put(&HXConfigData::UpdateRetryCheckInterval, v); }
+void HXConfigStore::SetCheckCLIVersionDisabled(bool v) {
+  store_.Put(&HXConfigData::CheckCLIVersionDisabled, v);
+}
+void HXConfigStore::SetUpdateCheckInterval(Duration v) {
+  store_.Put(&HXConfigData::UpdateCheckInterval, v);
+}
+void HXConfigStore::SetUpdateRetryCheckInterval(Duration v) {
+  store_.Put(&HXConfigData::UpdateRetryCheckInterval, v);
+}
 void HXConfigStore::SetUpdateNotificationInterval(Duration v) {
   store_.Put(&HXConfigData::UpdateNotificationInterval, v);
 }
-void HXConfigStore::SetCLIInfoEndpoint(const std::string& v) { store_.Put(&HXConfigData::CLIInfoEndpoint, v); }
-void HXConfigStore::SetUsageStatsDisabled(bool v) { store_.Put(&HXConfigData::UsageStatsDisabled, v); }
-void HXConfigStore::SetColorEnabled(const std::string& v) { store_.Put(&HXConfigData::ColorEnabled, v); }
+void HXConfigStore::SetCLIInfoEndpoint(const std::string& v) {
+  store_.Put(&HXConfigData::CLIInfoEndpoint, v);
+}
+void HXConfigStore::SetUsageStatsDisabled(bool v) {
+  store_.Put(&HXConfigData::UsageStatsDisabled, v);
+}
+void HXConfigStore::SetColorEnabled(const std::string& v) {
+  store_.Put(&HXConfigData::ColorEnabled, v);
+}
 void HXConfigStore::SetLocale(const std::string& v) { store_.Put(&HXConfigData::Locale, v); }
 void HXConfigStore::SetTrace(const std::string& v) { store_.Put(&HXConfigData::Trace, v); }
 void HXConfigStore::SetCFEETargeted(bool v) { store_.Put(&HXConfigData::CFEETargeted, v); }
