@@ -2,6 +2,7 @@
 #include "sdk/halvex/configuration/persistor.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -97,6 +98,20 @@ TEST(DiskPersistorTest, SaveKeepsTheModeOfAnExistingFile) {
   ASSERT_TRUE(persistor.Save(TextDocument("{\"b\": 2}")).ok());
   EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{\"b\": 2}");
   EXPECT_EQ(home.Mode(".halvex/config.json"), 0640);
+}
+
+TEST(DiskPersistorTest, SaveKeepsTheOwnerOfAnExistingFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
+  test::TempDir home;
+  home.WriteFile(".halvex/config.json", "{}", 0600);
+  ASSERT_EQ(::chown(home.Join(".halvex/config.json").c_str(), 4321, 4321), 0);
+  DiskPersistor persistor(home.Join(".halvex/config.json"));
+  ASSERT_TRUE(persistor.Save(TextDocument("{\"d\": 4}")).ok());
+  struct stat st;
+  ASSERT_EQ(::stat(home.Join(".halvex/config.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4321u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST(DiskPersistorTest, SaveThroughASymbolicLinkReplacesItsTarget) {

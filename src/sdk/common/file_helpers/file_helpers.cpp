@@ -109,7 +109,8 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t n
   const std::string target = ResolveLink(path);
   mode_t mode = new_mode;
   struct stat st;
-  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  const bool existed = ::stat(target.c_str(), &st) == 0;
+  if (existed) mode = st.st_mode & 07777;
 
   fs::path folder = fs::path(target).parent_path();
   std::string temp_name =
@@ -123,6 +124,10 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t n
     ::unlink(temp_name.c_str());
     return Error("cannot write " + target + ": " + error.message, error.kind);
   };
+  // Keep the owner too where we may (a superuser saving a user's file).
+  if (existed && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
+    (void)!::fchown(fd, st.st_uid, st.st_gid);
+  }
   if (::fchmod(fd, mode) != 0) return fail(Error(std::strerror(errno)));
   Status written = write(fd, bytes);
   if (!written.ok()) return fail(written.error());
@@ -136,6 +141,12 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t n
     int err = errno;
     ::unlink(temp_name.c_str());
     return SystemError("cannot replace", target, err);
+  }
+  // Make the rename itself durable; a failure here loses nothing already written.
+  int dir_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    (void)::fsync(dir_fd);
+    ::close(dir_fd);
   }
   return {};
 }
