@@ -334,7 +334,8 @@ struct FakeServer::Impl {
   }
 
   static std::string Render(const RecordedRequest& req, const FakeResponse& r) {
-    std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " + ReasonPhrase(r.status) + "\r\n";
+    std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " +
+                      (r.reason.empty() ? std::string(ReasonPhrase(r.status)) : r.reason) + "\r\n";
     if (!r.content_type.empty()) out += "Content-Type: " + r.content_type + "\r\n";
     const bool bodiless = r.status == 204 || r.status == 304 || (r.status >= 100 && r.status < 200);
     if (!bodiless) out += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
@@ -397,7 +398,7 @@ struct FakeServer::Impl {
         std::unique_lock<std::mutex> lock(mu);
         stop_cv.wait_for(lock, r.delay, [&] { return stopping.load(); });
       }
-      if (stopping) return;
+      if (stopping || r.hang_up) return;
       // The whole answer in one write.
       if (!conn.WriteAll(Render(req, r))) return;
       if (EqualFold(req.Header("Connection"), "close")) return;

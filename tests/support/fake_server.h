@@ -49,6 +49,10 @@ struct FakeResponse {
   HeaderList headers;  // further header lines
   // Waited before answering; cut short when the server stops.
   std::chrono::milliseconds delay{0};
+  // Reason phrase of the status line; empty: the usual one for the status.
+  std::string reason{};
+  // Close the connection instead of answering (after the delay).
+  bool hang_up = false;
 
   static FakeResponse Json(int status, std::string body);
   static FakeResponse Text(int status, std::string body);

@@ -77,6 +77,25 @@ TEST(FakeServer, HandlerSeesTheRequestAndMayDecline) {
   EXPECT_EQ(*second->Header("Content-Type"), "text/plain; charset=utf-8");
 }
 
+TEST(FakeServer, ReasonPhraseAndHangUp) {
+  FakeServer server;
+  FakeResponse teapot = FakeResponse::Json(418, "{}");
+  teapot.reason = "I'm a teapot";
+  FakeResponse gone;
+  gone.hang_up = true;
+  server.On("GET", "/teapot", teapot).On("GET", "/gone", gone);
+  HttpConnection conn = Trusting(server);
+  auto r = Send(conn, "GET", server.url() + "/teapot");
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(r->status, "418 I'm a teapot");
+  // A fresh connection: on a reused one libcurl sends again once after a hang-up.
+  HttpConnection fresh = Trusting(server);
+  auto dropped = Send(fresh, "GET", server.url() + "/gone");
+  ASSERT_FALSE(dropped.ok());
+  EXPECT_TRUE(platform::IsHttpError(dropped.error(), platform::HttpErrorKind::kOther)) << dropped.error().message;
+  EXPECT_EQ(server.request_count(), 2u);
+}
+
 TEST(FakeServer, QueryAndFormHelpers) {
   RecordedRequest r;
   r.query = "limit=50&resource_group.id=a%2Fb&empty=&flag";
