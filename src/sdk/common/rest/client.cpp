@@ -41,12 +41,8 @@ std::shared_ptr<platform::HttpTransport> DefaultHTTPClient() {
   return client;
 }
 
-Status Client::Do(Request& request, const Target& result, const Target& error,
-                  platform::HttpResponse* response) const {
-  auto built = request.Build();
-  if (!built.ok()) return built.error();
-  platform::HttpRequest& req = *built;
-  for (const auto& [name, values] : DefaultHeader.all()) {
+void ApplyDefaultHeaders(platform::HttpRequest& req, const Header& defaults) {
+  for (const auto& [name, values] : defaults.all()) {
     if (platform::FindHeader(req.headers, name) != nullptr) continue;
     for (const auto& v : values) req.headers.push_back({name, v});
   }
@@ -56,6 +52,14 @@ Status Client::Do(Request& request, const Target& result, const Target& error,
   if (platform::FindHeader(req.headers, "Content-Type") == nullptr) {
     req.headers.push_back({"Content-Type", "application/json"});
   }
+}
+
+Status Client::Do(Request& request, const Target& result, const Target& error,
+                  platform::HttpResponse* response) const {
+  auto built = request.Build();
+  if (!built.ok()) return built.error();
+  platform::HttpRequest& req = *built;
+  ApplyDefaultHeaders(req, DefaultHeader);
   if (req.timeout.count() == 0) req.timeout = Timeout;
 
   auto transport = HTTPClient ? HTTPClient : DefaultHTTPClient();

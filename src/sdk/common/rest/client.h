@@ -66,6 +66,11 @@ class Target {
 // connection with default settings (certificate checks on).
 std::shared_ptr<platform::HttpTransport> DefaultHTTPClient();
 
+// Adds to a built request what every client sends: the values of each
+// default header the request has none of, then Accept and Content-Type
+// "application/json" where the request has none.
+void ApplyDefaultHeaders(platform::HttpRequest& request, const Header& defaults);
+
 struct Client {
   std::shared_ptr<platform::HttpTransport> HTTPClient;  // null: DefaultHTTPClient()
   Header DefaultHeader;                                 // added where a request has none
