@@ -19,7 +19,6 @@ namespace corvel::sdk::rest {
 // Error kinds of the REST client in platform::Error::kind.
 inline constexpr int kErrorResponse = 5001;
 inline constexpr int kEmptyBodyError = 5002;
-inline constexpr int kInvalidJSONRequest = 5003;
 
 // A status outside 200..299: the status and the whole answer body.
 struct ErrorResponse {
