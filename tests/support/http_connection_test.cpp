@@ -117,6 +117,19 @@ TEST(HttpConnection, MethodsAndBodiesOnTheWire) {
   }
 }
 
+TEST(HttpConnection, AcceptWithAnEmptyValueIsSentOnce) {
+  FakeServer server;
+  server.SetDefault(FakeResponse::Json(201, "{}"));
+  HttpConnection conn(Trusting(server));
+  HttpRequest req;
+  req.method = "POST";
+  req.url = server.url() + "/v1/instances";
+  req.headers = {{"Accept", ""}, {"Content-Type", "application/json"}};
+  req.body = "{}\n";
+  ASSERT_TRUE(conn.Send(req).ok());
+  EXPECT_EQ(server.last_request().HeaderValues("Accept"), std::vector<std::string>{""});
+}
+
 TEST(HttpConnection, HeadReturnsHeadersWithoutBody) {
   FakeServer server;
   server.SetDefault(FakeResponse::Json(200, "body"));

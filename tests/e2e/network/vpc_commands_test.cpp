@@ -1,0 +1,362 @@
+// The VPC commands through the built program and the fake regional API.
+#include <gtest/gtest.h>
+
+#include "e2e/network/network_e2e.h"
+
+namespace corvel::e2e {
+namespace {
+
+Json VpcJson(const std::string& id, const std::string& name, bool is_default = false,
+             Json tags = Json::array()) {
+  Json v = {{"created_at", ThreeDaysAgo()},
+            {"crn", "crn:v1:vpc:" + id},
+            {"href", "https://api.example.com/v1/vpcs/" + id},
+            {"id", id},
+            {"is_default", is_default},
+            {"name", name},
+            {"status", "available"}};
+  if (!tags.empty()) v["tags"] = tags;
+  return v;
+}
+
+Rows VpcHeading() { return {{"ID", "Name", "Default", "Created", "Status", "Tags"}}; }
+
+class VpcCommands : public NetworkE2E {};
+
+TEST_F(VpcCommands, ListOverSeveralPagesSendsLimitThenStartAndPrintsOneTable) {
+  std::vector<Json> vpcs;
+  for (int i = 0; i < 120; ++i) {
+    char id[40];
+    std::snprintf(id, sizeof id, "r006-%04d-aaaa-bbbb-cccc", i);
+    vpcs.push_back(
+        VpcJson(id, "net-" + std::to_string(i), i == 0, i == 1 ? Json{"a", "b"} : Json::array()));
+  }
+  api.SetHandler([&](const test::RecordedRequest& r) -> std::optional<test::FakeResponse> {
+    size_t first = 0;
+    if (r.query == "limit=50&start=page%2F2") first = 50;
+    if (r.query == "limit=50&start=page%2F3") first = 100;
+    Json page = {{"first", {{"href", "https://api.example.com/v1/vpcs?limit=50"}}},
+                 {"limit", 50},
+                 {"total_count", 120},
+                 {"vpcs", Json::array()}};
+    for (size_t i = first; i < std::min<size_t>(first + 50, 120); ++i)
+      page["vpcs"].push_back(vpcs[i]);
+    if (first < 100) {
+      page["next"] = {{"href", "https://api.example.com/v1/vpcs?limit=50&start=page%2F" +
+                                   std::to_string(first / 50 + 2)}};
+    }
+    return test::FakeResponse::Json(200, page.dump());
+  });
+
+  auto r = Run({"vpcs"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  Rows rows = VpcHeading();
+  for (int i = 0; i < 120; ++i) {
+    rows.push_back({vpcs[i]["id"], vpcs[i]["name"], i == 0 ? "yes" : "no", "3 days ago",
+                    "available", i == 1 ? "a,b" : "-"});
+  }
+  EXPECT_EQ(r.out, Progress("Listing VPCs") + Tabulate(rows));
+  auto requests = api.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  ExpectRequest(requests[0], "GET", "/v1/vpcs?limit=50");
+  ExpectRequest(requests[1], "GET", "/v1/vpcs?limit=50&start=page%2F2");
+  ExpectRequest(requests[2], "GET", "/v1/vpcs?limit=50&start=page%2F3");
+  EXPECT_EQ(api.connections(), 1) << "the pages share one kept-alive connection";
+}
+
+TEST_F(VpcCommands, ListWithJsonPrintsOneArrayOfAllRecordsWithoutProgressLine) {
+  const Json vpc = VpcJson("v-1", "one", true, {"x"});
+  Json page = {{"limit", 50}, {"vpcs", {vpc}}};
+  api.On("GET", "/v1/vpcs", test::FakeResponse::Json(200, page.dump()));
+  auto r = Run({"vpcs", "--json", "--tag", "x"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  Json expected = Json::array({vpc});
+  expected[0]["created_at"] = WithMillis(expected[0]["created_at"]);
+  EXPECT_EQ(r.out, expected.dump(4));
+  ExpectRequest(OnlyRequest(), "GET", "/v1/vpcs?limit=50&tag=x");
+}
+
+TEST_F(VpcCommands, EmptyListPrintsHeadingAloneOrNullWithJson) {
+  api.On("GET", "/v1/vpcs", test::FakeResponse::Json(200, R"({"limit":50,"vpcs":[]})"));
+  auto r = Run({"vpcs"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, Progress("Listing VPCs") + Tabulate(VpcHeading()));
+  auto j = Run({"vpcs", "--json"});
+  ASSERT_EQ(j.exit_code, 0) << j.Describe();
+  EXPECT_EQ(j.out, "null");
+}
+
+TEST_F(VpcCommands, FailingSecondPageReportsTheErrorDocumentAndPrintsNothingRead) {
+  api.SetHandler([](const test::RecordedRequest& r) -> std::optional<test::FakeResponse> {
+    if (r.query == "limit=50") {
+      return test::FakeResponse::Json(
+          200, Json{{"vpcs", {VpcJson("v-1", "one")}},
+                    {"next", {{"href", "https://api.example.com/v1/vpcs?start=s2"}}}}
+                   .dump());
+    }
+    return test::FakeResponse::Json(404, ErrorDocument());
+  });
+  auto r = Run({"vpcs"});
+  EXPECT_EQ(r.exit_code, 2) << r.Describe();
+  EXPECT_EQ(r.out, Progress("Listing VPCs") + ErrorTable());
+}
+
+TEST_F(VpcCommands, RepeatedCursorEndsTheListWithAFailureInsteadOfLoopingForever) {
+  api.SetDefault(test::FakeResponse::Json(
+      200, Json{{"vpcs", {VpcJson("v-1", "one")}},
+                {"next", {{"href", "https://api.example.com/v1/vpcs?start=same"}}}}
+               .dump()));
+  auto r = Run({"vpcs"});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.out, Progress("Listing VPCs") +
+                       Failed("the next page link of the list repeats the start value \"same\" "
+                              "already followed"));
+  EXPECT_EQ(api.request_count(), 2u);
+}
+
+TEST_F(VpcCommands, NextLinkWithoutStartEndsTheListWithAFailure) {
+  api.SetDefault(test::FakeResponse::Json(
+      200, Json{{"vpcs", {VpcJson("v-1", "one")}},
+                {"next", {{"href", "https://api.example.com/v1/vpcs?limit=50"}}}}
+               .dump()));
+  auto r = Run({"vpcs"});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_NE(r.out.find("FAILED\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("v-1"), std::string::npos) << "nothing of the pages read is printed";
+  EXPECT_EQ(api.request_count(), 1u);
+}
+
+TEST_F(VpcCommands, GetShowsTheDetailView) {
+  api.On("GET", "/v1/vpcs/v-1",
+         test::FakeResponse::Json(200, VpcJson("v-1", "web", false, {"t1", "t2"}).dump()));
+  auto r = Run({"vpc", "v-1"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, Progress("Getting VPC v-1") + Tabulate({{"", ""},
+                                                           {"ID", "v-1"},
+                                                           {"Name", "web"},
+                                                           {"Default", "no"},
+                                                           {"Created", "3 days ago"},
+                                                           {"Status", "available"},
+                                                           {"Tags", "t1,t2"}}));
+  ExpectRequest(OnlyRequest(), "GET", "/v1/vpcs/v-1");
+}
+
+TEST_F(VpcCommands, GetWithJsonPrintsOnlyTheRecord) {
+  Json vpc = VpcJson("v-1", "web");
+  api.On("GET", "/v1/vpcs/v-1", test::FakeResponse::Json(200, vpc.dump()));
+  auto r = Run({"vpc", "v-1", "--json"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  // The time stamp comes back with its milliseconds written out; a false
+  // is_default is left out like every unset member.
+  vpc["created_at"] = WithMillis(vpc["created_at"]);
+  vpc.erase("is_default");
+  EXPECT_EQ(r.out, vpc.dump(4));
+}
+
+TEST_F(VpcCommands, GetOfAnUnknownVpcPrintsTheErrorTableWithStatusTwo) {
+  api.On("GET", "/v1/vpcs/nope", test::FakeResponse::Json(404, ErrorDocument()));
+  auto r = Run({"vpc", "nope"});
+  EXPECT_EQ(r.exit_code, 2) << r.Describe();
+  EXPECT_EQ(r.out, Progress("Getting VPC nope") + ErrorTable());
+}
+
+TEST_F(VpcCommands, OperandChecksFailWithStatusOneAndNoRequest) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"vpc"}, "vpc id is required"},
+      {{"vpc", "a", "b"}, "vpc id is required"},
+      {{"vpc-create"}, "vpc name is required"},
+      {{"vpc-delete"}, "vpc id is required"},
+      {{"vpc-update"}, "vpc id is required"},
+      {{"vpc-update", "v-1"}, "vpc name is required"},
+      {{"vpc-default-network-acl-set", "v-1"}, "VPC id and ACL ID are required"},
+  };
+  for (const auto& c : cases) {
+    auto r = Run(c.args);
+    EXPECT_EQ(r.exit_code, 1) << c.args[0] << r.Describe();
+    EXPECT_EQ(r.out, Failed(c.message)) << c.args[0];
+  }
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
+TEST_F(VpcCommands, UpdateWithoutNameFailsBeforeTheLoginCheck) {
+  home.WriteConfig(test::TestHome::LoggedInConfig("not-a-token", "r", "https://127.0.0.1:9"));
+  auto r = Run({"vpc-update", "v-1"});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.out, Failed("vpc name is required"));
+}
+
+TEST_F(VpcCommands, CreateSendsTheBodyOfItsFlags) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string body;
+  };
+  const Case cases[] = {
+      {{"vpc-create", "web"}, R"({"name":"web"})"},
+      {{"vpc-create", "web", "--default"}, R"({"is_default":true,"name":"web"})"},
+      {{"vpc-create", "web", "--default-network-acl", "acl-9"},
+       R"({"default_network_acl":{"id":"acl-9"},"name":"web"})"},
+  };
+  for (const auto& c : cases) {
+    api.ClearRecords();
+    api.Set("POST", "/v1/vpcs", test::FakeResponse::Json(201, VpcJson("v-new", "web").dump()));
+    auto r = Run(c.args);
+    ASSERT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ(r.out,
+              "Creating VPC web in resource group Default under account Test Account as user "
+              "ops@example.com...\n" +
+                  Tabulate({{"", ""},
+                            {"ID", "v-new"},
+                            {"Name", "web"},
+                            {"Default", "no"},
+                            {"Created", "3 days ago"},
+                            {"Status", "available"},
+                            {"Tags", "-"}}));
+    ExpectRequest(OnlyRequest(), "POST", "/v1/vpcs", c.body);
+  }
+}
+
+TEST_F(VpcCommands, CreateFailureShowsTheErrorTable) {
+  api.On("POST", "/v1/vpcs", test::FakeResponse::Json(400, ErrorDocument()));
+  auto r = Run({"vpc-create", "web", "--json"});
+  EXPECT_EQ(r.exit_code, 2) << r.Describe();
+  EXPECT_EQ(r.out, ErrorTable());
+}
+
+TEST_F(VpcCommands, UpdateSendsTheNewName) {
+  api.On("PATCH", "/v1/vpcs/v-1", test::FakeResponse::Json(200, VpcJson("v-1", "renamed").dump()));
+  auto r = Run({"vpc-update", "v-1", "--name", "renamed", "--json"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out.rfind("{\n    \"created_at\": ", 0), 0u) << r.out;
+  ExpectRequest(OnlyRequest(), "PATCH", "/v1/vpcs/v-1", R"({"name":"renamed"})");
+}
+
+const char kDeleteQuestion[] = "This will delete VPC v-1 and cannot be undone. Continue?> ";
+
+TEST_F(VpcCommands, DeleteAnsweredNoAbortsWithStatusZeroAndNoRequest) {
+  for (const char* answer : {"n\n", "no\n", "\n"}) {
+    auto r = Run({"vpc-delete", "v-1"}, std::string(answer));
+    EXPECT_EQ(r.exit_code, 0) << r.Describe();
+    std::string echoed = std::string(answer);
+    EXPECT_EQ(r.out, kDeleteQuestion + echoed + "Aborted.\n");
+  }
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
+TEST_F(VpcCommands, DeleteAnsweredYesDeletes) {
+  api.On("DELETE", "/v1/vpcs/v-1", test::FakeResponse::Text(204, ""));
+  auto r = Run({"vpc-delete", "v-1"}, std::string("y\n"));
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, std::string(kDeleteQuestion) + "y\n" + Progress("Deleting VPC v-1") +
+                       "OK\nVPC v-1 is deleted.\n");
+  ExpectRequest(OnlyRequest(), "DELETE", "/v1/vpcs/v-1");
+}
+
+TEST_F(VpcCommands, DeleteNotAnsweredFailsWithStatusOneAndTheReadingError) {
+  auto r = Run({"vpc-delete", "v-1"});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.out, std::string(kDeleteQuestion) + "\n");
+  EXPECT_EQ(r.err, "Could not read from input: EOF\n");
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
+TEST_F(VpcCommands, DeleteWithForceAsksNothing) {
+  api.On("DELETE", "/v1/vpcs/v-1", test::FakeResponse::Text(204, ""));
+  for (const char* force : {"-f", "--force"}) {
+    auto r = Run({"vpc-delete", force, "v-1"});
+    ASSERT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ(r.out, Progress("Deleting VPC v-1") + "OK\nVPC v-1 is deleted.\n");
+  }
+}
+
+TEST_F(VpcCommands, DeleteOfAnUnknownVpcShowsTheErrorTable) {
+  api.On("DELETE", "/v1/vpcs/v-1", test::FakeResponse::Json(404, ErrorDocument()));
+  auto r = Run({"vpc-delete", "-f", "v-1"});
+  EXPECT_EQ(r.exit_code, 2) << r.Describe();
+  EXPECT_EQ(r.out, Progress("Deleting VPC v-1") + ErrorTable());
+}
+
+TEST_F(VpcCommands, DeleteWithExpiredLoginFailsAfterTheProgressLine) {
+  home.WriteConfig(test::TestHome::LoggedInConfig("not-a-token", "r", "https://127.0.0.1:9"));
+  auto r = Run({"vpc-delete", "-f", "v-1"});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  // The user's e-mail comes from the token, which does not decode.
+  EXPECT_EQ(r.out,
+            Progress("Deleting VPC v-1", "") + Failed("Please login first using 'hx login'"));
+}
+
+TEST_F(VpcCommands, MissingLoginFailsBeforeTheProgressLine) {
+  home.WriteConfig(test::TestHome::LoggedInConfig("not-a-token", "r", "https://127.0.0.1:9"));
+  auto r = Run({"vpcs"});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.out, Failed("Please login first using 'hx login'"));
+}
+
+TEST_F(VpcCommands, SetDefaultAclSendsItsIdAndPrintsTheAclDetail) {
+  Json acl = {{"created_at", ThreeDaysAgo()},
+              {"id", "acl-1"},
+              {"name", "edge"},
+              {"resource_group", {{"id", "rg-1"}, {"name", "Default"}}},
+              {"rules",
+               {{{"action", "allow"},
+                 {"direction", "egress"},
+                 {"id", "r-2"},
+                 {"name", "out"},
+                 {"protocol", "all"},
+                 {"source", "0.0.0.0/0"},
+                 {"destination", "0.0.0.0/0"},
+                 {"created_at", ThreeDaysAgo()}},
+                {{"action", "deny"},
+                 {"direction", "ingress"},
+                 {"id", "r-1"},
+                 {"name", "ssh"},
+                 {"ip_version", "ipv4"},
+                 {"protocol", "tcp"},
+                 {"port_min", 22},
+                 {"port_max", 22},
+                 {"source", "10.0.0.0/8"},
+                 {"destination", "0.0.0.0/0"},
+                 {"created_at", ThreeDaysAgo()}}}},
+              {"subnets", {{{"id", "s-1"}, {"name", "front"}}}}};
+  api.On("PUT", "/v1/vpcs/v-1/default_network_acl", test::FakeResponse::Json(201, acl.dump()));
+  auto r = Run({"vpc-default-network-acl-set", "v-1", "acl-1"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  const Rows rule_heading = {
+      {"ID", "Name", "Action", "IPv*", "Protocol", "Source", "Destination", "Created"}};
+  Rows ingress = rule_heading;
+  ingress.push_back({"r-1", "ssh", "deny", "ipv4", "tcp Ports:Min=22,Max=22", "10.0.0.0/8",
+                     "0.0.0.0/0", "3 days ago"});
+  Rows egress = rule_heading;
+  egress.push_back({"r-2", "out", "allow", "-", "all", "0.0.0.0/0", "0.0.0.0/0", "3 days ago"});
+  EXPECT_EQ(r.out, Progress("Setting default network acl acl-1 of VPC v-1") +
+                       Tabulate({{"", ""},
+                                 {"ID", "acl-1"},
+                                 {"Name", "edge"},
+                                 {"Created", "3 days ago"},
+                                 {"Resource Group", "Default(rg-1)"},
+                                 {"Tags", "-"}}) +
+                       Tabulate({{"", ""}, {"Rules", ""}}) + "\ningress\n" + Tabulate(ingress) +
+                       "\negress\n" + Tabulate(egress) + Tabulate({{"", ""}, {"Subnets", ""}}) +
+                       Tabulate({{"ID", "Name"}, {"s-1", "front"}}));
+  ExpectRequest(OnlyRequest(), "PUT", "/v1/vpcs/v-1/default_network_acl", R"({"id":"acl-1"})");
+}
+
+TEST_F(VpcCommands, SetDefaultAclWithExpiredLoginFailsAfterTheProgressLine) {
+  home.WriteConfig(test::TestHome::LoggedInConfig("not-a-token", "r", "https://127.0.0.1:9"));
+  auto r = Run({"vpc-default-network-acl-set", "v-1", "acl-1"});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.out, Progress("Setting default network acl acl-1 of VPC v-1", "") +
+                       Failed("Please login first using 'hx login'"));
+}
+
+TEST_F(VpcCommands, PercentSignsInOperandsArePrintedAsTyped) {
+  api.On("GET", "/v1/vpcs/a%25d", test::FakeResponse::Json(404, ErrorDocument()));
+  auto r = Run({"vpc", "a%d"});
+  EXPECT_EQ(r.out.rfind(Progress("Getting VPC a%d"), 0), 0u) << r.out;
+}
+
+}  // namespace
+}  // namespace corvel::e2e
