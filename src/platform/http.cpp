@@ -60,7 +60,8 @@ const Loaded& Library() {
     void* lib = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) {
       const char* why = dlerror();
-      loaded.error = std::string("cannot load ") + kLibraryName + (why ? std::string(": ") + why : std::string());
+      loaded.error = std::string("cannot load ") + kLibraryName +
+                     (why ? std::string(": ") + why : std::string());
       return;
     }
     CurlApi api;
@@ -77,7 +78,8 @@ const Loaded& Library() {
               Resolve(lib, "curl_slist_free_all", api.slist_free_all, err);
     if (!ok) return;
     if (CURLcode rc = api.global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
-      loaded.error = std::string("cannot initialise ") + kLibraryName + ": " + api.easy_strerror(rc);
+      loaded.error =
+          std::string("cannot initialise ") + kLibraryName + ": " + api.easy_strerror(rc);
       return;
     }
     loaded.api = api;
@@ -85,11 +87,14 @@ const Loaded& Library() {
   return loaded;
 }
 
-Error MakeError(HttpErrorKind kind, std::string message) { return Error(std::move(message), static_cast<int>(kind)); }
+Error MakeError(HttpErrorKind kind, std::string message) {
+  return Error(std::move(message), static_cast<int>(kind));
+}
 
 bool EqualFold(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -113,12 +118,16 @@ bool IsTokenChar(unsigned char c) {
 }
 
 bool IsToken(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); });
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+    return IsTokenChar(static_cast<unsigned char>(c));
+  });
 }
 
 // Refuses what would let a caller's text change the request's framing.
 std::optional<Error> Validate(const HttpRequest& request) {
-  auto invalid = [&](std::string why) { return MakeError(HttpErrorKind::kInvalidRequest, Prefix(request) + why); };
+  auto invalid = [&](std::string why) {
+    return MakeError(HttpErrorKind::kInvalidRequest, Prefix(request) + why);
+  };
   if (!IsToken(request.method)) return invalid("invalid method \"" + request.method + "\"");
   std::string_view url = request.url;
   if (!(url.starts_with("http://") || url.starts_with("https://"))) {
@@ -131,7 +140,8 @@ std::optional<Error> Validate(const HttpRequest& request) {
   for (const auto& h : request.headers) {
     if (!IsToken(h.name)) return invalid("invalid header field name \"" + h.name + "\"");
     for (char c : h.value) {
-      if (c == '\r' || c == '\n' || c == '\0') return invalid("invalid header field value for \"" + h.name + "\"");
+      if (c == '\r' || c == '\n' || c == '\0')
+        return invalid("invalid header field value for \"" + h.name + "\"");
     }
   }
   return std::nullopt;
@@ -157,7 +167,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
       std::string_view rest = line.substr(sp + 1);
       r.status = std::string(rest);
       int code = 0;
-      for (size_t i = 0; i < rest.size() && i < 3 && std::isdigit(static_cast<unsigned char>(rest[i])); ++i) {
+      for (size_t i = 0;
+           i < rest.size() && i < 3 && std::isdigit(static_cast<unsigned char>(rest[i])); ++i) {
         code = code * 10 + (rest[i] - '0');
       }
       r.status_code = code;
@@ -168,7 +179,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   if ((line.front() == ' ' || line.front() == '\t') && !r.headers.empty()) {
     // An obsolete folded continuation: joined to the value before it.
     size_t start = line.find_first_not_of(" \t");
-    if (start != std::string_view::npos) r.headers.back().value += " " + std::string(line.substr(start));
+    if (start != std::string_view::npos)
+      r.headers.back().value += " " + std::string(line.substr(start));
     return n;
   }
   size_t colon = line.find(':');
@@ -186,7 +198,9 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-bool HasHeader(const HttpHeaders& headers, std::string_view name) { return FindHeader(headers, name) != nullptr; }
+bool HasHeader(const HttpHeaders& headers, std::string_view name) {
+  return FindHeader(headers, name) != nullptr;
+}
 
 const char* EnvOrNull(const char* name) {
   const char* v = std::getenv(name);
@@ -231,7 +245,9 @@ HttpConnection::~HttpConnection() {
 }
 
 HttpConnection::HttpConnection(HttpConnection&& other) noexcept
-    : options_(std::move(other.options_)), stats_(other.stats_), handle_(std::exchange(other.handle_, nullptr)) {}
+    : options_(std::move(other.options_)),
+      stats_(other.stats_),
+      handle_(std::exchange(other.handle_, nullptr)) {}
 
 HttpConnection& HttpConnection::operator=(HttpConnection&& other) noexcept {
   if (this != &other) {
@@ -250,7 +266,8 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
 
   if (handle_ == nullptr) {
     handle_ = api.easy_init();
-    if (handle_ == nullptr) return MakeError(HttpErrorKind::kOther, Prefix(request) + "cannot make a libcurl handle");
+    if (handle_ == nullptr)
+      return MakeError(HttpErrorKind::kOther, Prefix(request) + "cannot make a libcurl handle");
   }
   CURL* curl = static_cast<CURL*>(handle_);
   // Reset drops the previous request's options but keeps the connection
@@ -274,8 +291,8 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
   set(curl, CURLOPT_WRITEDATA, &collector);
 
   // Method and body.
-  const bool sends_body = !request.body.empty() || request.method == "POST" || request.method == "PUT" ||
-                          request.method == "PATCH";
+  const bool sends_body = !request.body.empty() || request.method == "POST" ||
+                          request.method == "PUT" || request.method == "PATCH";
   if (request.method == "HEAD") {
     set(curl, CURLOPT_NOBODY, 1L);
   } else if (request.method != "GET") {
@@ -293,24 +310,32 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
   bool list_ok = true;
   auto append = [&](const std::string& line) {
     curl_slist* next = api.slist_append(list, line.c_str());
-    if (next == nullptr) list_ok = false; else list = next;
+    if (next == nullptr)
+      list_ok = false;
+    else
+      list = next;
   };
-  for (const auto& h : request.headers) append(h.value.empty() ? h.name + ";" : h.name + ": " + h.value);
+  for (const auto& h : request.headers)
+    append(h.value.empty() ? h.name + ";" : h.name + ": " + h.value);
   if (!HasHeader(request.headers, "Accept")) append("Accept:");
   if (sends_body && !HasHeader(request.headers, "Content-Type")) append("Content-Type:");
   if (!HasHeader(request.headers, "Expect")) append("Expect:");
   struct ListGuard {
     const CurlApi& api;
     curl_slist*& list;
-    ~ListGuard() { if (list != nullptr) api.slist_free_all(list); }
+    ~ListGuard() {
+      if (list != nullptr) api.slist_free_all(list);
+    }
   } guard{api, list};
   if (!list_ok) return MakeError(HttpErrorKind::kOther, Prefix(request) + "out of memory");
   set(curl, CURLOPT_HTTPHEADER, list);
 
   // Limits.
-  if (request.timeout.count() > 0) set(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  if (request.timeout.count() > 0)
+    set(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
   auto setup_limit = request.connect_timeout + request.tls_handshake_timeout;
-  if (setup_limit.count() > 0) set(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(setup_limit.count()));
+  if (setup_limit.count() > 0)
+    set(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(setup_limit.count()));
   if (options_.tcp_keepalive.count() > 0) {
     set(curl, CURLOPT_TCP_KEEPALIVE, 1L);
     set(curl, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options_.tcp_keepalive.count()));
@@ -325,8 +350,10 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
     set(curl, CURLOPT_SSL_VERIFYPEER, 0L);
     set(curl, CURLOPT_SSL_VERIFYHOST, 0L);
   }
-  const char* ca_file = !options_.ca_file.empty() ? options_.ca_file.c_str() : EnvOrNull("SSL_CERT_FILE");
-  const char* ca_dir = !options_.ca_dir.empty() ? options_.ca_dir.c_str() : EnvOrNull("SSL_CERT_DIR");
+  const char* ca_file =
+      !options_.ca_file.empty() ? options_.ca_file.c_str() : EnvOrNull("SSL_CERT_FILE");
+  const char* ca_dir =
+      !options_.ca_dir.empty() ? options_.ca_dir.c_str() : EnvOrNull("SSL_CERT_DIR");
   if (ca_file != nullptr) set(curl, CURLOPT_CAINFO, ca_file);
   if (ca_dir != nullptr) set(curl, CURLOPT_CAPATH, ca_dir);
 
@@ -350,7 +377,8 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
 
   if (rc == CURLE_OK) return std::move(collector.response);
 
-  std::string cause = error_text[0] != '\0' ? std::string(error_text) : std::string(api.easy_strerror(rc));
+  std::string cause =
+      error_text[0] != '\0' ? std::string(error_text) : std::string(api.easy_strerror(rc));
   HttpErrorKind kind = HttpErrorKind::kOther;
   switch (rc) {
     case CURLE_OPERATION_TIMEDOUT: {

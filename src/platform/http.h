@@ -45,8 +45,8 @@ struct HttpRequest {
 
 struct HttpResponse {
   int status_code = 0;
-  std::string status;  // "200 OK": the code and the reason phrase as received
-  std::string proto;   // "HTTP/1.1"
+  std::string status;   // "200 OK": the code and the reason phrase as received
+  std::string proto;    // "HTTP/1.1"
   HttpHeaders headers;  // in received order
   std::string body;
 
@@ -56,18 +56,20 @@ struct HttpResponse {
 // Error::kind values of a failed Send. The message is Go-like:
 // `<Method> "<url>": <cause>`, e.g. `Get "https://h/v1/x": connection refused`.
 enum class HttpErrorKind : int {
-  kOther = 100,          // any other transport failure (reset, bad answer, ...)
-  kTimeout = 101,        // HttpRequest::timeout passed before the answer was complete
-  kDial = 102,           // name lookup, refused/unreachable connection, connect time-out
-  kTlsUnknownAuthority = 103,  // certificate chain not trusted
-  kTlsHostMismatch = 104,      // certificate not valid for the host name asked for
+  kOther = 100,                  // any other transport failure (reset, bad answer, ...)
+  kTimeout = 101,                // HttpRequest::timeout passed before the answer was complete
+  kDial = 102,                   // name lookup, refused/unreachable connection, connect time-out
+  kTlsUnknownAuthority = 103,    // certificate chain not trusted
+  kTlsHostMismatch = 104,        // certificate not valid for the host name asked for
   kTlsInvalidCertificate = 105,  // expired, not yet valid, not allowed to sign, ...
-  kTlsHandshake = 106,   // TLS failure other than certificate checks
-  kInvalidRequest = 107, // refused before sending: CR/LF in a header, bad URL or method
-  kUnavailable = 108,    // libcurl could not be loaded
+  kTlsHandshake = 106,           // TLS failure other than certificate checks
+  kInvalidRequest = 107,         // refused before sending: CR/LF in a header, bad URL or method
+  kUnavailable = 108,            // libcurl could not be loaded
 };
 
-inline bool IsHttpError(const Error& e, HttpErrorKind kind) { return e.kind == static_cast<int>(kind); }
+inline bool IsHttpError(const Error& e, HttpErrorKind kind) {
+  return e.kind == static_cast<int>(kind);
+}
 inline bool IsHttpTimeout(const Error& e) { return IsHttpError(e, HttpErrorKind::kTimeout); }
 
 // The HTTP transport seam: one exchange per call. Tracing and test doubles

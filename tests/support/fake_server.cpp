@@ -1,6 +1,7 @@
 // A scripted HTTPS server on a loopback port that records every request it gets.
 #include "support/fake_server.h"
 
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
@@ -19,11 +20,9 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <thread>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "support/tokens.h"
 
@@ -32,7 +31,8 @@ namespace {
 
 bool EqualFold(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -66,7 +66,8 @@ HeaderList SplitPairs(std::string_view s, bool decode) {
   size_t start = 0;
   while (true) {
     size_t amp = s.find('&', start);
-    std::string_view part = s.substr(start, amp == std::string_view::npos ? std::string_view::npos : amp - start);
+    std::string_view part =
+        s.substr(start, amp == std::string_view::npos ? std::string_view::npos : amp - start);
     size_t eq = part.find('=');
     std::string name(part.substr(0, eq));
     std::string value(eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1));
@@ -121,34 +122,56 @@ FakeResponse FakeResponse::Text(int status, std::string body) {
   return r;
 }
 
-
 namespace {
 
 const char* ReasonPhrase(int status) {
   switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 409: return "Conflict";
-    case 412: return "Precondition Failed";
-    case 415: return "Unsupported Media Type";
-    case 422: return "Unprocessable Entity";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
+    case 100:
+      return "Continue";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 202:
+      return "Accepted";
+    case 204:
+      return "No Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 304:
+      return "Not Modified";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 409:
+      return "Conflict";
+    case 412:
+      return "Precondition Failed";
+    case 415:
+      return "Unsupported Media Type";
+    case 422:
+      return "Unprocessable Entity";
+    case 429:
+      return "Too Many Requests";
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    case 504:
+      return "Gateway Timeout";
+    default:
+      return "Status";
   }
 }
 
@@ -163,7 +186,8 @@ std::string Trim(std::string_view s) {
 // server is noticed.
 class TlsConnection {
  public:
-  TlsConnection(SSL_CTX* ctx, int fd, const std::atomic<bool>& stopping) : fd_(fd), stopping_(stopping) {
+  TlsConnection(SSL_CTX* ctx, int fd, const std::atomic<bool>& stopping)
+      : fd_(fd), stopping_(stopping) {
     timeval tv{0, 50 * 1000};
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     ssl_ = SSL_new(ctx);
@@ -233,7 +257,8 @@ bool ParseHead(std::string_view head, RecordedRequest& req) {
   size_t start = 0;
   while (start < head.size()) {
     size_t lf = head.find('\n', start);
-    std::string_view line = head.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+    std::string_view line =
+        head.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.push_back(line);
     if (lf == std::string_view::npos) break;
@@ -370,7 +395,8 @@ struct FakeServer::Impl {
         return;
       }
       size_t body_start = head_end + sep;
-      if (EqualFold(req.Header("Expect"), "100-continue")) conn.WriteAll("HTTP/1.1 100 Continue\r\n\r\n");
+      if (EqualFold(req.Header("Expect"), "100-continue"))
+        conn.WriteAll("HTTP/1.1 100 Continue\r\n\r\n");
       // The body.
       size_t next = body_start;
       if (EqualFold(req.Header("Transfer-Encoding"), "chunked")) {
@@ -435,7 +461,8 @@ struct FakeServer::Impl {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
     if (listen_fd < 0 || ::bind(listen_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listen_fd, 64) != 0 || ::getsockname(listen_fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::listen(listen_fd, 64) != 0 ||
+        ::getsockname(listen_fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
       throw std::runtime_error("fake server: cannot listen on a loopback port");
     }
     port = ntohs(addr.sin_port);
@@ -539,13 +566,17 @@ FakeIam::FakeIam() {
 void FakeIam::SetTokens(std::string access_token, std::string refresh_token, std::string token_type,
                         long expires_in) {
   nlohmann::ordered_json answer = {
-      {"access_token", access_token},   {"refresh_token", refresh_token},
-      {"token_type", token_type},       {"expires_in", expires_in},
+      {"access_token", access_token},
+      {"refresh_token", refresh_token},
+      {"token_type", token_type},
+      {"expires_in", expires_in},
       {"expiration", UnixNow() + expires_in},
   };
   server_.Set("POST", "/identity/token", FakeResponse::Json(200, answer.dump()));
 }
 
-void FakeIam::Fail(FakeResponse response) { server_.Set("POST", "/identity/token", std::move(response)); }
+void FakeIam::Fail(FakeResponse response) {
+  server_.Set("POST", "/identity/token", std::move(response));
+}
 
 }  // namespace corvel::test

@@ -22,11 +22,11 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 // One request as the server received it.
 struct RecordedRequest {
   std::string method;
-  std::string target;  // request target exactly as sent: raw path, "?" and raw query
-  std::string path;    // raw path: `target` up to the first "?" (not decoded)
-  std::string query;   // raw query: `target` after the first "?", "" when none
+  std::string target;      // request target exactly as sent: raw path, "?" and raw query
+  std::string path;        // raw path: `target` up to the first "?" (not decoded)
+  std::string query;       // raw query: `target` after the first "?", "" when none
   bool has_query = false;  // a "?" was present (even with an empty query)
-  HeaderList headers;  // every header line in received order, names as sent, values trimmed
+  HeaderList headers;      // every header line in received order, names as sent, values trimmed
   std::string body;
   std::string remote;  // client address and port, "127.0.0.1:54321"
 

@@ -1,9 +1,10 @@
 // The harness's own helpers: scripted answers, recorded requests, test tokens and the home folder.
+#include "support/harness.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/base64.h"
 #include "platform/http.h"
-#include "support/harness.h"
 
 namespace corvel::test {
 namespace {
@@ -12,8 +13,8 @@ using platform::HttpConnection;
 using platform::HttpConnectionOptions;
 using platform::HttpRequest;
 
-platform::Result<platform::HttpResponse> Send(HttpConnection& conn, std::string method, std::string url,
-                                              std::string body = "") {
+platform::Result<platform::HttpResponse> Send(HttpConnection& conn, std::string method,
+                                              std::string url, std::string body = "") {
   HttpRequest req;
   req.method = std::move(method);
   req.url = std::move(url);
@@ -92,7 +93,8 @@ TEST(FakeServer, ReasonPhraseAndHangUp) {
   HttpConnection fresh = Trusting(server);
   auto dropped = Send(fresh, "GET", server.url() + "/gone");
   ASSERT_FALSE(dropped.ok());
-  EXPECT_TRUE(platform::IsHttpError(dropped.error(), platform::HttpErrorKind::kOther)) << dropped.error().message;
+  EXPECT_TRUE(platform::IsHttpError(dropped.error(), platform::HttpErrorKind::kOther))
+      << dropped.error().message;
   EXPECT_EQ(server.request_count(), 2u);
 }
 
@@ -100,9 +102,12 @@ TEST(FakeServer, QueryAndFormHelpers) {
   RecordedRequest r;
   r.query = "limit=50&resource_group.id=a%2Fb&empty=&flag";
   r.body = "grant_type=refresh_token&refresh_token=a%2Bb+c&response_type=cloud_iam";
-  EXPECT_EQ(r.QueryPairs(), (HeaderList{{"limit", "50"}, {"resource_group.id", "a%2Fb"}, {"empty", ""}, {"flag", ""}}));
-  EXPECT_EQ(r.FormFields(),
-            (HeaderList{{"grant_type", "refresh_token"}, {"refresh_token", "a+b c"}, {"response_type", "cloud_iam"}}));
+  EXPECT_EQ(
+      r.QueryPairs(),
+      (HeaderList{{"limit", "50"}, {"resource_group.id", "a%2Fb"}, {"empty", ""}, {"flag", ""}}));
+  EXPECT_EQ(r.FormFields(), (HeaderList{{"grant_type", "refresh_token"},
+                                        {"refresh_token", "a+b c"},
+                                        {"response_type", "cloud_iam"}}));
 }
 
 TEST(FakeServer, StopsPromptlyWhileAnAnswerIsDelayed) {
@@ -141,7 +146,8 @@ TEST(FakeIam, AnswersARefreshAndRecordsTheForm) {
   EXPECT_EQ(doc["refresh_token"], "new-refresh");
   EXPECT_EQ(doc["token_type"], "Bearer");
   ASSERT_EQ(iam.request_count(), 1u);
-  EXPECT_EQ(iam.requests()[0].FormFields()[1], (std::pair<std::string, std::string>{"refresh_token", "old"}));
+  EXPECT_EQ(iam.requests()[0].FormFields()[1],
+            (std::pair<std::string, std::string>{"refresh_token", "old"}));
 
   iam.Fail(FakeResponse::Json(400, R"({"errorCode":"BXNIM0407E"})"));
   auto failed = conn.Send(req);
@@ -159,13 +165,20 @@ std::string Base64UrlDecode(const std::string& in) {
 }
 
 TEST(TestToken, CarriesTheChosenClaims) {
-  std::string token = TestToken().Email("me@example.com").Exp(2000000000).Iat(1000).Nbf(999).Account("bss1", "ims1").Build();
+  std::string token = TestToken()
+                          .Email("me@example.com")
+                          .Exp(2000000000)
+                          .Iat(1000)
+                          .Nbf(999)
+                          .Account("bss1", "ims1")
+                          .Build();
   size_t dot1 = token.find('.'), dot2 = token.rfind('.');
   ASSERT_NE(dot1, dot2);
   EXPECT_EQ(token.substr(dot2 + 1), "");  // "alg":"none" has no signature
   EXPECT_EQ(Base64UrlDecode(token.substr(0, dot1)), R"({"alg":"none","typ":"JWT"})");
-  EXPECT_EQ(Base64UrlDecode(token.substr(dot1 + 1, dot2 - dot1 - 1)),
-            R"({"email":"me@example.com","exp":2000000000,"iat":1000,"nbf":999,"account":{"bss":"bss1","ims":"ims1"}})");
+  EXPECT_EQ(
+      Base64UrlDecode(token.substr(dot1 + 1, dot2 - dot1 - 1)),
+      R"({"email":"me@example.com","exp":2000000000,"iat":1000,"nbf":999,"account":{"bss":"bss1","ims":"ims1"}})");
   EXPECT_EQ(token.find('='), std::string::npos);
 }
 
@@ -183,12 +196,14 @@ TEST(TestHome, WritesTheHostConfigurationIndentedByTwo) {
     TestHome home;
     root = home.path();
     home.WriteConfig({{"IAMToken", "Bearer x"}, {"Account", {{"GUID", "g"}}}});
-    EXPECT_EQ(home.ReadConfigText(), "{\n  \"IAMToken\": \"Bearer x\",\n  \"Account\": {\n    \"GUID\": \"g\"\n  }\n}");
+    EXPECT_EQ(home.ReadConfigText(),
+              "{\n  \"IAMToken\": \"Bearer x\",\n  \"Account\": {\n    \"GUID\": \"g\"\n  }\n}");
     EXPECT_EQ(home.config_path(), root + "/.halvex/config.json");
     EXPECT_EQ(home.dir().Mode(".halvex"), 0700);
     EXPECT_EQ(home.dir().Mode(".halvex/config.json"), 0600);
     EXPECT_EQ(home.ReadConfig()["Account"]["GUID"], "g");
-    EXPECT_EQ(home.Env(), (std::vector<std::pair<std::string, std::string>>{{"HALVEX_HOME", root}}));
+    EXPECT_EQ(home.Env(),
+              (std::vector<std::pair<std::string, std::string>>{{"HALVEX_HOME", root}}));
     auto logged_in = TestHome::LoggedInConfig("tok", "ref", "https://iam");
     EXPECT_EQ(logged_in["IAMToken"], "Bearer tok");
   }

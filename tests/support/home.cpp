@@ -10,9 +10,13 @@ TestHome::TestHome(std::string config_folder) : folder_(std::move(config_folder)
 std::string TestHome::config_dir() const { return dir_.Join(folder_); }
 std::string TestHome::config_path() const { return config_dir() + "/config.json"; }
 
-void TestHome::WriteConfig(const nlohmann::ordered_json& doc) const { WriteConfigText(doc.dump(2)); }
+void TestHome::WriteConfig(const nlohmann::ordered_json& doc) const {
+  WriteConfigText(doc.dump(2));
+}
 
-void TestHome::WriteConfigText(const std::string& text) const { dir_.WriteFile(folder_ + "/config.json", text); }
+void TestHome::WriteConfigText(const std::string& text) const {
+  dir_.WriteFile(folder_ + "/config.json", text);
+}
 
 std::string TestHome::ReadConfigText() const { return dir_.ReadFile(folder_ + "/config.json"); }
 
@@ -28,17 +32,25 @@ nlohmann::ordered_json TestHome::ReadConfig() const {
 
 bool TestHome::ConfigExists() const { return dir_.Exists(folder_ + "/config.json"); }
 
-std::vector<std::pair<std::string, std::string>> TestHome::Env() const { return {{"HALVEX_HOME", path()}}; }
+std::vector<std::pair<std::string, std::string>> TestHome::Env() const {
+  return {{"HALVEX_HOME", path()}};
+}
 
-nlohmann::ordered_json TestHome::LoggedInConfig(const std::string& iam_token, const std::string& refresh_token,
+nlohmann::ordered_json TestHome::LoggedInConfig(const std::string& iam_token,
+                                                const std::string& refresh_token,
                                                 const std::string& iam_endpoint) {
   return {
       {"IAMEndpoint", iam_endpoint},
       {"IAMToken", "Bearer " + iam_token},
       {"IAMRefreshToken", refresh_token},
-      {"Account", {{"GUID", "acc-guid-0001"}, {"Name", "Test Account"}, {"Owner", "owner@example.com"}}},
+      {"Account",
+       {{"GUID", "acc-guid-0001"}, {"Name", "Test Account"}, {"Owner", "owner@example.com"}}},
       {"ResourceGroup",
-       {{"GUID", "rg-guid-0001"}, {"Name", "Default"}, {"State", "ACTIVE"}, {"Default", true}, {"QuotaID", ""}}},
+       {{"GUID", "rg-guid-0001"},
+        {"Name", "Default"},
+        {"State", "ACTIVE"},
+        {"Default", true},
+        {"QuotaID", ""}}},
       {"SSLDisabled", false},
       {"Locale", ""},
       {"Trace", ""},

@@ -1,11 +1,10 @@
 // A temporary home folder holding the host CLI's configuration for one test.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/temp_dir.h"
 

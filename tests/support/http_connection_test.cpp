@@ -1,11 +1,10 @@
 // HttpConnection against the loopback fake: what goes on the wire, reuse, TLS trust and failures.
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
-
-#include <gtest/gtest.h>
 
 #include "platform/http.h"
 #include "support/fake_server.h"
@@ -35,7 +34,10 @@ class ScopedEnv {
     ::setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -45,7 +47,8 @@ class ScopedEnv {
 
 TEST(HttpConnection, RequestArrivesAsSentAndIsRecorded) {
   FakeServer server;
-  server.On("POST", "/v1/vpcs", FakeResponse{201, R"({"id":"r1"})", "application/json", {{"X-Trace", "t-1"}}});
+  server.On("POST", "/v1/vpcs",
+            FakeResponse{201, R"({"id":"r1"})", "application/json", {{"X-Trace", "t-1"}}});
   HttpConnection conn(Trusting(server));
   HttpRequest req;
   req.method = "POST";
@@ -81,7 +84,8 @@ TEST(HttpConnection, RequestArrivesAsSentAndIsRecorded) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"X-Auth-Token", "Content-Type", "X-Empty"}));
   // Nothing the caller did not ask for.
-  for (const char* absent : {"Accept", "User-Agent", "Accept-Encoding", "Expect", "Transfer-Encoding"}) {
+  for (const char* absent :
+       {"Accept", "User-Agent", "Accept-Encoding", "Expect", "Transfer-Encoding"}) {
     EXPECT_FALSE(got.HasHeader(absent)) << absent;
   }
 }
@@ -93,8 +97,8 @@ TEST(HttpConnection, MethodsAndBodiesOnTheWire) {
     std::string content_length;  // "" = no such header
   };
   const Case cases[] = {
-      {"GET", "", ""},           {"DELETE", "", ""},  {"POST", "", "0"},
-      {"PATCH", "{}", "2"},      {"PUT", "x", "1"},   {"DELETE", "{}", "2"},
+      {"GET", "", ""},      {"DELETE", "", ""}, {"POST", "", "0"},
+      {"PATCH", "{}", "2"}, {"PUT", "x", "1"},  {"DELETE", "{}", "2"},
   };
   FakeServer server;
   server.SetDefault(FakeResponse::Json(200, "ok"));
@@ -210,8 +214,10 @@ TEST(HttpConnection, RefusesCertificateOfAnotherCa) {
   req.url = server.url() + "/x";
   auto res = conn.Send(req);
   ASSERT_FALSE(res.ok());
-  EXPECT_TRUE(platform::IsHttpError(res.error(), HttpErrorKind::kTlsUnknownAuthority)) << res.error().message;
-  EXPECT_EQ(res.error().message.rfind("Get \"" + server.url() + "/x\": ", 0), 0u) << res.error().message;
+  EXPECT_TRUE(platform::IsHttpError(res.error(), HttpErrorKind::kTlsUnknownAuthority))
+      << res.error().message;
+  EXPECT_EQ(res.error().message.rfind("Get \"" + server.url() + "/x\": ", 0), 0u)
+      << res.error().message;
   EXPECT_EQ(server.request_count(), 0u);
 }
 
@@ -236,7 +242,8 @@ TEST(HttpConnection, CertificateFailuresAreToldApart) {
     req.url = server.url() + "/";
     auto res = conn.Send(req);
     ASSERT_FALSE(res.ok()) << c.name;
-    EXPECT_TRUE(platform::IsHttpError(res.error(), c.kind)) << c.name << ": " << res.error().kind << " " << res.error().message;
+    EXPECT_TRUE(platform::IsHttpError(res.error(), c.kind))
+        << c.name << ": " << res.error().kind << " " << res.error().message;
   }
 }
 
@@ -263,7 +270,8 @@ TEST(HttpConnection, TimeOutIsReportedAsTimeOut) {
   req.timeout = milliseconds(300);
   auto res = conn.Send(req);
   ASSERT_FALSE(res.ok());
-  EXPECT_TRUE(platform::IsHttpTimeout(res.error())) << res.error().kind << " " << res.error().message;
+  EXPECT_TRUE(platform::IsHttpTimeout(res.error()))
+      << res.error().kind << " " << res.error().message;
 }
 
 // A loopback port where nothing listens.

@@ -88,7 +88,8 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   if (!options.close_stdin && !feed) null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if ((feed && !MakePipe(in)) || !MakePipe(out) || !MakePipe(err) || !MakePipe(status_pipe)) {
     result.start_error = std::string("pipe: ") + std::strerror(errno);
-    for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1], &status_pipe[0], &status_pipe[1], &null_fd})
+    for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1], &status_pipe[0],
+                    &status_pipe[1], &null_fd})
       CloseFd(*fd);
     return result;
   }
@@ -96,7 +97,8 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   pid_t pid = ::fork();
   if (pid < 0) {
     result.start_error = std::string("fork: ") + std::strerror(errno);
-    for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1], &status_pipe[0], &status_pipe[1], &null_fd})
+    for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1], &status_pipe[0],
+                    &status_pipe[1], &null_fd})
       CloseFd(*fd);
     return result;
   }
@@ -133,7 +135,8 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   CloseFd(null_fd);
 
   int exec_errno = 0;
-  if (::read(status_pipe[0], &exec_errno, sizeof exec_errno) == static_cast<ssize_t>(sizeof exec_errno)) {
+  if (::read(status_pipe[0], &exec_errno, sizeof exec_errno) ==
+      static_cast<ssize_t>(sizeof exec_errno)) {
     result.start_error = std::string("exec ") + program + ": " + std::strerror(exec_errno);
   }
   CloseFd(status_pipe[0]);
@@ -151,12 +154,22 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
     pollfd fds[3];
     int n = 0;
     int idx_out = -1, idx_err = -1, idx_in = -1;
-    if (out[0] >= 0) { fds[n] = {out[0], POLLIN, 0}; idx_out = n++; }
-    if (err[0] >= 0) { fds[n] = {err[0], POLLIN, 0}; idx_err = n++; }
-    if (in[1] >= 0) { fds[n] = {in[1], POLLOUT, 0}; idx_in = n++; }
+    if (out[0] >= 0) {
+      fds[n] = {out[0], POLLIN, 0};
+      idx_out = n++;
+    }
+    if (err[0] >= 0) {
+      fds[n] = {err[0], POLLIN, 0};
+      idx_err = n++;
+    }
+    if (in[1] >= 0) {
+      fds[n] = {in[1], POLLOUT, 0};
+      idx_in = n++;
+    }
     int wait_ms = 100;
     if (!killed) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) {
         ::kill(pid, SIGKILL);
         killed = true;

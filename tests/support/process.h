@@ -26,9 +26,9 @@ struct RunOptions {
 struct RunResult {
   std::string out;
   std::string err;
-  int exit_code = -1;  // exit status; -1 when killed by a signal
-  int signal = 0;      // the signal that ended it, 0 when it exited
-  bool timed_out = false;  // killed for running past the time limit
+  int exit_code = -1;       // exit status; -1 when killed by a signal
+  int signal = 0;           // the signal that ended it, 0 when it exited
+  bool timed_out = false;   // killed for running past the time limit
   std::string start_error;  // set when the program could not be started
 
   // "exit 0" / "signal 9 (timed out)" plus both streams, for failure messages.

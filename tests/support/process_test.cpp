@@ -1,7 +1,7 @@
 // The process runner: output, status, input, environment and the time bound.
-#include <gtest/gtest.h>
-
 #include "support/process.h"
+
+#include <gtest/gtest.h>
 
 namespace corvel::test {
 namespace {
@@ -69,7 +69,8 @@ TEST(RunProgram, EnvironmentHoldsOnlyPathAndWhatTheTestSets) {
   EXPECT_NE(r.out.find("HALVEX_HOME=/tmp/h\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("PATH=/usr/bin:/bin\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("CORVEL_TEST_LEAK"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("HOME=/"), r.out.find("HALVEX_HOME=/") + 7) << "no HOME of its own:\n" << r.out;
+  EXPECT_EQ(r.out.find("HOME=/"), r.out.find("HALVEX_HOME=/") + 7) << "no HOME of its own:\n"
+                                                                   << r.out;
 }
 
 TEST(RunProgram, KillsAChildThatOverrunsItsTime) {

@@ -1,6 +1,7 @@
 // A temporary folder for one test, removed with everything in it at the end.
 #include "support/temp_dir.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -10,15 +11,14 @@
 #include <stdexcept>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 namespace corvel::test {
 
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/corvel-test-XXXXXX";
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/corvel-test-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
@@ -28,9 +28,10 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   // Make everything removable first: a test may have taken permissions away.
-  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  for (auto it = fs::recursive_directory_iterator(path_, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
   fs::remove_all(path_, ec);
 }
@@ -46,7 +47,8 @@ void TempDir::WriteFile(std::string_view relative, std::string_view content, int
   if (p.has_parent_path()) {
     fs::path parent = p.parent_path();
     std::vector<fs::path> missing;
-    for (fs::path q = parent; !q.empty() && !fs::exists(q, ec); q = q.parent_path()) missing.push_back(q);
+    for (fs::path q = parent; !q.empty() && !fs::exists(q, ec); q = q.parent_path())
+      missing.push_back(q);
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) ::mkdir(it->c_str(), 0700);
   }
   {

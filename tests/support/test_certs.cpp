@@ -42,8 +42,8 @@ void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
 
 // An unsigned certificate for `key`, named `common_name`, issued by `issuer`
 // (null: by itself). Validity in seconds relative to now.
-Owned<X509> MakeCertificate(EVP_PKEY* key, const std::string& common_name, X509* issuer, long not_before,
-                            long not_after) {
+Owned<X509> MakeCertificate(EVP_PKEY* key, const std::string& common_name, X509* issuer,
+                            long not_before, long not_after) {
   Owned<X509> cert(X509_new());
   Check(cert != nullptr, "X509_new");
   X509_set_version(cert.get(), 2);
@@ -54,12 +54,14 @@ Owned<X509> MakeCertificate(EVP_PKEY* key, const std::string& common_name, X509*
   X509_gmtime_adj(X509_getm_notAfter(cert.get()), not_after);
   Check(X509_set_pubkey(cert.get(), key) == 1, "X509_set_pubkey");
   X509_NAME* subject = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(subject, "O", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("corvel tests"), -1,
-                             -1, 0);
+  X509_NAME_add_entry_by_txt(subject, "O", MBSTRING_UTF8,
+                             reinterpret_cast<const unsigned char*>("corvel tests"), -1, -1, 0);
   X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_UTF8,
-                             reinterpret_cast<const unsigned char*>(common_name.c_str()), -1, -1, 0);
+                             reinterpret_cast<const unsigned char*>(common_name.c_str()), -1, -1,
+                             0);
   X509* signer = issuer != nullptr ? issuer : cert.get();
-  Check(X509_set_issuer_name(cert.get(), X509_get_subject_name(signer)) == 1, "X509_set_issuer_name");
+  Check(X509_set_issuer_name(cert.get(), X509_get_subject_name(signer)) == 1,
+        "X509_set_issuer_name");
   AddExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
   AddExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
   return cert;

@@ -21,7 +21,8 @@ struct CertificateOptions {
 
 // Makes a new CA and a leaf it signed (EC P-256, SHA-256) and writes them into
 // `dir` as ca.pem, server.pem and server.key.
-TestCertificates MakeTestCertificates(const std::string& dir, const CertificateOptions& options = {});
+TestCertificates MakeTestCertificates(const std::string& dir,
+                                      const CertificateOptions& options = {});
 
 // The process-wide test certificates, made on first use in a temporary folder
 // that is removed at exit. Every FakeServer serves this leaf.

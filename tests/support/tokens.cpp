@@ -20,7 +20,8 @@ TestToken& TestToken::Nbf(int64_t unix_seconds) { return Claim("nbf", unix_secon
 TestToken& TestToken::IamId(std::string iam_id) { return Claim("iam_id", std::move(iam_id)); }
 
 TestToken& TestToken::Account(std::string account_id, std::string ims_id) {
-  return Claim("account", nlohmann::ordered_json{{"bss", std::move(account_id)}, {"ims", std::move(ims_id)}});
+  return Claim("account",
+               nlohmann::ordered_json{{"bss", std::move(account_id)}, {"ims", std::move(ims_id)}});
 }
 
 TestToken& TestToken::Claim(const std::string& key, nlohmann::ordered_json value) {
@@ -38,7 +39,8 @@ std::string TestToken::Build() const {
   nlohmann::ordered_json header = {{"alg", alg_}, {"typ", "JWT"}};
   // An "alg":"none" token carries an empty signature part.
   std::string signature = alg_ == "none" ? "" : platform::Base64UrlEncode("not a real signature");
-  return platform::Base64UrlEncode(header.dump()) + "." + platform::Base64UrlEncode(claims_.dump()) + "." + signature;
+  return platform::Base64UrlEncode(header.dump()) + "." +
+         platform::Base64UrlEncode(claims_.dump()) + "." + signature;
 }
 
 }  // namespace corvel::test

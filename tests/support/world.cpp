@@ -4,7 +4,8 @@
 namespace corvel::test {
 
 TestWorld::TestWorld()
-    : access_token(TestToken().Email("user@example.com").Account("acc-guid-0001").ExpiresIn(3600).Build()) {
+    : access_token(
+          TestToken().Email("user@example.com").Account("acc-guid-0001").ExpiresIn(3600).Build()) {
   home.WriteConfig(TestHome::LoggedInConfig(access_token, refresh_token, iam.endpoint()));
 }
 
