@@ -250,6 +250,35 @@ TEST_F(ContextTest, APIEndpointFollowsTheStoredSDKVersion) {
   }
 }
 
+TEST_F(ContextTest, UAARefreshStoresTheCFTokensOrNeedsAnEndpoint) {
+  home.WriteConfig(LoggedIn());
+  home.dir().WriteFile(".halvex/.cf/config.json", R"({"ConfigVersion":3,"Target":""})");
+  auto none = Context()->CF().RefreshUAAToken();
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error().message, "CF API endpoint is not set");
+  EXPECT_EQ(iam.request_count(), 0u);
+
+  iam.server().On(
+      "POST", "/oauth/token",
+      FakeResponse::Json(200,
+                         R"({"access_token":"u-2","token_type":"bearer","refresh_token":"ur-2"})"));
+  ordered_json cf = {{"ConfigVersion", 3},
+                     {"Target", "https://cf.example"},
+                     {"APIVersion", "2.75.0"},
+                     {"AuthorizationEndpoint", iam.endpoint()},
+                     {"AccessToken", "bearer u-1"},
+                     {"RefreshToken", "ur-1"}};
+  home.dir().WriteFile(".halvex/.cf/config.json", cf.dump());
+  auto ctx = Context();
+  auto token = ctx->CF().RefreshUAAToken();
+  ASSERT_TRUE(token.ok()) << token.error().message;
+  EXPECT_EQ(*token, "bearer u-2");
+  ASSERT_EQ(iam.request_count(), 1u);
+  EXPECT_EQ(iam.requests()[0].body, "grant_type=refresh_token&refresh_token=ur-1&scope=");
+  EXPECT_EQ(ctx->CF().UAAToken(), "bearer u-2");
+  EXPECT_EQ(ctx->CF().UAARefreshToken(), "ur-2");
+}
+
 TEST(CompareVersionTest, PartsCompareAsNumbers) {
   struct Case {
     const char* a;
