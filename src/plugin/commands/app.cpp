@@ -1,6 +1,8 @@
 // The application and its dispatch table.
 #include "plugin/commands/app.h"
 
+#include "plugin/commands/network/subnets.h"
+#include "plugin/commands/network/vpcs.h"
 #include "plugin/metadata/catalogue.h"
 #include "plugin/utils/failure.h"
 
@@ -15,35 +17,32 @@ CommandResult NotSupported(UI& ui, PluginContext&, const Context&) {
   return utils::FailWithError("Service does not support this function yet.", ui);
 }
 
-// Actions that do nothing and succeed (the address-prefix names).
-CommandResult Nothing(UI&, PluginContext&, const Context&) { return std::nullopt; }
-
 // The unregistered `init`: kept for the dispatch table; it prints nothing,
 // so the stored token never reaches the terminal.
 CommandResult Init(UI&, PluginContext&, const Context&) { return std::nullopt; }
 
 constexpr ActionEntry kActions[] = {
     {"init", Init},
-    {"vpcs", NotSupported},
-    {"vpc", NotSupported},
-    {"vpc-create", NotSupported},
-    {"vpc-delete", NotSupported},
-    {"vpc-update", NotSupported},
-    {"vpc-default-network-acl-set", NotSupported},
-    {"vpc-address-prefixes", NotSupported},
-    {"vpc-address-prefix", Nothing},
-    {"vpc-address-prefix-create", Nothing},
-    {"vpc-address-prefix-update", Nothing},
-    {"vpc-address-prefix-delete", Nothing},
-    {"subnets", NotSupported},
-    {"subnet", NotSupported},
-    {"subnet-create", NotSupported},
-    {"subnet-delete", NotSupported},
-    {"subnet-update", NotSupported},
-    {"subnet-public-gateway-attach", NotSupported},
-    {"subnet-public-gateway-detach", NotSupported},
-    {"subnet-network-acl-attach", NotSupported},
-    {"subnet-network-acl-detach", NotSupported},
+    {"vpcs", network::Call<network::Vpcs, &network::Vpcs::List>},
+    {"vpc", network::Call<network::Vpcs, &network::Vpcs::Get>},
+    {"vpc-create", network::Call<network::Vpcs, &network::Vpcs::Create>},
+    {"vpc-delete", network::Call<network::Vpcs, &network::Vpcs::Delete>},
+    {"vpc-update", network::Call<network::Vpcs, &network::Vpcs::Set>},
+    {"vpc-default-network-acl-set", network::Call<network::Vpcs, &network::Vpcs::SetDefaultACL>},
+    {"vpc-address-prefixes", network::Call<network::Vpcs, &network::Vpcs::ListAddressPrefixes>},
+    {"vpc-address-prefix", network::Call<network::Vpcs, &network::Vpcs::GetAddressPrefix>},
+    {"vpc-address-prefix-create", network::Call<network::Vpcs, &network::Vpcs::CreateAddressPrefix>},
+    {"vpc-address-prefix-update", network::Call<network::Vpcs, &network::Vpcs::SetAddressPrefix>},
+    {"vpc-address-prefix-delete", network::Call<network::Vpcs, &network::Vpcs::DeleteAddressPrefix>},
+    {"subnets", network::Call<network::Subnets, &network::Subnets::List>},
+    {"subnet", network::Call<network::Subnets, &network::Subnets::Get>},
+    {"subnet-create", network::Call<network::Subnets, &network::Subnets::Create>},
+    {"subnet-delete", network::Call<network::Subnets, &network::Subnets::Delete>},
+    {"subnet-update", network::Call<network::Subnets, &network::Subnets::Set>},
+    {"subnet-public-gateway-attach", network::Call<network::Subnets, &network::Subnets::SetPubGW>},
+    {"subnet-public-gateway-detach", network::Call<network::Subnets, &network::Subnets::ClearPubGW>},
+    {"subnet-network-acl-attach", network::Call<network::Subnets, &network::Subnets::SetACL>},
+    {"subnet-network-acl-detach", network::Call<network::Subnets, &network::Subnets::ClearACL>},
     {"public-gateways", NotSupported},
     {"public-gateway", NotSupported},
     {"public-gateway-create", NotSupported},

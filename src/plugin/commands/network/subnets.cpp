@@ -148,36 +148,39 @@ CommandResult Subnets::Set(const Context& c) {
   const std::string& id = c.Args()[0];
   const std::string name = c.String("name");
   if (name.empty()) return Fail(T("Please pass atleast one of the flags"));
-  auto client = getClient<SubnetClient>();
-  if (!client) return client.failure();
-  Progress(c, T("Updating Subnet {{.SubnetID}} under account {{.AccountName}} as user "
-                "{{.Username}}...",
-                Names({{"SubnetID", id}})));
-  return ShowOne(c, client->Update(id, name, "", ""), [this](const Subnet& s) { print(s); });
+  return update(c, {id, name, "", ""},
+                T("Updating Subnet {{.SubnetID}} under account {{.AccountName}} as user "
+                  "{{.Username}}...",
+                  Names({{"SubnetID", id}})));
 }
 
 CommandResult Subnets::SetPubGW(const Context& c) {
   if (c.NArg() != 2) return Fail(T("subnet id and public gateway id are required"));
   const std::string& id = c.Args()[0];
   const std::string& gateway = c.Args()[1];
-  auto client = getClient<SubnetClient>();
-  if (!client) return client.failure();
-  Progress(c, T("Attaching gateway {{.GatewayID}} to subnet {{.SubnetID}} under account "
-                "{{.AccountName}} as user {{.Username}}...",
-                Names({{"GatewayID", gateway}, {"SubnetID", id}})));
-  return ShowOne(c, client->Update(id, "", "", gateway), [this](const Subnet& s) { print(s); });
+  return update(c, {id, "", "", gateway},
+                T("Attaching gateway {{.GatewayID}} to subnet {{.SubnetID}} under account "
+                  "{{.AccountName}} as user {{.Username}}...",
+                  Names({{"GatewayID", gateway}, {"SubnetID", id}})));
 }
 
 CommandResult Subnets::SetACL(const Context& c) {
   if (c.NArg() != 2) return Fail(T("subnet id and acl id are required"));
   const std::string& id = c.Args()[0];
   const std::string& acl = c.Args()[1];
+  return update(c, {id, "", acl, ""},
+                T("Attaching network acl {{.NetworkACLID}} to subnet {{.SubnetID}} under account "
+                  "{{.AccountName}} as user {{.Username}}...",
+                  Names({{"NetworkACLID", acl}, {"SubnetID", id}})));
+}
+
+CommandResult Subnets::update(const Context& c, const Change& change, const std::string& progress) {
   auto client = getClient<SubnetClient>();
   if (!client) return client.failure();
-  Progress(c, T("Attaching network acl {{.NetworkACLID}} to subnet {{.SubnetID}} under account "
-                "{{.AccountName}} as user {{.Username}}...",
-                Names({{"NetworkACLID", acl}, {"SubnetID", id}})));
-  return ShowOne(c, client->Update(id, "", acl, ""), [this](const Subnet& s) { print(s); });
+  Progress(c, progress);
+  return ShowOne(
+      c, client->Update(change.id, change.name, change.network_acl_id, change.public_gateway_id),
+      [this](const Subnet& s) { print(s); });
 }
 
 CommandResult Subnets::ClearPubGW(const Context&) {

@@ -25,6 +25,18 @@ class Subnets : public NetworkHandler {
 
   // The subnet detail view.
   void print(const api::models::Subnet& subnet);
+
+ private:
+  // What an update sends: each part only when not empty.
+  struct Change {
+    std::string id;
+    std::string name;
+    std::string network_acl_id;
+    std::string public_gateway_id;
+  };
+  // The update road after the checks: client, progress line, call, output.
+  CommandResult update(const Context& command_line, const Change& change,
+                       const std::string& progress);
 };
 
 }  // namespace corvel::plugin::commands::network
