@@ -1,0 +1,106 @@
+// The command line through the built program: unknown names, help, version
+// and usage errors.
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+
+namespace corvel::test {
+namespace {
+
+const char kVpcsHelp[] =
+    "NAME:\n"
+    "   corvel vpcs - ${COMMAND_NAME} cv vpcs\n"
+    "\n"
+    "USAGE:\n"
+    "   corvel vpcs [command options] [arguments...]\n"
+    "\n"
+    "CATEGORY:\n"
+    "   VPCs\n"
+    "\n"
+    "DESCRIPTION:\n"
+    "   List all vpcs\n"
+    "\n"
+    "OPTIONS:\n"
+    "   --tag value  List VPCs which has given tag\n"
+    "   --json       Format output in JSON\n"
+    "   --help, -h   show help\n";
+
+TEST(CommandLine, NamesTheApplicationDoesNotHaveEndWithStatusThree) {
+  TestWorld w;
+  const std::vector<std::vector<std::string>> lines = {
+      {"vpcc"},          // an alias reaches the host only
+      {"servers"},       // declared, never registered
+      {"volumes"},
+      {"flavors"},
+      {"init"},
+      {"vpc-address-prefixes"},
+      {"help", "vpcc"},
+      {"nonsense", "--json"},
+  };
+  for (const auto& line : lines) {
+    auto r = w.Run(line);
+    const std::string name = line[0] == "help" ? line[1] : line[0];
+    EXPECT_EQ(r.exit_code, 3) << r.Describe();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "No help topic for '" + name + "'\n");
+  }
+  EXPECT_TRUE(w.api.requests().empty());
+}
+
+TEST(CommandLine, VersionAndHelp) {
+  TestWorld w;
+  auto v = w.Run({"--version"});
+  EXPECT_EQ(v.exit_code, 0);
+  EXPECT_EQ(v.out, "halvex quarn version 0.1.3\n");
+
+  for (std::vector<std::string> line : {std::vector<std::string>{"help", "vpcs"}, {"vpcs", "-h"},
+                                        {"vpcs", "--help"}}) {
+    auto r = w.Run(line);
+    EXPECT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ(r.out, kVpcsHelp);
+    EXPECT_EQ(r.err, "");
+  }
+
+  for (std::vector<std::string> line : {std::vector<std::string>{}, {"help"}, {"--help"}}) {
+    auto r = w.Run(line);
+    EXPECT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_TRUE(r.out.starts_with("NAME:\n"
+                                  "   halvex quarn - A new cli application\n\n"
+                                  "USAGE:\n"
+                                  "   corvel [global options] command [command options] "
+                                  "[arguments...]\n\n"
+                                  "VERSION:\n"
+                                  "   0.1.3\n\n"
+                                  "COMMANDS:\n"))
+        << r.out;
+    // Categories in alphabetical order ignoring letter case.
+    size_t at = 0;
+    for (const char* category :
+         {"   Floating-IPs:\n", "   Geography:\n", "   Images:\n", "   Instance-Profiles:\n",
+          "   Instances:\n", "   NetworkACLs:\n", "   Public-Gateways:\n", "   SecurityGroups:\n",
+          "   SSH-Keys:\n", "   Subnets:\n", "   VPCs:\n", "GLOBAL OPTIONS:\n"}) {
+      size_t found = r.out.find(category, at);
+      ASSERT_NE(found, std::string::npos) << category;
+      at = found;
+    }
+    EXPECT_NE(r.out.find("     vpcs"), std::string::npos);
+    EXPECT_EQ(r.out.find("     servers"), std::string::npos);
+  }
+}
+
+TEST(CommandLine, UsageErrorsPrintTheHelpAndFail) {
+  TestWorld w;
+  auto r = w.Run({"vpcs", "--bogus"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, std::string("Incorrect Usage: flag provided but not defined: -bogus\n\n") +
+                       kVpcsHelp);
+  EXPECT_TRUE(w.api.requests().empty());
+
+  auto app = w.Run({"--bogus"});
+  EXPECT_EQ(app.exit_code, 1);
+  EXPECT_TRUE(app.out.starts_with("Incorrect Usage. flag provided but not defined: -bogus\n\n"
+                                  "NAME:\n"));
+}
+
+}  // namespace
+}  // namespace corvel::test
