@@ -26,7 +26,7 @@ using platform::Status;
 // Error kinds of this layer (platform::Error::kind).
 inline constexpr int kDeadlineExceeded = 801;  // the request's deadline passed
 inline constexpr int kRefusedRequest = 802;    // refused before sending (bad path value, ...)
-inline constexpr int kBadAnswer = 803;         // an answer that can't be read (content type, syntax)
+inline constexpr int kBadAnswer = 803;  // an answer that can't be read (content type, syntax)
 
 // The text of a passed deadline, which the failure rendering recognises.
 inline constexpr std::string_view kDeadlineText = "context deadline exceeded";

@@ -95,33 +95,33 @@ struct QueryLimit {
 }  // namespace fields
 
 // A path field: text, always written. Declares the mixin Path<Name>.
-#define CORVEL_PATH_FIELD(Name, wire)                                                  \
-  template <class D>                                                                   \
-  struct Path##Name {                                                                  \
-    std::string Name;                                                                  \
-    D& With##Name(std::string v) {                                                     \
-      Name = std::move(v);                                                             \
-      return static_cast<D&>(*this);                                                   \
-    }                                                                                  \
-    void Set##Name(std::string v) { Name = std::move(v); }                             \
+#define CORVEL_PATH_FIELD(Name, wire)                                                       \
+  template <class D>                                                                        \
+  struct Path##Name {                                                                       \
+    std::string Name;                                                                       \
+    D& With##Name(std::string v) {                                                          \
+      Name = std::move(v);                                                                  \
+      return static_cast<D&>(*this);                                                        \
+    }                                                                                       \
+    void Set##Name(std::string v) { Name = std::move(v); }                                  \
     ::corvel::platform::Status WriteField(::corvel::api::runtime::ClientRequest& r) const { \
-      return r.SetPathParam(wire, Name);                                               \
-    }                                                                                  \
+      return r.SetPathParam(wire, Name);                                                    \
+    }                                                                                       \
   };
 
 // A query field: optional text, written when present and not empty.
-#define CORVEL_QUERY_FIELD(Name, wire)                                                 \
-  template <class D>                                                                   \
-  struct Query##Name {                                                                 \
-    std::optional<std::string> Name;                                                   \
-    D& With##Name(std::optional<std::string> v) {                                      \
-      Name = std::move(v);                                                             \
-      return static_cast<D&>(*this);                                                   \
-    }                                                                                  \
-    void Set##Name(std::optional<std::string> v) { Name = std::move(v); }              \
+#define CORVEL_QUERY_FIELD(Name, wire)                                                      \
+  template <class D>                                                                        \
+  struct Query##Name {                                                                      \
+    std::optional<std::string> Name;                                                        \
+    D& With##Name(std::optional<std::string> v) {                                           \
+      Name = std::move(v);                                                                  \
+      return static_cast<D&>(*this);                                                        \
+    }                                                                                       \
+    void Set##Name(std::optional<std::string> v) { Name = std::move(v); }                   \
     ::corvel::platform::Status WriteField(::corvel::api::runtime::ClientRequest& r) const { \
-      return ::corvel::api::runtime::fields::WriteQuery(r, wire, Name);                \
-    }                                                                                  \
+      return ::corvel::api::runtime::fields::WriteQuery(r, wire, Name);                     \
+    }                                                                                       \
   };
 
 // The fields of the operations, each declared once for every area.

@@ -30,12 +30,18 @@ std::string ErrorTextHead(const OperationSpec& spec, int status) {
 
 std::string_view StatusWord(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "NoContent";
-    case 400: return "BadRequest";
-    case 404: return "NotFound";
-    default: return "";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 204:
+      return "NoContent";
+    case 400:
+      return "BadRequest";
+    case 404:
+      return "NotFound";
+    default:
+      return "";
   }
 }
 

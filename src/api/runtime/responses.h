@@ -53,9 +53,9 @@ struct OperationError {
 template <class T>
 class [[nodiscard]] OperationResult {
  public:
-  OperationResult(std::shared_ptr<T> value) : value_(std::move(value)) {}  // NOLINT
+  OperationResult(std::shared_ptr<T> value) : value_(std::move(value)) {}             // NOLINT
   OperationResult(OperationError error) : error_(std::move(error)), failed_(true) {}  // NOLINT
-  OperationResult(platform::Error failure)  // NOLINT
+  OperationResult(platform::Error failure)                                            // NOLINT
       : error_{nullptr, std::move(failure)}, failed_(true) {}
 
   bool ok() const { return !failed_; }
@@ -217,7 +217,8 @@ struct Reader {
   OperationResult<ResponseRecord> ReadResponse(const HttpResponse& answer,
                                                const Consumer& consumer) const {
     const int s = answer.status_code;
-    if (s == Op::kSpec.success) return Fill(std::make_shared<Success<Op>>(), answer, consumer, true);
+    if (s == Op::kSpec.success)
+      return Fill(std::make_shared<Success<Op>>(), answer, consumer, true);
     if constexpr (Op::kSpec.lists400()) {
       if (s == 400) return Fill(std::make_shared<Listed<Op, 400>>(), answer, consumer, false);
     }

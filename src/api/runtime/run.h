@@ -37,14 +37,14 @@ OperationResult<Success<Op>> Run(ClientTransport& transport,
 // Declares the names callers use for operation `Op` of namespace `ops`:
 // <Op>Params, <Op>Reader, one record per status word and <Op>Default. A
 // record of a status the operation does not list fails to compile when used.
-#define CORVEL_OPERATION_NAMES(Op)                                      \
-  using Op##Params = ops::Op::Params;                                   \
-  using Op##Reader = ::corvel::api::runtime::Reader<ops::Op>;           \
-  using Op##OK = ::corvel::api::runtime::Listed<ops::Op, 200>;          \
-  using Op##Created = ::corvel::api::runtime::Listed<ops::Op, 201>;     \
-  using Op##NoContent = ::corvel::api::runtime::Listed<ops::Op, 204>;   \
-  using Op##BadRequest = ::corvel::api::runtime::Listed<ops::Op, 400>;  \
-  using Op##NotFound = ::corvel::api::runtime::Listed<ops::Op, 404>;    \
+#define CORVEL_OPERATION_NAMES(Op)                                     \
+  using Op##Params = ops::Op::Params;                                  \
+  using Op##Reader = ::corvel::api::runtime::Reader<ops::Op>;          \
+  using Op##OK = ::corvel::api::runtime::Listed<ops::Op, 200>;         \
+  using Op##Created = ::corvel::api::runtime::Listed<ops::Op, 201>;    \
+  using Op##NoContent = ::corvel::api::runtime::Listed<ops::Op, 204>;  \
+  using Op##BadRequest = ::corvel::api::runtime::Listed<ops::Op, 400>; \
+  using Op##NotFound = ::corvel::api::runtime::Listed<ops::Op, 404>;   \
   using Op##Default = ::corvel::api::runtime::Default<ops::Op>;
 
 // Declares operation `Op` in namespace `ops` with its names: the ID, method,
@@ -52,22 +52,22 @@ OperationResult<Success<Op>> Run(ClientTransport& transport,
 // statuses (a runtime::Lists value), the success payload type (void: none) and
 // the parameter fields in byte order of their names.
 #define CORVEL_OPERATION(Op, method, path, produces, consumes, success, lists, PayloadType, ...) \
-  namespace ops {                                                                               \
-  struct Op {                                                                                   \
-    static constexpr ::corvel::api::runtime::OperationSpec kSpec{                               \
-        #Op, method, path, produces, consumes, success, ::corvel::api::runtime::lists};         \
-    using Payload = PayloadType;                                                                \
-    using Params = ::corvel::api::runtime::Params<Op __VA_OPT__(, ) __VA_ARGS__>;               \
-  };                                                                                            \
-  }                                                                                             \
+  namespace ops {                                                                                \
+  struct Op {                                                                                    \
+    static constexpr ::corvel::api::runtime::OperationSpec kSpec{                                \
+        #Op, method, path, produces, consumes, success, ::corvel::api::runtime::lists};          \
+    using Payload = PayloadType;                                                                 \
+    using Params = ::corvel::api::runtime::Params<Op __VA_OPT__(, ) __VA_ARGS__>;                \
+  };                                                                                             \
+  }                                                                                              \
   CORVEL_OPERATION_NAMES(Op)
 
 // Declares the group client's method for operation `Op`.
-#define CORVEL_OPERATION_METHOD(Op)                                                        \
-  ::corvel::api::runtime::OperationResult<::corvel::api::runtime::Success<ops::Op>> Op(    \
-      const ops::Op::Params* params = nullptr,                                             \
-      const ::corvel::api::runtime::AuthWriter& auth = {}) const {                         \
-    return ::corvel::api::runtime::Run<ops::Op>(*transport, formats, params, auth);        \
+#define CORVEL_OPERATION_METHOD(Op)                                                     \
+  ::corvel::api::runtime::OperationResult<::corvel::api::runtime::Success<ops::Op>> Op( \
+      const ops::Op::Params* params = nullptr,                                          \
+      const ::corvel::api::runtime::AuthWriter& auth = {}) const {                      \
+    return ::corvel::api::runtime::Run<ops::Op>(*transport, formats, params, auth);     \
   }
 
 }  // namespace corvel::api::runtime

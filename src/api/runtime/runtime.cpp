@@ -76,7 +76,8 @@ Result<std::string> BuildPath(const OperationSpec& spec, std::string_view base,
     }
     std::string_view name = pattern.substr(i + 1, close - i - 1);
     auto it = values.find(name);
-    if (it == values.end()) return Refused(spec, "the path value \"" + std::string(name) + "\" is not set");
+    if (it == values.end())
+      return Refused(spec, "the path value \"" + std::string(name) + "\" is not set");
     const std::string& v = it->second;
     if (v.empty()) return Refused(spec, "the path value \"" + std::string(name) + "\" is empty");
     if (v == "." || v == "..") {
@@ -268,7 +269,8 @@ OperationResult<ResponseRecord> Runtime::Submit(const Operation& operation) {
   }
   auto consumer = consumers_.find(media);
   if (consumer == consumers_.end()) {
-    return Error("no consumer: " + platform::Quote(content_type ? *content_type : media), kBadAnswer);
+    return Error("no consumer: " + platform::Quote(content_type ? *content_type : media),
+                 kBadAnswer);
   }
   if (!operation.reader) return Error("no reader for " + std::string(spec.id));
   return operation.reader(answer, consumer->second);

@@ -21,9 +21,9 @@ struct Operation {
   std::vector<std::string> schemes;  // the operation's own list: {"http"}
   const ParamWriter* params = nullptr;
   std::function<OperationResult<ResponseRecord>(const HttpResponse&, const Consumer&)> reader;
-  AuthWriter auth;                               // may be empty
-  std::shared_ptr<runtime::Context> context;     // may be null
-  std::shared_ptr<HttpSender> client;            // may be null: the runtime's own
+  AuthWriter auth;                            // may be empty
+  std::shared_ptr<runtime::Context> context;  // may be null
+  std::shared_ptr<HttpSender> client;         // may be null: the runtime's own
 };
 
 // Submits described operations.

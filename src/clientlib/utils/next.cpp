@@ -13,8 +13,8 @@ Result<std::string> GetNext(const api::models::Next* next) {
   const std::string& href = next->Href;
   auto parsed = platform::url::Parse(href);
   if (!parsed) {
-    return Error("the next page link \"" + href + "\" of the list does not parse: " +
-                 parsed.error().message);
+    return Error("the next page link \"" + href +
+                 "\" of the list does not parse: " + parsed.error().message);
   }
   std::string start = parsed->Query().Get("start");
   if (start.empty()) {

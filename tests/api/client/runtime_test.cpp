@@ -221,9 +221,10 @@ TEST(RuntimeAnswer, DecoderChoiceTable) {
     api.transport->answer = [&](const platform::HttpRequest&) {
       return ScriptedTransport::Reply(tc.status, tc.body, tc.content_type);
     };
-    auto result = tc.status == 204 ? ErrorOf(api.quarn->Network->DeleteVpcsID(
-                                         &network::DeleteVpcsIDParams().WithID("v")))
-                                   : ErrorOf(api.quarn->Network->GetVpcs());
+    auto result =
+        tc.status == 204
+            ? ErrorOf(api.quarn->Network->DeleteVpcsID(&network::DeleteVpcsIDParams().WithID("v")))
+            : ErrorOf(api.quarn->Network->GetVpcs());
     EXPECT_EQ(result.Error(), tc.error);
     if (!tc.error.empty()) {
       EXPECT_EQ(result.record, nullptr);
@@ -340,13 +341,12 @@ TEST(ResponseRecords, ErrorTextTable) {
 }
 
 TEST(RootClient, NewSetTransportAndConfig) {
-  auto transport = std::make_shared<runtime::Runtime>("a", "/v1", std::vector<std::string>{"https"},
-                                                      nullptr);
+  auto transport =
+      std::make_shared<runtime::Runtime>("a", "/v1", std::vector<std::string>{"https"}, nullptr);
   auto q = client::New(transport, nullptr);
   EXPECT_EQ(q->Transport, transport);
-  for (const client::GroupClient* g :
-       std::initializer_list<const client::GroupClient*>{q->Compute.get(), q->Geography.get(),
-                                                         q->Network.get(), q->Storage.get()}) {
+  for (const client::GroupClient* g : std::initializer_list<const client::GroupClient*>{
+           q->Compute.get(), q->Geography.get(), q->Network.get(), q->Storage.get()}) {
     EXPECT_EQ(g->transport, transport);
     EXPECT_EQ(g->formats, nullptr);
   }
@@ -355,9 +355,8 @@ TEST(RootClient, NewSetTransportAndConfig) {
   auto q2 = client::New(transport, formats);
   q2->SetTransport(other);
   EXPECT_EQ(q2->Transport, other);
-  for (const client::GroupClient* g :
-       std::initializer_list<const client::GroupClient*>{q2->Compute.get(), q2->Geography.get(),
-                                                         q2->Network.get(), q2->Storage.get()}) {
+  for (const client::GroupClient* g : std::initializer_list<const client::GroupClient*>{
+           q2->Compute.get(), q2->Geography.get(), q2->Network.get(), q2->Storage.get()}) {
     EXPECT_EQ(g->transport, other);
     EXPECT_EQ(g->formats, formats);
   }
@@ -381,6 +380,59 @@ TEST(RootClient, NewSetTransportAndConfig) {
   ASSERT_NE(rt, nullptr);
   EXPECT_TRUE(rt->Schemes.empty());
   EXPECT_EQ(rt->Host, "h:8443");
+}
+
+}  // namespace
+}  // namespace corvel::api
+
+namespace corvel::api {
+namespace {
+
+// An operation declared by hand, as an area whose success record keeps an
+// answer header declares it.
+namespace ops {
+struct PostThings {
+  static constexpr runtime::OperationSpec kSpec{"PostThings",       "POST",         "/things",
+                                                runtime::kNoMedia,  runtime::kJSON, 200,
+                                                runtime::kLists400, "Location"};
+  using Payload = models::Region;
+  using Params = runtime::Params<PostThings, runtime::fields::BodyOf<models::Region>::Field>;
+};
+}  // namespace ops
+
+TEST(DeclaredOperation, SuccessRecordKeepsItsHeader) {
+  ScriptedApi api;
+  api.transport->answer = [](const platform::HttpRequest&) {
+    auto r = ScriptedTransport::Reply(200, R"({"name":"r1"})");
+    r.headers.push_back({"location", "https://api.test/v1/things/t1"});
+    return r;
+  };
+  auto result = runtime::Run<ops::PostThings>(*api.runtime, nullptr, nullptr, {});
+  ASSERT_TRUE(result.ok()) << result.error().Error();
+  EXPECT_EQ(result->Location, "https://api.test/v1/things/t1");
+  EXPECT_EQ(result->Payload->Name, "r1");
+  EXPECT_EQ(result->Error(), "[POST /things][200] postThingsOK  {\"name\":\"r1\"}");
+  ASSERT_EQ(api.transport->sent.size(), 1u);
+  EXPECT_EQ(HeaderOr(api.transport->sent[0], "Accept", "<none>"), "");
+
+  api.transport->answer = [](const platform::HttpRequest&) {
+    return ScriptedTransport::Reply(400, "{}");
+  };
+  auto bad = runtime::Run<ops::PostThings>(*api.runtime, nullptr, nullptr, {});
+  ASSERT_FALSE(bad.ok());
+  using BadRequest = runtime::Listed<ops::PostThings, 400>;
+  EXPECT_NE(bad.error().As<BadRequest>(), nullptr);
+}
+
+TEST(DeclaredOperation, RecordWithoutPayloadReadsNoBody) {
+  ScriptedApi api;
+  api.transport->answer = [](const platform::HttpRequest&) {
+    return ScriptedTransport::Reply(204, "<html>not json</html>");
+  };
+  auto r = api.quarn->Network->DeleteVpcsVpcIDAddressPrefixesID(
+      &network::DeleteVpcsVpcIDAddressPrefixesIDParams().WithVpcID("v1").WithID("p1"));
+  ASSERT_TRUE(r.ok()) << r.error().Error();
+  EXPECT_EQ(api.transport->sent[0].url, "https://api.test/v1/vpcs/v1/address_prefixes/p1");
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ namespace corvel::api::testing {
 
 class ScriptedTransport : public platform::HttpTransport {
  public:
-  using Answer = std::function<platform::Result<platform::HttpResponse>(const platform::HttpRequest&)>;
+  using Answer =
+      std::function<platform::Result<platform::HttpResponse>(const platform::HttpRequest&)>;
 
   platform::Result<platform::HttpResponse> Send(const platform::HttpRequest& request) override {
     sent.push_back(request);

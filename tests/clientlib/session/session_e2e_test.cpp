@@ -66,7 +66,8 @@ TEST(SessionE2E, EveryPageOfAListReusesOneConnection) {
   server.SetHandler([](const test::RecordedRequest& req) -> std::optional<test::FakeResponse> {
     if (req.query == "limit=50") {
       return test::FakeResponse::Json(
-          200, R"({"vpcs":[{"id":"v1"}],"next":{"href":"https://x/v1/vpcs?limit=50&start=p%2B2"}})");
+          200,
+          R"({"vpcs":[{"id":"v1"}],"next":{"href":"https://x/v1/vpcs?limit=50&start=p%2B2"}})");
     }
     if (req.query == "limit=50&start=p%2B2") {
       return test::FakeResponse::Json(

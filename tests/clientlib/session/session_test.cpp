@@ -1,5 +1,7 @@
 // The API session: the tolerant JSON decoder, the token writer and the
 // masked debug dump.
+#include "clientlib/session/session.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "api/client/scripted_transport.h"
 #include "api/runtime/responses.h"
-#include "clientlib/session/session.h"
 
 namespace corvel::clientlib::session {
 namespace {
@@ -121,9 +122,9 @@ TEST(Session, DebugDumpIsMaskedFully) {
     return ScriptedTransport::Reply(201, R"({"id":"s1","password":"hunter2","name":"n"})");
   };
   std::vector<std::string> blocks;
-  auto s = New(token, "api.test", true,
-               {.debug_out = [&](std::string_view t) { blocks.emplace_back(t); },
-                .transport = transport});
+  auto s = New(
+      token, "api.test", true,
+      {.debug_out = [&](std::string_view t) { blocks.emplace_back(t); }, .transport = transport});
   network::PostVpcsParams p;
   auto body = std::make_shared<models::PostVpcsParamsBody>();
   body->Name = "n";
@@ -131,7 +132,8 @@ TEST(Session, DebugDumpIsMaskedFully) {
   (void)s->Quarn->Network->PostVpcs(&p, s->Auth());
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_EQ(blocks[0].rfind("POST /v1/vpcs HTTP/1.1\n", 0), 0u) << blocks[0];
-  EXPECT_NE(blocks[0].find("X-Auth-Token: [PRIVATE DATA HIDDEN]\n"), std::string::npos) << blocks[0];
+  EXPECT_NE(blocks[0].find("X-Auth-Token: [PRIVATE DATA HIDDEN]\n"), std::string::npos)
+      << blocks[0];
   EXPECT_EQ(blocks[1].rfind("HTTP/1.1 201", 0), 0u) << blocks[1];
   for (const auto& b : blocks) {
     EXPECT_EQ(b.find(token), std::string::npos) << b;

@@ -1,11 +1,11 @@
 // The paging cursor: the start value of the next page, and the page walk.
+#include "clientlib/utils/next.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "clientlib/utils/next.h"
 
 namespace corvel::clientlib::utils {
 namespace {

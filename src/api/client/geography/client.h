@@ -1,8 +1,8 @@
 // The geography area's client: one method per operation.
 #pragma once
 
-#include "api/client/group_client.h"
 #include "api/client/geography/operations.h"
+#include "api/client/group_client.h"
 
 namespace corvel::api::client::geography {
 
