@@ -20,7 +20,7 @@ class QuarnCliPlugin : public sdk::plugin::Plugin {
   sdk::plugin::PluginMetadata GetMetadata() override;
 
   // Runs one command: `args` holds the command name first (run.cpp).
-  void Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) override;
+  int Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) override;
 };
 
 }  // namespace corvel::plugin

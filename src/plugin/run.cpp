@@ -1,5 +1,4 @@
 // Runs one command of the namespace through the command-line application.
-#include <cstdlib>
 #include <iostream>
 
 #include "plugin/commands/app.h"
@@ -21,7 +20,7 @@ void initTrace(sdk::plugin::PluginContext& context) {
 
 }  // namespace
 
-void QuarnCliPlugin::Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) {
+int QuarnCliPlugin::Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) {
   auto ui = sdk::terminal::NewStdUI();
   initTrace(context);
   auto app = commands::GetCliApp(context, *ui);
@@ -30,8 +29,7 @@ void QuarnCliPlugin::Run(sdk::plugin::PluginContext& context, const std::vector<
   argv.insert(argv.end(), args.begin(), args.end());
   int status = platform::cli::Run(app, argv, std::cout, std::cerr);
   std::cout.flush();
-  // A failed command ends the process here with its status, as the framework does.
-  if (status != 0) std::exit(status);
+  return status;
 }
 
 }  // namespace corvel::plugin

@@ -19,8 +19,7 @@ int RunCommandRoad(Plugin& plugin, const std::vector<std::string>& args) {
     (void)!::write(2, line.data(), line.size());
     return 2;
   }
-  plugin.Run(*context, args);
-  return 0;
+  return plugin.Run(*context, args);
 }
 
 }  // namespace corvel::sdk::plugin

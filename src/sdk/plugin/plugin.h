@@ -83,8 +83,9 @@ class Plugin {
   // Called exactly once per process, on either road.
   virtual PluginMetadata GetMetadata() = 0;
   // Runs one command: `args` holds the command name first, then its operands
-  // and flags. Called at most once, on the command road only.
-  virtual void Run(PluginContext& context, const std::vector<std::string>& args) = 0;
+  // and flags. Called at most once, on the command road only. Gives the
+  // status the process ends with.
+  virtual int Run(PluginContext& context, const std::vector<std::string>& args) = 0;
 };
 
 }  // namespace corvel::sdk::plugin

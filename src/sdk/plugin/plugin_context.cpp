@@ -219,8 +219,11 @@ std::unique_ptr<PluginContext> InitPluginContext(const std::string& name, Contex
   auto config = core_config::NewCoreConfig(
       [stop](const Error& e) { stop("configuration error: " + e.message); }, env);
   std::string dir = configuration::config_helpers::PluginDir(name, env);
+  // Empty when no home folder is known: the load then fails cleanly instead
+  // of reaching "/config.json".
   auto plugin_config =
-      LoadPluginConfigFromPath(dir + "/config.json", [stop](const Error& e) { stop(e.message); });
+      LoadPluginConfigFromPath(configuration::config_helpers::PluginConfigFilePath(name, env),
+                               [stop](const Error& e) { stop(e.message); });
   return std::make_unique<PluginContextImpl>(std::move(config), std::move(plugin_config),
                                              std::move(dir), env, std::move(seams.http));
 }

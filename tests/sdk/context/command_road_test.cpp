@@ -20,11 +20,12 @@ struct StubPlugin : Plugin {
     m.Name = "corvel";
     return m;
   }
-  void Run(PluginContext& context, const std::vector<std::string>& args) override {
+  int Run(PluginContext& context, const std::vector<std::string>& args) override {
     ++runs;
     got_args = args;
     failed_marker = i18n::T("FAILED");
     plugin_dir = context.PluginDirectory();
+    return 0;
   }
   int metadata_calls = 0;
   int runs = 0;

@@ -30,8 +30,9 @@ class StubPlugin : public Plugin {
     m.SDKVersion = {9, 9, 9};
     return m;
   }
-  void Run(PluginContext&, const std::vector<std::string>& args) override {
+  int Run(PluginContext&, const std::vector<std::string>& args) override {
     run_args.push_back(args);
+    return 0;
   }
 
   int metadata_calls = 0;
