@@ -93,6 +93,19 @@ TEST(SessionE2E, EveryPageOfAListReusesOneConnection) {
   EXPECT_EQ(server.connections(), 1);
 }
 
+TEST(SessionE2E, PathsGoOutAsBuilt) {
+  test::FakeServer server;
+  CertFile trusted(server.ca_file());
+  server.SetDefault(test::FakeResponse::Json(200, "{}"));
+  auto s = New("tok", server.host(), false);
+  for (const std::string id : {"../x", "a/b", "..."}) {
+    (void)s->Quarn->Network->GetVpcsID(&network::GetVpcsIDParams().WithID(id), s->Auth());
+  }
+  std::vector<std::string> paths;
+  for (const auto& r : server.requests()) paths.push_back(r.target);
+  EXPECT_EQ(paths, (std::vector<std::string>{"/v1/vpcs/..%2Fx", "/v1/vpcs/a%2Fb", "/v1/vpcs/..."}));
+}
+
 TEST(SessionE2E, ErrorAnswerBecomesQuarnError) {
   test::FakeServer server;
   CertFile trusted(server.ca_file());

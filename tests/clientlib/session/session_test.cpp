@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "api/client/scripted_transport.h"
@@ -74,6 +75,19 @@ TEST(QuarnJSONConsumer, SuccessRecordTable) {
       EXPECT_EQ(record.Name, tc.want_name);
     }
   }
+}
+
+// A record with a member that may hold any JSON value.
+struct Loose {
+  models::AnyValue Data;
+  static constexpr auto kMembers = std::tuple{models::Member("data", &Loose::Data)};
+};
+
+TEST(QuarnJSONConsumer, NumbersKeepTheirText) {
+  Loose record;
+  api::runtime::TargetOf<Loose> target(record);
+  ASSERT_TRUE(QuarnJSONConsumer(R"({"data":{"price":1.50,"n":[10e2]}})", target).ok());
+  EXPECT_EQ(models::WriteJson(record), R"({"data":{"price":1.50,"n":[10e2]}})");
 }
 
 TEST(QuarnJSONConsumer, SuccessWithBrokenBodyFailsTheOperation) {
