@@ -352,6 +352,36 @@ TEST_F(VpcCommands, SetDefaultAclWithExpiredLoginFailsAfterTheProgressLine) {
                        Failed("Please login first using 'hx login'"));
 }
 
+TEST_F(VpcCommands, UnreachableApiReportsTheTransportErrorWithStatusOne) {
+  test::RunOptions o;
+  o.args = {"vpcs"};
+  o.env = home.Env();
+  o.env.push_back({"CV_URL", "127.0.0.1:1"});
+  o.env.push_back({"HALVEX_COLOR", "false"});
+  auto r = test::RunCorvel(o);
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  const std::string head =
+      Progress("Listing VPCs") + "FAILED\nGet \"https://127.0.0.1:1/v1/vpcs?limit=50\": ";
+  EXPECT_EQ(r.out.rfind(head, 0), 0u) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - 2), "\n\n") << r.out;
+}
+
+TEST_F(VpcCommands, DebugDumpShowsTheExchangesWithoutTheToken) {
+  api.On("GET", "/v1/vpcs/v-1", test::FakeResponse::Json(200, VpcJson("v-1", "web").dump()));
+  test::RunOptions o;
+  o.args = {"vpc", "v-1", "--json"};
+  o.env = home.Env();
+  o.env.push_back({"CV_URL", api.host()});
+  o.env.push_back(api.TrustEnv());
+  o.env.push_back({"CV_DEBUG", "true"});
+  auto r = test::RunCorvel(o);
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_NE(r.err.find("GET /v1/vpcs/v-1 HTTP/1.1"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[PRIVATE DATA HIDDEN]"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(token), std::string::npos) << "the access token never shows";
+  EXPECT_EQ(r.out.find(token), std::string::npos);
+}
+
 TEST_F(VpcCommands, PercentSignsInOperandsArePrintedAsTyped) {
   api.On("GET", "/v1/vpcs/a%25d", test::FakeResponse::Json(404, ErrorDocument()));
   auto r = Run({"vpc", "a%d"});
