@@ -21,11 +21,17 @@ corvel_install_missing() {
 
 # corvel_build_release <build folder> <targets...>: an optimised build without
 # the sanitizers, with the benchmark programs (which use the test fakes).
+# The compiler's output goes to <build folder>/build.log, shown on failure.
 corvel_build_release() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCORVEL_SANITIZE=OFF -DCORVEL_BENCH=ON >/dev/null
-  cmake --build "$dir" -j "$(nproc)" --target "$@" >/dev/null
+  mkdir -p "$dir"
+  if ! { cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCORVEL_SANITIZE=OFF -DCORVEL_BENCH=ON &&
+    cmake --build "$dir" -j "$(nproc)" --target "$@"; } >"$dir/build.log" 2>&1; then
+    tail -n 40 "$dir/build.log" >&2
+    echo "the build failed; the whole output is in $dir/build.log" >&2
+    return 1
+  fi
 }
 
 # corvel_start_fake_api <work folder> [--vpcs N] [--subnets N]: starts the
