@@ -6,6 +6,11 @@
 
 namespace corvel::api::client::network {
 
+#define CORVEL_TAG_NAME_METHODS(Resource)               \
+  CORVEL_OPERATION_METHOD(Get##Resource##IDTagsTagName) \
+  CORVEL_OPERATION_METHOD(Put##Resource##IDTagsTagName) \
+  CORVEL_OPERATION_METHOD(Delete##Resource##IDTagsTagName)
+
 class Client : public GroupClient {
  public:
   using GroupClient::GroupClient;
@@ -17,9 +22,7 @@ class Client : public GroupClient {
   CORVEL_OPERATION_METHOD(PatchVpcsID)
   CORVEL_OPERATION_METHOD(DeleteVpcsID)
   CORVEL_OPERATION_METHOD(GetVpcsIDTags)
-  CORVEL_OPERATION_METHOD(GetVpcsIDTagsTagName)
-  CORVEL_OPERATION_METHOD(PutVpcsIDTagsTagName)
-  CORVEL_OPERATION_METHOD(DeleteVpcsIDTagsTagName)
+  CORVEL_TAG_NAME_METHODS(Vpcs)
   CORVEL_OPERATION_METHOD(GetVpcsVpcIDDefaultNetworkACL)
   CORVEL_OPERATION_METHOD(PutVpcsVpcIDDefaultNetworkACL)
   // VPC address prefixes.
@@ -35,9 +38,7 @@ class Client : public GroupClient {
   CORVEL_OPERATION_METHOD(PatchSubnetsID)
   CORVEL_OPERATION_METHOD(DeleteSubnetsID)
   CORVEL_OPERATION_METHOD(GetSubnetsServerIDTags)
-  CORVEL_OPERATION_METHOD(GetSubnetsIDTagsTagName)
-  CORVEL_OPERATION_METHOD(PutSubnetsIDTagsTagName)
-  CORVEL_OPERATION_METHOD(DeleteSubnetsIDTagsTagName)
+  CORVEL_TAG_NAME_METHODS(Subnets)
   // Subnet attachments.
   CORVEL_OPERATION_METHOD(GetSubnetsSubnetIDNetworkACL)
   CORVEL_OPERATION_METHOD(PutSubnetsSubnetIDNetworkACL)
@@ -51,9 +52,7 @@ class Client : public GroupClient {
   CORVEL_OPERATION_METHOD(PatchFloatingIpsID)
   CORVEL_OPERATION_METHOD(DeleteFloatingIpsID)
   CORVEL_OPERATION_METHOD(GetFloatingIpsIDTags)
-  CORVEL_OPERATION_METHOD(GetFloatingIpsIDTagsTagName)
-  CORVEL_OPERATION_METHOD(PutFloatingIpsIDTagsTagName)
-  CORVEL_OPERATION_METHOD(DeleteFloatingIpsIDTagsTagName)
+  CORVEL_TAG_NAME_METHODS(FloatingIps)
   // Public gateways.
   CORVEL_OPERATION_METHOD(GetPublicGateways)
   CORVEL_OPERATION_METHOD(GetPublicGatewaysID)
@@ -61,9 +60,7 @@ class Client : public GroupClient {
   CORVEL_OPERATION_METHOD(PatchPublicGatewaysID)
   CORVEL_OPERATION_METHOD(DeletePublicGatewaysID)
   CORVEL_OPERATION_METHOD(GetPublicGatewaysIDTags)
-  CORVEL_OPERATION_METHOD(GetPublicGatewaysIDTagsTagName)
-  CORVEL_OPERATION_METHOD(PutPublicGatewaysIDTagsTagName)
-  CORVEL_OPERATION_METHOD(DeletePublicGatewaysIDTagsTagName)
+  CORVEL_TAG_NAME_METHODS(PublicGateways)
   // Network ACLs.
   CORVEL_OPERATION_METHOD(GetNetworkAcls)
   CORVEL_OPERATION_METHOD(GetNetworkAclsID)
@@ -71,9 +68,7 @@ class Client : public GroupClient {
   CORVEL_OPERATION_METHOD(PatchNetworkAclsID)
   CORVEL_OPERATION_METHOD(DeleteNetworkAclsID)
   CORVEL_OPERATION_METHOD(GetNetworkAclsIDTags)
-  CORVEL_OPERATION_METHOD(GetNetworkAclsIDTagsTagName)
-  CORVEL_OPERATION_METHOD(PutNetworkAclsIDTagsTagName)
-  CORVEL_OPERATION_METHOD(DeleteNetworkAclsIDTagsTagName)
+  CORVEL_TAG_NAME_METHODS(NetworkAcls)
   // Network ACL rules.
   CORVEL_OPERATION_METHOD(GetNetworkAclsNetworkACLIDRules)
   CORVEL_OPERATION_METHOD(GetNetworkAclsNetworkACLIDRulesID)
@@ -87,9 +82,7 @@ class Client : public GroupClient {
   CORVEL_OPERATION_METHOD(PatchSecurityGroupsID)
   CORVEL_OPERATION_METHOD(DeleteSecurityGroupsID)
   CORVEL_OPERATION_METHOD(GetSecurityGroupsIDTags)
-  CORVEL_OPERATION_METHOD(GetSecurityGroupsIDTagsTagName)
-  CORVEL_OPERATION_METHOD(PutSecurityGroupsIDTagsTagName)
-  CORVEL_OPERATION_METHOD(DeleteSecurityGroupsIDTagsTagName)
+  CORVEL_TAG_NAME_METHODS(SecurityGroups)
   // Security group network interfaces.
   CORVEL_OPERATION_METHOD(GetSecurityGroupsSecurityGroupIDNetworkInterfaces)
   CORVEL_OPERATION_METHOD(GetSecurityGroupsSecurityGroupIDNetworkInterfacesID)

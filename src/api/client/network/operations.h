@@ -10,6 +10,17 @@ namespace fields = runtime::fields;
 using runtime::kJSON;
 using runtime::kNoMedia;
 
+// Declares the three operations on one tag of a resource: read (204), set
+// (204, no body) and delete (204), each listing 404, the set also 400.
+#define CORVEL_TAG_NAME_OPERATIONS(Resource, path)                                                 \
+  CORVEL_OPERATION(Get##Resource##IDTagsTagName, "GET", path "/{id}/tags/{tag_name}", kJSON,       \
+                   kJSON, 204, kLists404, models::Quarnerror, fields::PathID, fields::PathTagName) \
+  CORVEL_OPERATION(Put##Resource##IDTagsTagName, "PUT", path "/{id}/tags/{tag_name}", kJSON,       \
+                   kJSON, 204, kLists400And404, models::Quarnerror, fields::PathID,                \
+                   fields::PathTagName)                                                            \
+  CORVEL_OPERATION(Delete##Resource##IDTagsTagName, "DELETE", path "/{id}/tags/{tag_name}", kJSON, \
+                   kJSON, 204, kLists404, models::Quarnerror, fields::PathID, fields::PathTagName)
+
 // VPCs.
 CORVEL_OPERATION(GetVpcs, "GET", "/vpcs", kJSON, kJSON, 200, kListsNone, models::GetVpcsOKBody,
                  fields::QueryLimit, fields::QueryStart, fields::QueryTag)
@@ -23,12 +34,7 @@ CORVEL_OPERATION(DeleteVpcsID, "DELETE", "/vpcs/{id}", kJSON, kJSON, 204, kLists
                  models::Quarnerror, fields::PathID)
 CORVEL_OPERATION(GetVpcsIDTags, "GET", "/vpcs/{id}/tags", kJSON, kJSON, 200, kLists404,
                  models::GetVpcsIDTagsOKBody, fields::PathID)
-CORVEL_OPERATION(GetVpcsIDTagsTagName, "GET", "/vpcs/{id}/tags/{tag_name}", kJSON, kJSON, 204,
-                 kLists404, models::Quarnerror, fields::PathID, fields::PathTagName)
-CORVEL_OPERATION(PutVpcsIDTagsTagName, "PUT", "/vpcs/{id}/tags/{tag_name}", kJSON, kJSON, 204,
-                 kLists400And404, models::Quarnerror, fields::PathID, fields::PathTagName)
-CORVEL_OPERATION(DeleteVpcsIDTagsTagName, "DELETE", "/vpcs/{id}/tags/{tag_name}", kJSON, kJSON, 204,
-                 kLists404, models::Quarnerror, fields::PathID, fields::PathTagName)
+CORVEL_TAG_NAME_OPERATIONS(Vpcs, "/vpcs")
 CORVEL_OPERATION(GetVpcsVpcIDDefaultNetworkACL, "GET", "/vpcs/{vpc_id}/default_network_acl", kJSON,
                  kJSON, 200, kLists404, models::NetworkACL, fields::PathVpcID)
 CORVEL_OPERATION(PutVpcsVpcIDDefaultNetworkACL, "PUT", "/vpcs/{vpc_id}/default_network_acl", kJSON,
@@ -71,12 +77,7 @@ CORVEL_OPERATION(DeleteSubnetsID, "DELETE", "/subnets/{id}", kJSON, kJSON, 204, 
                  models::Quarnerror, fields::PathID)
 CORVEL_OPERATION(GetSubnetsServerIDTags, "GET", "/subnets/{server_id}/tags", kJSON, kJSON, 200,
                  kLists404, models::GetSubnetsServerIDTagsOKBody, fields::PathServerID)
-CORVEL_OPERATION(GetSubnetsIDTagsTagName, "GET", "/subnets/{id}/tags/{tag_name}", kJSON, kJSON, 204,
-                 kLists404, models::Quarnerror, fields::PathID, fields::PathTagName)
-CORVEL_OPERATION(PutSubnetsIDTagsTagName, "PUT", "/subnets/{id}/tags/{tag_name}", kJSON, kJSON, 204,
-                 kLists400And404, models::Quarnerror, fields::PathID, fields::PathTagName)
-CORVEL_OPERATION(DeleteSubnetsIDTagsTagName, "DELETE", "/subnets/{id}/tags/{tag_name}", kJSON,
-                 kJSON, 204, kLists404, models::Quarnerror, fields::PathID, fields::PathTagName)
+CORVEL_TAG_NAME_OPERATIONS(Subnets, "/subnets")
 
 // Subnet attachments.
 CORVEL_OPERATION(GetSubnetsSubnetIDNetworkACL, "GET", "/subnets/{subnet_id}/network_acl", kJSON,
@@ -106,14 +107,7 @@ CORVEL_OPERATION(DeleteFloatingIpsID, "DELETE", "/floating_ips/{id}", kJSON, kJS
                  models::Quarnerror, fields::PathID)
 CORVEL_OPERATION(GetFloatingIpsIDTags, "GET", "/floating_ips/{id}/tags", kJSON, kJSON, 200,
                  kLists404, models::GetFloatingIpsIDTagsOKBody, fields::PathID)
-CORVEL_OPERATION(GetFloatingIpsIDTagsTagName, "GET", "/floating_ips/{id}/tags/{tag_name}", kJSON,
-                 kJSON, 204, kLists404, models::Quarnerror, fields::PathID, fields::PathTagName)
-CORVEL_OPERATION(PutFloatingIpsIDTagsTagName, "PUT", "/floating_ips/{id}/tags/{tag_name}", kJSON,
-                 kJSON, 204, kLists400And404, models::Quarnerror, fields::PathID,
-                 fields::PathTagName)
-CORVEL_OPERATION(DeleteFloatingIpsIDTagsTagName, "DELETE", "/floating_ips/{id}/tags/{tag_name}",
-                 kJSON, kJSON, 204, kLists404, models::Quarnerror, fields::PathID,
-                 fields::PathTagName)
+CORVEL_TAG_NAME_OPERATIONS(FloatingIps, "/floating_ips")
 
 // Public gateways.
 CORVEL_OPERATION(GetPublicGateways, "GET", "/public_gateways", kJSON, kJSON, 200, kListsNone,
@@ -131,15 +125,7 @@ CORVEL_OPERATION(DeletePublicGatewaysID, "DELETE", "/public_gateways/{id}", kJSO
                  kLists404, models::Quarnerror, fields::PathID)
 CORVEL_OPERATION(GetPublicGatewaysIDTags, "GET", "/public_gateways/{id}/tags", kJSON, kJSON, 200,
                  kLists404, models::GetPublicGatewaysIDTagsOKBody, fields::PathID)
-CORVEL_OPERATION(GetPublicGatewaysIDTagsTagName, "GET", "/public_gateways/{id}/tags/{tag_name}",
-                 kJSON, kJSON, 204, kLists404, models::Quarnerror, fields::PathID,
-                 fields::PathTagName)
-CORVEL_OPERATION(PutPublicGatewaysIDTagsTagName, "PUT", "/public_gateways/{id}/tags/{tag_name}",
-                 kJSON, kJSON, 204, kLists400And404, models::Quarnerror, fields::PathID,
-                 fields::PathTagName)
-CORVEL_OPERATION(DeletePublicGatewaysIDTagsTagName, "DELETE",
-                 "/public_gateways/{id}/tags/{tag_name}", kJSON, kJSON, 204, kLists404,
-                 models::Quarnerror, fields::PathID, fields::PathTagName)
+CORVEL_TAG_NAME_OPERATIONS(PublicGateways, "/public_gateways")
 
 // Network ACLs.
 CORVEL_OPERATION(GetNetworkAcls, "GET", "/network_acls", kJSON, kJSON, 200, kListsNone,
@@ -156,14 +142,7 @@ CORVEL_OPERATION(DeleteNetworkAclsID, "DELETE", "/network_acls/{id}", kJSON, kJS
                  models::Quarnerror, fields::PathID)
 CORVEL_OPERATION(GetNetworkAclsIDTags, "GET", "/network_acls/{id}/tags", kJSON, kJSON, 200,
                  kLists404, models::GetNetworkAclsIDTagsOKBody, fields::PathID)
-CORVEL_OPERATION(GetNetworkAclsIDTagsTagName, "GET", "/network_acls/{id}/tags/{tag_name}", kJSON,
-                 kJSON, 204, kLists404, models::Quarnerror, fields::PathID, fields::PathTagName)
-CORVEL_OPERATION(PutNetworkAclsIDTagsTagName, "PUT", "/network_acls/{id}/tags/{tag_name}", kJSON,
-                 kJSON, 204, kLists400And404, models::Quarnerror, fields::PathID,
-                 fields::PathTagName)
-CORVEL_OPERATION(DeleteNetworkAclsIDTagsTagName, "DELETE", "/network_acls/{id}/tags/{tag_name}",
-                 kJSON, kJSON, 204, kLists404, models::Quarnerror, fields::PathID,
-                 fields::PathTagName)
+CORVEL_TAG_NAME_OPERATIONS(NetworkAcls, "/network_acls")
 
 // Network ACL rules.
 CORVEL_OPERATION(GetNetworkAclsNetworkACLIDRules, "GET", "/network_acls/{network_acl_id}/rules",
@@ -202,15 +181,7 @@ CORVEL_OPERATION(DeleteSecurityGroupsID, "DELETE", "/security_groups/{id}", kJSO
                  kLists404, models::Quarnerror, fields::PathID)
 CORVEL_OPERATION(GetSecurityGroupsIDTags, "GET", "/security_groups/{id}/tags", kJSON, kJSON, 200,
                  kLists404, models::GetSecurityGroupsIDTagsOKBody, fields::PathID)
-CORVEL_OPERATION(GetSecurityGroupsIDTagsTagName, "GET", "/security_groups/{id}/tags/{tag_name}",
-                 kJSON, kJSON, 204, kLists404, models::Quarnerror, fields::PathID,
-                 fields::PathTagName)
-CORVEL_OPERATION(PutSecurityGroupsIDTagsTagName, "PUT", "/security_groups/{id}/tags/{tag_name}",
-                 kJSON, kJSON, 204, kLists400And404, models::Quarnerror, fields::PathID,
-                 fields::PathTagName)
-CORVEL_OPERATION(DeleteSecurityGroupsIDTagsTagName, "DELETE",
-                 "/security_groups/{id}/tags/{tag_name}", kJSON, kJSON, 204, kLists404,
-                 models::Quarnerror, fields::PathID, fields::PathTagName)
+CORVEL_TAG_NAME_OPERATIONS(SecurityGroups, "/security_groups")
 
 // Security group network interfaces.
 CORVEL_OPERATION(GetSecurityGroupsSecurityGroupIDNetworkInterfaces, "GET",
@@ -250,4 +221,4 @@ CORVEL_OPERATION(DeleteSecurityGroupsSecurityGroupIDRulesID, "DELETE",
                  "/security_groups/{security_group_id}/rules/{id}", kJSON, kJSON, 204, kLists404,
                  models::Quarnerror, fields::PathID, fields::PathSecurityGroupID)
 
-}  // namespace corvel::api::client::network
+                 }  // namespace corvel::api::client::network
