@@ -1,0 +1,85 @@
+// The access token on the command road: checked, renewed once when its time
+// claims no longer hold, and sent to the API without its type word.
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+
+namespace corvel::test {
+namespace {
+
+TEST(AccessToken, TimeClaimsDecideWhetherTheTokenIsRenewedBeforeTheRequest) {
+  const int64_t now = UnixNow();
+  struct Case {
+    const char* name;
+    TestToken stored;
+    bool renewed;
+  };
+  const Case cases[] = {
+      {"valid for an hour", TestToken().Email("u@example.com").Exp(now + 3600), false},
+      {"expired", TestToken().Email("u@example.com").Exp(now - 600), true},
+      {"not yet valid", TestToken().Exp(now + 3600).Nbf(now + 600), true},
+      {"issued in the future", TestToken().Exp(now + 3600).Iat(now + 600), true},
+      {"claims of 0 are never tested", TestToken().Exp(0).Iat(0).Nbf(0), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld w;
+    const std::string fresh = TestToken().Email("u@example.com").ExpiresIn(3600).Build();
+    w.iam.SetTokens(fresh, "refresh-2");
+    w.home.WriteConfig(TestHome::LoggedInConfig(c.stored.Build(), "refresh-1", w.iam.endpoint()));
+    w.api.SetDefault(FakeResponse::Json(200, R"({"limit":50,"vpcs":[]})"));
+
+    auto r = w.Run({"vpcs", "--json"});
+    ASSERT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ(w.iam.request_count(), c.renewed ? 1u : 0u);
+    ASSERT_EQ(w.api.requests().size(), 1u);
+    EXPECT_EQ(w.api.last_request().Header("X-Auth-Token"), c.renewed ? fresh : c.stored.Build());
+    EXPECT_EQ(w.home.ReadConfig()["IAMToken"], "Bearer " + (c.renewed ? fresh : c.stored.Build()));
+  }
+}
+
+TEST(AccessToken, ExpiredLoginWithoutRefreshEndpointFailsWithStatusOne) {
+  TestWorld w;
+  w.home.WriteConfig(TestHome::LoggedInConfig(TestToken().Exp(UnixNow() - 60).Build(), "r", ""));
+  auto r = w.Run({"vpcs"});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.out,
+            "FAILED\n"
+            "Login token is expired. Please update tokens using 'hx login' and try again\n"
+            "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(w.api.requests().empty());
+  EXPECT_EQ(w.iam.request_count(), 0u);
+}
+
+TEST(AccessToken, RefusedRenewalFailsWithTheExpiredLoginText) {
+  TestWorld w;
+  w.iam.Fail(FakeResponse::Json(400, R"({"errorCode":"BXNIM0407E","errorMessage":"x"})"));
+  w.home.WriteConfig(
+      TestHome::LoggedInConfig(TestToken().Exp(UnixNow() - 60).Build(), "r", w.iam.endpoint()));
+  const std::string before = w.home.ReadConfigText();
+  auto r = w.Run({"vpcs"});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_NE(r.out.find("Login token is expired. Please update tokens using 'hx login' and try "
+                       "again\n\n"),
+            std::string::npos);
+  EXPECT_EQ(w.iam.request_count(), 1u);
+  EXPECT_TRUE(w.api.requests().empty());
+  EXPECT_EQ(w.home.ReadConfigText(), before);
+}
+
+TEST(AccessToken, MissingOrBrokenLoginFailsBeforeAnyRequest) {
+  for (const std::string stored : {"", "Bearer not-a-token", "notoken"}) {
+    TestWorld w;
+    auto doc = TestHome::LoggedInConfig("x", "r", w.iam.endpoint());
+    doc["IAMToken"] = stored;
+    w.home.WriteConfig(doc);
+    auto r = w.Run({"vpcs"});
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out, "FAILED\nPlease login first using 'hx login'\n\n");
+    EXPECT_TRUE(w.api.requests().empty());
+  }
+}
+
+}  // namespace
+}  // namespace corvel::test
