@@ -1,4 +1,15 @@
 // The one runner behind every operation method of every API area.
+//
+// Adding an operation is two lines, one in the area's operations.h and one in
+// its Client:
+//
+//   CORVEL_OPERATION(GetKeysID, "GET", "/keys/{id}", kJSON, kJSON, 200, kLists404,
+//                    models::Key, fields::PathID)
+//   CORVEL_OPERATION_METHOD(GetKeysID)
+//
+// which gives GetKeysIDParams, GetKeysIDReader, GetKeysIDOK, GetKeysIDNotFound,
+// GetKeysIDDefault and Client::GetKeysID. An operation whose success record
+// keeps an answer header spells out its ops struct with `success_header`.
 #pragma once
 
 #include <memory>
