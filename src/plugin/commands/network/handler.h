@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <span>
 #include <string>
@@ -65,6 +66,11 @@ struct Confirmation {
   CommandResult result;
 };
 
+// The records of a list, page by page: kept as read, never moved into one
+// list (a list of 10,000 records would be moved several times over).
+template <class T>
+using Pages = std::vector<api::models::NamedList<T>>;
+
 // Fetches one page of a list from a cursor ("" for the first page).
 template <class T>
 using PageFetch = std::function<platform::Result<clientlib::clients::Page<T>>(const std::string&)>;
@@ -122,19 +128,20 @@ class NetworkHandler {
   // "OK", then the closing message.
   void Deleted(std::string_view message);
 
-  // Follows the pages from an empty cursor until the cursor comes back empty.
-  // The first failure ends the walk (nothing read is kept); so does a cursor
-  // that repeats one already followed, which would never end.
+  // Follows the pages from an empty cursor until the cursor comes back empty
+  // and gives each page's records as received. The first failure ends the
+  // walk (nothing read is kept); so does a cursor that repeats one already
+  // followed, which would never end.
   template <class T>
-  platform::Result<api::models::NamedList<T>> CollectPages(const PageFetch<T>& fetch) {
-    api::models::NamedList<T> all;
+  platform::Result<Pages<T>> CollectPages(const PageFetch<T>& fetch) {
+    Pages<T> pages;
     std::set<std::string> followed;
     std::string cursor;
     while (true) {
       auto page = fetch(cursor);
       if (!page) return page.error();
-      for (auto& item : page->Items) all.push_back(std::move(item));
-      if (page->Next.empty()) return all;
+      pages.push_back(std::move(page->Items));
+      if (page->Next.empty()) return pages;
       if (!followed.insert(page->Next).second) {
         return platform::Error("the next page link of the list repeats the start value \"" +
                                page->Next + "\" already followed");
@@ -176,12 +183,13 @@ class NetworkHandler {
   template <class T>
   CommandResult ListAll(const Context& command_line, const PageFetch<T>& fetch,
                         std::span<const Column<T>> columns) {
-    auto records = CollectPages<T>(fetch);
-    if (!records) return FailGot(records.error());
+    auto pages = CollectPages<T>(fetch);
+    if (!pages) return FailGot(pages.error());
+    auto records = *pages | std::views::join;
     if (command_line.Bool("json")) {
-      WriteList(*records);
+      WriteList(records);
     } else {
-      PrintList<T>(*records, columns);
+      PrintList<T>(records, columns);
     }
     return std::nullopt;
   }
@@ -200,13 +208,16 @@ class NetworkHandler {
     return std::nullopt;
   }
 
-  // A list as JSON; an empty list is absent and written as null.
-  template <class T>
-  void WriteList(const api::models::NamedList<T>& records) {
-    if (records.empty()) {
+  // A list of optional records as one JSON array; an empty list is absent
+  // and written as null.
+  template <class Range>
+  void WriteList(Range&& records) {
+    std::vector<platform::json::Value> items;
+    for (const auto& record : records) items.push_back(api::models::ToJson(record));
+    if (items.empty()) {
       utils::WriteJSONValue(platform::json::Value(), ui);
     } else {
-      utils::WriteJSONValue(api::models::ToJson(records), ui);
+      utils::WriteJSONValue(platform::json::Value::Array(std::move(items)), ui);
     }
   }
 };
