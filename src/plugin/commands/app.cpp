@@ -1,6 +1,7 @@
 // The application and its dispatch table.
 #include "plugin/commands/app.h"
 
+#include "plugin/commands/geography/zones.h"
 #include "plugin/commands/network/subnets.h"
 #include "plugin/commands/network/vpcs.h"
 #include "plugin/metadata/catalogue.h"
@@ -78,8 +79,8 @@ constexpr ActionEntry kActions[] = {
     {"network-acl-rule-update", NotSupported},
     {"regions", NotSupported},
     {"region", NotSupported},
-    {"zones", NotSupported},
-    {"zone", NotSupported},
+    {"zones", network::Call<geography::Zones, &geography::Zones::List>},
+    {"zone", network::Call<geography::Zones, &geography::Zones::Get>},
     {"images", NotSupported},
     {"image", NotSupported},
     {"keys", NotSupported},
