@@ -2,6 +2,7 @@
 #include "plugin/commands/app.h"
 
 #include "plugin/commands/geography/zones.h"
+#include "plugin/commands/network/public_gateways.h"
 #include "plugin/commands/network/subnets.h"
 #include "plugin/commands/network/vpcs.h"
 #include "plugin/metadata/catalogue.h"
@@ -44,11 +45,11 @@ constexpr ActionEntry kActions[] = {
     {"subnet-public-gateway-detach", network::Call<network::Subnets, &network::Subnets::ClearPubGW>},
     {"subnet-network-acl-attach", network::Call<network::Subnets, &network::Subnets::SetACL>},
     {"subnet-network-acl-detach", network::Call<network::Subnets, &network::Subnets::ClearACL>},
-    {"public-gateways", NotSupported},
-    {"public-gateway", NotSupported},
-    {"public-gateway-create", NotSupported},
-    {"public-gateway-delete", NotSupported},
-    {"public-gateway-update", NotSupported},
+    {"public-gateways", network::Call<network::Publicgateways, &network::Publicgateways::List>},
+    {"public-gateway", network::Call<network::Publicgateways, &network::Publicgateways::Get>},
+    {"public-gateway-create", network::Call<network::Publicgateways, &network::Publicgateways::Create>},
+    {"public-gateway-delete", network::Call<network::Publicgateways, &network::Publicgateways::Delete>},
+    {"public-gateway-update", network::Call<network::Publicgateways, &network::Publicgateways::Set>},
     {"floating-ips", NotSupported},
     {"floating-ip", NotSupported},
     {"floating-ip-reserve", NotSupported},
