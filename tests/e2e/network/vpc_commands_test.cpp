@@ -352,6 +352,52 @@ TEST_F(VpcCommands, SetDefaultAclWithExpiredLoginFailsAfterTheProgressLine) {
                        Failed("Please login first using 'hx login'"));
 }
 
+TEST_F(VpcCommands, UpdateWithoutJsonShowsProgressAndDetail) {
+  api.On("PATCH", "/v1/vpcs/v-1", test::FakeResponse::Json(200, VpcJson("v-1", "renamed").dump()));
+  auto r = Run({"vpc-update", "--name", "renamed", "v-1"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, Progress("Updating VPC v-1") + Tabulate({{"", ""},
+                                                            {"ID", "v-1"},
+                                                            {"Name", "renamed"},
+                                                            {"Default", "no"},
+                                                            {"Created", "3 days ago"},
+                                                            {"Status", "available"},
+                                                            {"Tags", "-"}}));
+}
+
+TEST_F(VpcCommands, UpdateOfAnUnknownVpcShowsTheErrorTable) {
+  api.On("PATCH", "/v1/vpcs/v-1", test::FakeResponse::Json(404, ErrorDocument()));
+  auto r = Run({"vpc-update", "v-1", "--name", "x"});
+  EXPECT_EQ(r.exit_code, 2) << r.Describe();
+  EXPECT_EQ(r.out, Progress("Updating VPC v-1") + ErrorTable());
+}
+
+TEST_F(VpcCommands, CreateAndSetDefaultAclWithJsonPrintOnlyTheRecord) {
+  const Json vpc = VpcJson("v-new", "web");
+  api.On("POST", "/v1/vpcs", test::FakeResponse::Json(201, vpc.dump()));
+  auto created = Run({"vpc-create", "web", "--json"});
+  ASSERT_EQ(created.exit_code, 0) << created.Describe();
+  Json expected = vpc;
+  expected["created_at"] = WithMillis(expected["created_at"]);
+  expected.erase("is_default");
+  EXPECT_EQ(created.out, expected.dump(4));
+
+  api.On("PUT", "/v1/vpcs/v-1/default_network_acl",
+         test::FakeResponse::Json(201, R"({"id":"acl-1","name":"edge"})"));
+  auto set = Run({"vpc-default-network-acl-set", "v-1", "acl-1", "--json"});
+  ASSERT_EQ(set.exit_code, 0) << set.Describe();
+  EXPECT_EQ(set.out,
+            "{\n    \"created_at\": \"0001-01-01T00:00:00.000Z\",\n    \"id\": \"acl-1\",\n    "
+            "\"name\": \"edge\"\n}");
+}
+
+TEST_F(VpcCommands, SetDefaultAclFailureShowsTheErrorTableAfterTheProgressLine) {
+  api.On("PUT", "/v1/vpcs/v-1/default_network_acl", test::FakeResponse::Json(400, ErrorDocument()));
+  auto r = Run({"vpc-default-network-acl-set", "v-1", "acl-1"});
+  EXPECT_EQ(r.exit_code, 2) << r.Describe();
+  EXPECT_EQ(r.out, Progress("Setting default network acl acl-1 of VPC v-1") + ErrorTable());
+}
+
 TEST_F(VpcCommands, UnreachableApiReportsTheTransportErrorWithStatusOne) {
   test::RunOptions o;
   o.args = {"vpcs"};
