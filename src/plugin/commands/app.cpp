@@ -1,6 +1,7 @@
 // The application and its dispatch table.
 #include "plugin/commands/app.h"
 
+#include "plugin/commands/geography/regions.h"
 #include "plugin/commands/geography/zones.h"
 #include "plugin/commands/network/public_gateways.h"
 #include "plugin/commands/network/security_groups.h"
@@ -92,8 +93,8 @@ constexpr ActionEntry kActions[] = {
     {"network-acl-rule-add", NotSupported},
     {"network-acl-rule-delete", NotSupported},
     {"network-acl-rule-update", NotSupported},
-    {"regions", NotSupported},
-    {"region", NotSupported},
+    {"regions", network::Call<geography::Regions, &geography::Regions::List>},
+    {"region", network::Call<geography::Regions, &geography::Regions::Get>},
     {"zones", network::Call<geography::Zones, &geography::Zones::List>},
     {"zone", network::Call<geography::Zones, &geography::Zones::Get>},
     {"images", NotSupported},
