@@ -1,8 +1,8 @@
 // The application and its dispatch table.
 #include "plugin/commands/app.h"
 
-#include "plugin/commands/geography/regions.h"
 #include "plugin/commands/geography/zones.h"
+#include "plugin/commands/network/network_acls.h"
 #include "plugin/commands/network/public_gateways.h"
 #include "plugin/commands/network/security_groups.h"
 #include "plugin/commands/network/subnets.h"
@@ -83,18 +83,18 @@ constexpr ActionEntry kActions[] = {
      network::Call<network::SecurityGroups, &network::SecurityGroups::CreateRule>},
     {"security-group-rule-delete",
      network::Call<network::SecurityGroups, &network::SecurityGroups::DeleteRule>},
-    {"network-acls", NotSupported},
-    {"network-acl", NotSupported},
-    {"network-acl-create", NotSupported},
-    {"network-acl-delete", NotSupported},
-    {"network-acl-update", NotSupported},
-    {"network-acl-rules", NotSupported},
-    {"network-acl-rule", NotSupported},
-    {"network-acl-rule-add", NotSupported},
-    {"network-acl-rule-delete", NotSupported},
-    {"network-acl-rule-update", NotSupported},
-    {"regions", network::Call<geography::Regions, &geography::Regions::List>},
-    {"region", network::Call<geography::Regions, &geography::Regions::Get>},
+    {"network-acls", network::Call<network::NetworkACLs, &network::NetworkACLs::List>},
+    {"network-acl", network::Call<network::NetworkACLs, &network::NetworkACLs::Get>},
+    {"network-acl-create", network::Call<network::NetworkACLs, &network::NetworkACLs::Create>},
+    {"network-acl-delete", network::Call<network::NetworkACLs, &network::NetworkACLs::Delete>},
+    {"network-acl-update", network::Call<network::NetworkACLs, &network::NetworkACLs::Set>},
+    {"network-acl-rules", network::Call<network::NetworkACLs, &network::NetworkACLs::ListRules>},
+    {"network-acl-rule", network::Call<network::NetworkACLs, &network::NetworkACLs::GetRule>},
+    {"network-acl-rule-add", network::Call<network::NetworkACLs, &network::NetworkACLs::CreateRule>},
+    {"network-acl-rule-delete", network::Call<network::NetworkACLs, &network::NetworkACLs::DeleteRule>},
+    {"network-acl-rule-update", network::Call<network::NetworkACLs, &network::NetworkACLs::SetRule>},
+    {"regions", NotSupported},
+    {"region", NotSupported},
     {"zones", network::Call<geography::Zones, &geography::Zones::List>},
     {"zone", network::Call<geography::Zones, &geography::Zones::Get>},
     {"images", NotSupported},

@@ -1,17 +1,40 @@
-// The network ACL printers.
+// The network ACL and ACL rule commands and their printers.
 #include "plugin/commands/network/network_acls.h"
 
+#include <cctype>
 #include <list>
 
+#include "clientlib/clients/network/network_acl_client.h"
 #include "plugin/utils/display.h"
+#include "sdk/halvex/terminal/color.h"
 
 namespace corvel::plugin::commands::network {
 
 namespace models = api::models;
+using clientlib::clients::network::NetworkAclClient;
+using i18n::T;
 using models::NetworkACL;
 using models::NetworkACLRule;
+using sdk::terminal::EntityNameColor;
 
 namespace {
+
+// The number of entries of a list, or "-" when it has none.
+template <class List>
+std::string CountOrDash(const List& list) {
+  return list.empty() ? "-" : utils::Inttoa(static_cast<long>(list.size()));
+}
+
+constexpr Column<NetworkACL> kACLColumns[] = {
+    {&NetworkHeaders::ID, [](const NetworkACL& a) { return a.ID; }},
+    {&NetworkHeaders::Name, [](const NetworkACL& a) { return a.Name; }},
+    {&NetworkHeaders::Rules, [](const NetworkACL& a) { return CountOrDash(a.Rules); }},
+    {&NetworkHeaders::Subnets, [](const NetworkACL& a) { return CountOrDash(a.Subnets); }},
+    {&NetworkHeaders::Created, [](const NetworkACL& a) { return CreatedText(a.CreatedAt); }},
+    {&NetworkHeaders::ResourceGroup,
+     [](const NetworkACL& a) { return utils::HumanizeID(a.ResourceGroup, true); }},
+    {&NetworkHeaders::Tags, [](const NetworkACL& a) { return utils::HumanizeTags(a.Tags); }},
+};
 
 constexpr Column<NetworkACL> kACLDetailRows[] = {
     {&NetworkHeaders::ID, [](const NetworkACL& a) { return a.ID; }},
@@ -72,6 +95,36 @@ constexpr Column<models::ResourceReference> kSubnetColumns[] = {
     {&NetworkHeaders::ID, [](const models::ResourceReference& s) { return s.ID; }},
     {&NetworkHeaders::Name, [](const models::ResourceReference& s) { return s.Name; }},
 };
+
+// The text lower-cased as a whole (ASCII letters).
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A number option: its value when it is on the command line, else -1 (absent).
+int64_t NumberOption(const Context& c, const std::string& name) {
+  return c.IsSet(name) ? c.Int(name) : -1;
+}
+
+// The checks of a rule's action, direction and protocol: the message of the
+// value that is not allowed, or nothing. Empty values pass when `may_be_empty`.
+struct RuleValueCheck {
+  std::vector<std::string> allowed;
+  const char* message;
+};
+const RuleValueCheck kActionCheck{{"allow", "deny"}, "Invalid action. valid values are allow|deny"};
+const RuleValueCheck kDirectionCheck{{"ingress", "egress"},
+                                     "Invalid direction. valid values are ingress|egress"};
+const RuleValueCheck kProtocolCheck{{"all", "icmp", "tcp", "udp"},
+                                    "Invalid protocol. valid values are all|icmp|tcp|udp"};
+
+bool Allowed(const RuleValueCheck& check, const std::string& value, bool may_be_empty) {
+  if (may_be_empty && value.empty()) return true;
+  for (const auto& a : check.allowed)
+    if (a == value) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -147,6 +200,210 @@ void NetworkACLs::printRule(const NetworkACLRule& rule) {
   }
   add(kRuleTail);
   table->Print();
+}
+
+}  // namespace corvel::plugin::commands::network
+
+namespace corvel::plugin::commands::network {
+
+CommandResult NetworkACLs::List(const Context& c) {
+  const std::string tag = c.String("tag");
+  const std::string group = c.String("resource-group");
+  return withClient<NetworkAclClient>([&](NetworkAclClient& client) -> CommandResult {
+    Progress(c, T("Listing network acls under account {{.AccountName}} as user {{.Username}}...",
+                  Names()));
+    return ListAll<NetworkACL>(
+        c,
+        [&](const std::string& cursor) { return client.ListWithFilter(tag, group, cursor); },
+        kACLColumns);
+  });
+}
+
+CommandResult NetworkACLs::Get(const Context& c) {
+  if (c.NArg() != 1) return Fail(T("network acl id is required"));
+  const std::string& id = c.Args()[0];
+  return withClient<NetworkAclClient>([&](NetworkAclClient& client) -> CommandResult {
+    Progress(c, T("Getting network acl {{.NetworkID}} under account {{.AccountName}} as user "
+                  "{{.Username}}...",
+                  Names({{"NetworkID", id}})));
+    return ShowOne(c, client.Get(id), [this](const NetworkACL& a) { print(a); });
+  });
+}
+
+CommandResult NetworkACLs::Create(const Context& c) {
+  if (c.NArg() != 1) return Fail(T("network acl name is required"));
+  const std::string& name = c.Args()[0];
+  models::PostNetworkAclsParamsBody body;
+  body.Name = name;
+  if (const std::string source = c.String("source-acl"); !source.empty()) {
+    body.SourceNetworkACL = models::PostNetworkAclsParamsBodySourceNetworkACL{};
+    body.SourceNetworkACL->ID = source;
+  }
+  if (const std::string group = context.CurrentResourceGroup().GUID; !group.empty()) {
+    body.ResourceGroup = models::PostNetworkAclsParamsBodyResourceGroup{group};
+  }
+  return withClient<NetworkAclClient>([&](NetworkAclClient& client) -> CommandResult {
+    Progress(c, T("Creating network acls {{.networkACLName}} in resource group {{.ResourceGroup}} "
+                  "under account {{.AccountName}} as user {{.Username}}...",
+                  NamesWithGroup({{"networkACLName", name}})));
+    return ShowOne(c, client.Create(body), [this](const NetworkACL& a) { print(a); });
+  });
+}
+
+CommandResult NetworkACLs::Set(const Context& c) {
+  if (c.NArg() != 1) return Fail(T("network acl id is required"));
+  const std::string& id = c.Args()[0];
+  const std::string name = c.String("name");
+  if (name.empty()) return Fail(T("Please pass atleast one of the flags"));
+  return withClient<NetworkAclClient>([&](NetworkAclClient& client) -> CommandResult {
+    Progress(c, T("Updating Network ACL {{.NetworkACLID}} under account {{.AccountName}} as user "
+                  "{{.Username}}...",
+                  Names({{"NetworkACLID", id}})));
+    return ShowOne(c, client.Update(id, name), [this](const NetworkACL& a) { print(a); });
+  });
+}
+
+CommandResult NetworkACLs::Delete(const Context& c) {
+  if (c.NArg() != 1) return Fail(T("network acl id is required"));
+  const std::string& id = c.Args()[0];
+  return withClient<NetworkAclClient>([&](NetworkAclClient& client) -> CommandResult {
+    auto confirmed = ConfirmDelete(
+        c, T("This will delete network acl {{.NetworkACLID}} and cannot be undone. Continue?",
+             {{"NetworkACLID", id}}));
+    if (!confirmed.proceed) return confirmed.result;
+    Say(T("Deleting network acl {{.NetworkACLID}} under account {{.AccountName}} as user "
+          "{{.Username}}...",
+          Names({{"NetworkACLID", EntityNameColor(id)}})));
+    if (auto deleted = client.Delete(id); !deleted) return FailGot(deleted.error());
+    Deleted(T("Network acl {{.NetworkACLID}} is deleted.", {{"NetworkACLID", id}}));
+    return std::nullopt;
+  });
+}
+
+CommandResult NetworkACLs::ListRules(const Context& c) {
+  if (c.NArg() != 1) return Fail(T("network acl id is required"));
+  const std::string& id = c.Args()[0];
+  return withClient<NetworkAclClient>([&](NetworkAclClient& client) -> CommandResult {
+    Progress(c, T("Getting rules of network acl {{.NetworkACLID}} under account {{.AccountName}} "
+                  "as user {{.Username}}...",
+                  Names({{"NetworkACLID", EntityNameColor(id)}})));
+    auto pages = CollectPages<NetworkACLRule>(
+        [&](const std::string& cursor) { return client.ListRules(id, cursor); });
+    if (!pages) return FailGot(pages.error());
+    models::NetworkACLRules rules;
+    for (auto& page : *pages) std::ranges::move(page, std::back_inserter(rules));
+    if (c.Bool("json")) {
+      WriteList(rules);
+    } else {
+      printRules(rules);
+    }
+    return std::nullopt;
+  });
+}
+
+CommandResult NetworkACLs::GetRule(const Context& c) {
+  if (c.NArg() != 2) return Fail(T("network acl id and rule id are required"));
+  const std::string& acl_id = c.Args()[0];
+  const std::string& rule_id = c.Args()[1];
+  return withClient<NetworkAclClient>([&](NetworkAclClient& client) -> CommandResult {
+    Progress(c, T("Getting rule {{.RuleID}} of network acl {{.NetworkACLID}} under account "
+                  "{{.AccountName}} as user {{.Username}}...",
+                  Names({{"RuleID", EntityNameColor(rule_id)},
+                         {"NetworkACLID", EntityNameColor(acl_id)}})));
+    return ShowOne(c, client.GetRule(acl_id, rule_id),
+                   [this](const NetworkACLRule& r) { printRule(r); });
+  });
+}
+
+CommandResult NetworkACLs::CreateRule(const Context& c) {
+  if (c.NArg() != 7) return Fail(T("Missing parameters, please check help"));
+  const auto& args = c.Args();
+  const std::string& name = args[0];
+  const std::string& acl_id = args[1];
+  const std::string action = Lower(args[2]);
+  const std::string direction = Lower(args[3]);
+  const std::string protocol = Lower(args[4]);
+  const std::string& source = args[5];
+  const std::string& destination = args[6];
+  for (const auto& [check, value] : {std::pair{&kActionCheck, &action},
+                                     {&kDirectionCheck, &direction},
+                                     {&kProtocolCheck, &protocol}}) {
+    if (!Allowed(*check, *value, false)) return Fail(T(check->message));
+  }
+  int64_t icmp_type = -1, icmp_code = -1, port_min = -1, port_max = -1;
+  if (protocol == "icmp") {
+    icmp_type = NumberOption(c, "icmp-type");
+    icmp_code = NumberOption(c, "icmp-code");
+  } else if (protocol == "tcp" || protocol == "udp") {
+    port_min = NumberOption(c, "port-min");
+    port_max = NumberOption(c, "port-max");
+  }
+  const std::string before = c.String("before-rule");
+  return withClient<NetworkAclClient>([&](NetworkAclClient& client) -> CommandResult {
+    Progress(c, T("Adding rule {{.RuleID}} for network acl {{.NetworkACLID}} under account "
+                  "{{.AccountName}} as user {{.Username}}...",
+                  Names({{"RuleID", EntityNameColor(name)},
+                         {"NetworkACLID", EntityNameColor(acl_id)}})));
+    return ShowOne(c,
+                   client.AddRule(acl_id, name, source, destination, direction, action, protocol,
+                                  icmp_type, icmp_code, port_min, port_max, before),
+                   [this](const NetworkACLRule& r) { printRule(r); });
+  });
+}
+
+CommandResult NetworkACLs::SetRule(const Context& c) {
+  if (c.NArg() != 2) return Fail(T("network acl id and rule id are required"));
+  if (c.NumFlags() == 0) return Fail(T("Please provide a field to update"));
+  const std::string& acl_id = c.Args()[0];
+  const std::string& rule_id = c.Args()[1];
+  const std::string direction = Lower(c.String("direction"));
+  const std::string action = Lower(c.String("action"));
+  const std::string protocol = Lower(c.String("protocol"));
+  for (const auto& [check, value] : {std::pair{&kDirectionCheck, &direction},
+                                     {&kActionCheck, &action},
+                                     {&kProtocolCheck, &protocol}}) {
+    if (!Allowed(*check, *value, true)) return Fail(T(check->message));
+  }
+  const std::string name = c.String("name");
+  const std::string source = c.String("source");
+  const std::string destination = c.String("dest");
+  const std::string before = c.String("before-rule");
+  const int64_t icmp_type = NumberOption(c, "icmp-type");
+  const int64_t icmp_code = NumberOption(c, "icmp-code");
+  const int64_t port_min = NumberOption(c, "port-min");
+  const int64_t port_max = NumberOption(c, "port-max");
+  return withClient<NetworkAclClient>([&](NetworkAclClient& client) -> CommandResult {
+    Progress(c, T("Updating rule {{.RuleID}} of network acl {{.NetworkACLID}} under account "
+                  "{{.AccountName}} as user {{.Username}}...",
+                  Names({{"RuleID", EntityNameColor(rule_id)},
+                         {"NetworkACLID", EntityNameColor(acl_id)}})));
+    return ShowOne(c,
+                   client.UpdateRule(acl_id, rule_id, name, source, destination, direction,
+                                     action, protocol, port_min, port_max, icmp_code, icmp_type,
+                                     before),
+                   [this](const NetworkACLRule& r) { printRule(r); });
+  });
+}
+
+CommandResult NetworkACLs::DeleteRule(const Context& c) {
+  if (c.NArg() != 2) return Fail(T("network acl id and rule id are required"));
+  const std::string& acl_id = c.Args()[0];
+  const std::string& rule_id = c.Args()[1];
+  return withClient<NetworkAclClient>([&](NetworkAclClient& client) -> CommandResult {
+    auto confirmed = ConfirmDelete(
+        c, T("This will delete rule {{.RuleID}} and cannot be undone. Continue?",
+             {{"RuleID", rule_id}}));
+    if (!confirmed.proceed) return confirmed.result;
+    Say(T("Deleting rule {{.RuleID}} from network acl {{.NetworkACLID}} under account "
+          "{{.AccountName}} as user {{.Username}}...",
+          Names({{"RuleID", EntityNameColor(rule_id)},
+                 {"NetworkACLID", EntityNameColor(acl_id)}})));
+    if (auto deleted = client.DeleteRule(acl_id, rule_id); !deleted) {
+      return FailGot(deleted.error());
+    }
+    Deleted(T("Rule {{.RuleID}} is deleted.", {{"RuleID", rule_id}}));
+    return std::nullopt;
+  });
 }
 
 }  // namespace corvel::plugin::commands::network

@@ -1,5 +1,5 @@
-// The network ACL handler family: for now its printers, which the VPC
-// commands use for the ACL that becomes a VPC's default.
+// The network ACL commands and the rule commands of an ACL, with their
+// printers (the VPC commands print the ACL that becomes a VPC's default).
 #pragma once
 
 #include <string_view>
@@ -12,6 +12,19 @@ namespace corvel::plugin::commands::network {
 class NetworkACLs : public NetworkHandler {
  public:
   using NetworkHandler::NetworkHandler;
+
+  CommandResult List(const Context& command_line);    // network-acls
+  CommandResult Get(const Context& command_line);     // network-acl ACL_ID
+  CommandResult Create(const Context& command_line);  // network-acl-create ACL_NAME
+  CommandResult Set(const Context& command_line);     // network-acl-update ACL_ID
+  CommandResult Delete(const Context& command_line);  // network-acl-delete ACL_ID
+
+  CommandResult ListRules(const Context& command_line);   // network-acl-rules ACL_ID
+  CommandResult GetRule(const Context& command_line);     // network-acl-rule ACL_ID RULE_ID
+  // network-acl-rule-add RULE_NAME ACL_ID ACTION DIRECTION PROTOCOL SOURCE DEST
+  CommandResult CreateRule(const Context& command_line);
+  CommandResult SetRule(const Context& command_line);     // network-acl-rule-update ACL_ID RULE_ID
+  CommandResult DeleteRule(const Context& command_line);  // network-acl-rule-delete ACL_ID RULE_ID
 
   // The ACL detail view: attributes, then its rules and its subnets when it has any.
   void print(const api::models::NetworkACL& acl);
