@@ -1,6 +1,7 @@
 // The application and its dispatch table.
 #include "plugin/commands/app.h"
 
+#include "plugin/commands/geography/regions.h"
 #include "plugin/commands/geography/zones.h"
 #include "plugin/commands/network/network_acls.h"
 #include "plugin/commands/network/public_gateways.h"
@@ -93,8 +94,8 @@ constexpr ActionEntry kActions[] = {
     {"network-acl-rule-add", network::Call<network::NetworkACLs, &network::NetworkACLs::CreateRule>},
     {"network-acl-rule-delete", network::Call<network::NetworkACLs, &network::NetworkACLs::DeleteRule>},
     {"network-acl-rule-update", network::Call<network::NetworkACLs, &network::NetworkACLs::SetRule>},
-    {"regions", NotSupported},
-    {"region", NotSupported},
+    {"regions", network::Call<geography::Regions, &geography::Regions::List>},
+    {"region", network::Call<geography::Regions, &geography::Regions::Get>},
     {"zones", network::Call<geography::Zones, &geography::Zones::List>},
     {"zone", network::Call<geography::Zones, &geography::Zones::Get>},
     {"images", NotSupported},
