@@ -4,6 +4,7 @@
 #include "plugin/commands/geography/regions.h"
 #include "plugin/commands/geography/zones.h"
 #include "plugin/commands/network/network_acls.h"
+#include "plugin/commands/network/floating_ips.h"
 #include "plugin/commands/network/public_gateways.h"
 #include "plugin/commands/network/security_groups.h"
 #include "plugin/commands/network/subnets.h"
@@ -53,11 +54,11 @@ constexpr ActionEntry kActions[] = {
     {"public-gateway-create", network::Call<network::Publicgateways, &network::Publicgateways::Create>},
     {"public-gateway-delete", network::Call<network::Publicgateways, &network::Publicgateways::Delete>},
     {"public-gateway-update", network::Call<network::Publicgateways, &network::Publicgateways::Set>},
-    {"floating-ips", NotSupported},
-    {"floating-ip", NotSupported},
-    {"floating-ip-reserve", NotSupported},
-    {"floating-ip-release", NotSupported},
-    {"floating-ip-update", NotSupported},
+    {"floating-ips", network::Call<network::FloatingIPs, &network::FloatingIPs::List>},
+    {"floating-ip", network::Call<network::FloatingIPs, &network::FloatingIPs::Get>},
+    {"floating-ip-reserve", network::Call<network::FloatingIPs, &network::FloatingIPs::Create>},
+    {"floating-ip-release", network::Call<network::FloatingIPs, &network::FloatingIPs::Delete>},
+    {"floating-ip-update", network::Call<network::FloatingIPs, &network::FloatingIPs::Set>},
     {"security-groups",
      network::Call<network::SecurityGroups, &network::SecurityGroups::List>},
     {"security-group",

@@ -1,7 +1,7 @@
 // The public gateway commands through the built program and the fake regional API.
 #include <gtest/gtest.h>
 
-#include "e2e/network/network_e2e.h"
+#include "e2e/network/family_checks.h"
 
 namespace corvel::e2e {
 namespace {
@@ -44,7 +44,7 @@ Rows GatewayDetail(const std::string& id, const std::string& name) {
           {"Tags", "a,b"}};
 }
 
-class PublicGatewayCommands : public NetworkE2E {};
+class PublicGatewayCommands : public FamilyE2E {};
 
 TEST_F(PublicGatewayCommands, ListOverTwoPagesPrintsEveryGatewayInPageOrder) {
   api.SetHandler([](const test::RecordedRequest& r) -> std::optional<test::FakeResponse> {
@@ -147,11 +147,7 @@ TEST_F(PublicGatewayCommands, CreateWithUnreadableLoginFailsOnce) {
 }
 
 TEST_F(PublicGatewayCommands, OperandAndFlagChecksFailWithStatusOneAndNoRequest) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string message;
-  };
-  const Case cases[] = {
+  ExpectChecksFail({
       {{"public-gateway"}, "public gateway id is required"},
       {{"public-gateway", "a", "b"}, "public gateway id is required"},
       {{"public-gateway-create", "gw1", "VPC1"}, "Missing parameters, please check help"},
@@ -161,15 +157,7 @@ TEST_F(PublicGatewayCommands, OperandAndFlagChecksFailWithStatusOneAndNoRequest)
       {{"public-gateway-update", "g-1"}, "public gateway name is required"},
       {{"public-gateway-delete"}, "public gateway id is required"},
       {{"public-gateway-delete", "a", "b"}, "public gateway id is required"},
-  };
-  // A broken login shows that the checks come before the token.
-  home.WriteConfig(test::TestHome::LoggedInConfig("not-a-token", "r", "https://127.0.0.1:9"));
-  for (const auto& c : cases) {
-    auto r = Run(c.args);
-    EXPECT_EQ(r.exit_code, 1) << c.args[0] << r.Describe();
-    EXPECT_EQ(r.out, Failed(c.message)) << c.args[0];
-  }
-  EXPECT_EQ(api.request_count(), 0u);
+  });
 }
 
 TEST_F(PublicGatewayCommands, UpdateSendsTheNewName) {
@@ -182,49 +170,17 @@ TEST_F(PublicGatewayCommands, UpdateSendsTheNewName) {
 }
 
 TEST_F(PublicGatewayCommands, FailuresShowTheErrorTableWithStatusTwo) {
-  api.SetDefault(test::FakeResponse::Json(404, ErrorDocument()));
-  const std::vector<std::string> cases[] = {
-      {"public-gateways", "--json"},
-      {"public-gateway", "g-1", "--json"},
-      {"public-gateway-create", "gw1", "VPC1", "zone-1", "--json"},
-      {"public-gateway-update", "g-1", "--name", "n", "--json"},
-  };
-  for (const auto& args : cases) {
-    auto r = Run(args);
-    EXPECT_EQ(r.exit_code, 2) << args[0] << r.Describe();
-    EXPECT_EQ(r.out, ErrorTable()) << args[0];
-  }
-  auto d = Run({"public-gateway-delete", "-f", "g-1"});
-  EXPECT_EQ(d.exit_code, 2) << d.Describe();
-  EXPECT_EQ(d.out, Progress("Deleting public gateway g-1") + ErrorTable());
+  ExpectErrorTables({{"public-gateways", "--json"},
+                     {"public-gateway", "g-1", "--json"},
+                     {"public-gateway-create", "gw1", "VPC1", "zone-1", "--json"},
+                     {"public-gateway-update", "g-1", "--name", "n", "--json"}},
+                    {"public-gateway-delete", "-f", "g-1"}, "Deleting public gateway g-1");
 }
 
-const char kDeleteQuestion[] =
-    "This will delete public gateway g-1 and cannot be undone. Continue?> ";
-
 TEST_F(PublicGatewayCommands, DeleteAnsweredNoYesAndNotAtAll) {
-  api.On("DELETE", "/v1/public_gateways/g-1", test::FakeResponse::Text(204, ""));
-  auto no = Run({"public-gateway-delete", "g-1"}, std::string("n\n"));
-  EXPECT_EQ(no.exit_code, 0) << no.Describe();
-  EXPECT_EQ(no.out, std::string(kDeleteQuestion) + "n\nAborted.\n");
-
-  auto none = Run({"public-gateway-delete", "g-1"});
-  EXPECT_EQ(none.exit_code, 1) << none.Describe();
-  EXPECT_EQ(none.err, "Could not read from input: EOF\n");
-  EXPECT_EQ(api.request_count(), 0u);
-
-  auto yes = Run({"public-gateway-delete", "g-1"}, std::string("y\n"));
-  ASSERT_EQ(yes.exit_code, 0) << yes.Describe();
-  EXPECT_EQ(yes.out, std::string(kDeleteQuestion) + "y\n" +
-                         Progress("Deleting public gateway g-1") +
-                         "OK\nPublicGateway g-1 is deleted.\n");
-  ExpectRequest(OnlyRequest(), "DELETE", "/v1/public_gateways/g-1");
-
-  api.ClearRecords();
-  auto forced = Run({"public-gateway-delete", "--force", "g-1"});
-  ASSERT_EQ(forced.exit_code, 0) << forced.Describe();
-  EXPECT_EQ(forced.out, Progress("Deleting public gateway g-1") +
-                            "OK\nPublicGateway g-1 is deleted.\n");
+  ExpectDeleteRoad("public-gateway-delete", "g-1", "/v1/public_gateways/g-1",
+                   "This will delete public gateway g-1 and cannot be undone. Continue?",
+                   "Deleting public gateway g-1", "PublicGateway g-1 is deleted.");
 }
 
 }  // namespace
