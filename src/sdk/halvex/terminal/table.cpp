@@ -62,7 +62,6 @@ void PrintableTable::WriteLine(const std::vector<std::string>& row, bool heading
   }
   line += '\n';
   writer_ << line;
-  writer_.flush();
 }
 
 void PrintableTable::Print() {
@@ -73,6 +72,9 @@ void PrintableTable::Print() {
     header_printed_ = true;
   }
   for (const auto& row : rows_) WriteLine(row, false);
+  // One flush for the whole table: a list of thousands of rows is not
+  // thousands of writes.
+  writer_.flush();
   rows_.clear();
 }
 
