@@ -104,10 +104,9 @@ TEST_F(NetworkAclCommands, FailingListPrintsTheErrorTable) {
 }
 
 TEST_F(NetworkAclCommands, GetShowsAttributesRulesInLinkOrderAndSubnets) {
-  Json rules = {RuleJson("r-c", "c", "ingress", "all"),
-                RuleJson("r-a", "a", "ingress", "icmp", "r-b"),
-                RuleJson("r-b", "b", "ingress", "tcp", "r-c"),
-                RuleJson("r-e", "e", "egress", "udp")};
+  Json rules = {
+      RuleJson("r-c", "c", "ingress", "all"), RuleJson("r-a", "a", "ingress", "icmp", "r-b"),
+      RuleJson("r-b", "b", "ingress", "tcp", "r-c"), RuleJson("r-e", "e", "egress", "udp")};
   rules[1]["type"] = 8;
   rules[1]["code"] = 0;
   rules[2]["port_min"] = 22;
@@ -121,18 +120,17 @@ TEST_F(NetworkAclCommands, GetShowsAttributesRulesInLinkOrderAndSubnets) {
   ASSERT_EQ(r.exit_code, 0) << r.Describe();
   // r-a names r-b, which is not placed yet when r-a is met: r-a is appended.
   const std::string c = "3 days ago";
-  EXPECT_EQ(r.out,
-            Progress("Getting network acl acl-1") + AclDetail("acl-1", "edge") +
-                Tabulate({{"", ""}, {"Rules", ""}}) +
-                RuleTables({{"r-b", "b", "allow", "ipv4", "tcp Ports:Min=22,Max=22", "10.0.0.0/8",
-                             "0.0.0.0/0", c},
-                            {"r-c", "c", "allow", "ipv4", "all", "10.0.0.0/8", "0.0.0.0/0", c},
-                            {"r-a", "a", "allow", "ipv4", "icmp Type=8,Code=0", "10.0.0.0/8",
-                             "0.0.0.0/0", c}},
-                           {{"r-e", "e", "allow", "-", "udp,Max=80", "10.0.0.0/8", "0.0.0.0/0",
-                             c}}) +
-                Tabulate({{"", ""}, {"Subnets", ""}}) +
-                Tabulate({{"ID", "Name"}, {"s-1", "front"}}));
+  EXPECT_EQ(
+      r.out,
+      Progress("Getting network acl acl-1") + AclDetail("acl-1", "edge") +
+          Tabulate({{"", ""}, {"Rules", ""}}) +
+          RuleTables(
+              {{"r-b", "b", "allow", "ipv4", "tcp Ports:Min=22,Max=22", "10.0.0.0/8", "0.0.0.0/0",
+                c},
+               {"r-c", "c", "allow", "ipv4", "all", "10.0.0.0/8", "0.0.0.0/0", c},
+               {"r-a", "a", "allow", "ipv4", "icmp Type=8,Code=0", "10.0.0.0/8", "0.0.0.0/0", c}},
+              {{"r-e", "e", "allow", "-", "udp,Max=80", "10.0.0.0/8", "0.0.0.0/0", c}}) +
+          Tabulate({{"", ""}, {"Subnets", ""}}) + Tabulate({{"ID", "Name"}, {"s-1", "front"}}));
   ExpectRequest(OnlyRequest(), "GET", "/v1/network_acls/acl-1");
 }
 
@@ -154,8 +152,8 @@ TEST_F(NetworkAclCommands, OperandAndOptionChecksFailWithStatusOneAndNoRequest) 
     std::vector<std::string> args;
     std::string message;
   };
-  const std::vector<std::string> add = {"network-acl-rule-add", "r1", "acl-1", "allow", "ingress",
-                                        "tcp", "10.0.0.0/8"};
+  const std::vector<std::string> add = {
+      "network-acl-rule-add", "r1", "acl-1", "allow", "ingress", "tcp", "10.0.0.0/8"};
   auto with = [&](std::vector<std::string> a, size_t i, std::string v) {
     a[i] = std::move(v);
     return a;
@@ -196,9 +194,9 @@ TEST_F(NetworkAclCommands, OperandAndOptionChecksFailWithStatusOneAndNoRequest) 
 
 TEST_F(NetworkAclCommands, MissingLoginFailsBeforeTheProgressLine) {
   home.WriteConfig(test::TestHome::LoggedInConfig("not-a-token", "r", "https://127.0.0.1:9"));
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"network-acls"}, {"network-acl-delete", "acl-1"},
-        {"network-acl-rule-delete", "acl-1", "r-1"}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"network-acls"},
+                                        {"network-acl-delete", "acl-1"},
+                                        {"network-acl-rule-delete", "acl-1", "r-1"}}) {
     auto r = Run(args);
     EXPECT_EQ(r.exit_code, 1) << r.Describe();
     EXPECT_EQ(r.out, Failed("Please login first using 'hx login'")) << args[0];
@@ -210,11 +208,13 @@ TEST_F(NetworkAclCommands, CreateSendsNameGroupAndSourceAcl) {
          test::FakeResponse::Json(201, AclJson("acl-9", "edge").dump()));
   auto r = Run({"network-acl-create", "edge", "--source-acl", "acl-0"});
   ASSERT_EQ(r.exit_code, 0) << r.Describe();
-  EXPECT_EQ(r.out, "Creating network acls edge in resource group Default under account Test "
-                   "Account as user ops@example.com...\n" +
-                       AclDetail("acl-9", "edge"));
-  ExpectRequest(OnlyRequest(), "POST", "/v1/network_acls",
-                R"({"name":"edge","resource_group":{"id":"rg-guid-0001"},"source_network_acl":{"id":"acl-0"}})");
+  EXPECT_EQ(r.out,
+            "Creating network acls edge in resource group Default under account Test "
+            "Account as user ops@example.com...\n" +
+                AclDetail("acl-9", "edge"));
+  ExpectRequest(
+      OnlyRequest(), "POST", "/v1/network_acls",
+      R"({"name":"edge","resource_group":{"id":"rg-guid-0001"},"source_network_acl":{"id":"acl-0"}})");
 }
 
 TEST_F(NetworkAclCommands, CreateWithoutATargetedGroupSendsNoGroup) {
@@ -303,16 +303,16 @@ TEST_F(NetworkAclCommands, RulesOfAllPagesPrintAsTwoTablesOrOneJsonArray) {
                {"next", {{"href", "https://api.example.com/v1/network_acls/acl-1/rules?start=n2"}}}}
               .dump());
     }
-    return test::FakeResponse::Json(200,
-                                    Json{{"rules", {second}}}.dump());
+    return test::FakeResponse::Json(200, Json{{"rules", {second}}}.dump());
   });
   auto r = Run({"network-acl-rules", "acl-1", "--direction", "ingress"});
   ASSERT_EQ(r.exit_code, 0) << r.Describe();
-  EXPECT_EQ(r.out, Progress("Getting rules of network acl acl-1") +
-                       RuleTables({{"r-2", "b", "allow", "ipv4", "all", "10.0.0.0/8", "0.0.0.0/0",
-                                    "3 days ago"}},
-                                  {{"r-1", "a", "allow", "ipv4", "all", "10.0.0.0/8", "0.0.0.0/0",
-                                    "3 days ago"}}));
+  EXPECT_EQ(
+      r.out,
+      Progress("Getting rules of network acl acl-1") +
+          RuleTables(
+              {{"r-2", "b", "allow", "ipv4", "all", "10.0.0.0/8", "0.0.0.0/0", "3 days ago"}},
+              {{"r-1", "a", "allow", "ipv4", "all", "10.0.0.0/8", "0.0.0.0/0", "3 days ago"}}));
   auto requests = api.requests();
   ASSERT_EQ(requests.size(), 2u);
   ExpectRequest(requests[0], "GET", "/v1/network_acls/acl-1/rules?limit=50");
@@ -352,7 +352,8 @@ TEST_F(NetworkAclCommands, RuleShowsItsDetail) {
                                  {"Source", "10.0.0.0/8"},
                                  {"Destination", "0.0.0.0/0"}}));
   ExpectRequest(OnlyRequest(), "GET", "/v1/network_acls/acl-1/rules/r-1");
-  api.Set("GET", "/v1/network_acls/acl-1/rules/r-1", test::FakeResponse::Json(404, ErrorDocument()));
+  api.Set("GET", "/v1/network_acls/acl-1/rules/r-1",
+          test::FakeResponse::Json(404, ErrorDocument()));
   auto e = Run({"network-acl-rule", "acl-1", "r-1", "--json"});
   EXPECT_EQ(e.exit_code, 2) << e.Describe();
   EXPECT_EQ(e.out, ErrorTable());
@@ -375,8 +376,9 @@ TEST_F(NetworkAclCommands, RuleAddLowerCasesItsWordsAndSendsTheNumbersOfItsProto
   for (const auto& c : cases) {
     api.ClearRecords();
     api.Set("POST", "/v1/network_acls/acl-1/rules", test::FakeResponse::Json(201, created.dump()));
-    std::vector<std::string> args = {"network-acl-rule-add", "r1",         "acl-1",    "ALLOW",
-                                     "Ingress",              "TCP",        "10.0.0.0/8", "0.0.0.0/0"};
+    std::vector<std::string> args = {
+        "network-acl-rule-add", "r1",       "acl-1", "ALLOW", "Ingress", "TCP",
+        "10.0.0.0/8",           "0.0.0.0/0"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     auto r = Run(args);
     ASSERT_EQ(r.exit_code, 0) << r.Describe();
@@ -414,7 +416,8 @@ TEST_F(NetworkAclCommands, RuleUpdateSendsOnlyWhatIsGiven) {
   const Json rule = RuleJson("r-1", "n", "egress", "all");
   for (const auto& c : cases) {
     api.ClearRecords();
-    api.Set("PATCH", "/v1/network_acls/acl-1/rules/r-1", test::FakeResponse::Json(200, rule.dump()));
+    api.Set("PATCH", "/v1/network_acls/acl-1/rules/r-1",
+            test::FakeResponse::Json(200, rule.dump()));
     std::vector<std::string> args = {"network-acl-rule-update", "acl-1", "r-1"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     auto r = Run(args);

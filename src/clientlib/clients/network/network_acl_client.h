@@ -24,8 +24,7 @@ class NetworkAclClient : public ResourceClient {
   // One page of ACLs: limit 50; `tag`, `resource_group.id` and `start` only
   // when not empty.
   platform::Result<Page<api::models::NetworkACL>> ListWithFilter(
-      const std::string& tag, const std::string& resource_group_id,
-      const std::string& start) const;
+      const std::string& tag, const std::string& resource_group_id, const std::string& start) const;
   platform::Result<Page<api::models::NetworkACL>> List(const std::string& start) const;
   platform::Result<api::models::NetworkACL> Get(const std::string& id) const;
   // The body goes out as given.

@@ -107,8 +107,8 @@ int64_t NumberOption(const Context& c, const std::string& name) {
   return c.IsSet(name) ? c.Int(name) : -1;
 }
 
-// The checks of a rule's action, direction and protocol: the message of the
-// value that is not allowed, or nothing. Empty values pass when `may_be_empty`.
+// The allowed values of a rule's action, direction or protocol (lower-cased)
+// and the message id of the failed check.
 struct RuleValueCheck {
   std::vector<std::string> allowed;
   const char* message;
@@ -119,6 +119,8 @@ const RuleValueCheck kDirectionCheck{{"ingress", "egress"},
 const RuleValueCheck kProtocolCheck{{"all", "icmp", "tcp", "udp"},
                                     "Invalid protocol. valid values are all|icmp|tcp|udp"};
 
+// Whether `value` is allowed; an empty value is when `may_be_empty` (the
+// options of a rule update).
 bool Allowed(const RuleValueCheck& check, const std::string& value, bool may_be_empty) {
   if (may_be_empty && value.empty()) return true;
   for (const auto& a : check.allowed)
@@ -213,8 +215,7 @@ CommandResult NetworkACLs::List(const Context& c) {
     Progress(c, T("Listing network acls under account {{.AccountName}} as user {{.Username}}...",
                   Names()));
     return ListAll<NetworkACL>(
-        c,
-        [&](const std::string& cursor) { return client.ListWithFilter(tag, group, cursor); },
+        c, [&](const std::string& cursor) { return client.ListWithFilter(tag, group, cursor); },
         kACLColumns);
   });
 }
@@ -271,7 +272,8 @@ CommandResult NetworkACLs::Delete(const Context& c) {
         c, T("This will delete network acl {{.NetworkACLID}} and cannot be undone. Continue?",
              {{"NetworkACLID", id}}));
     if (!confirmed.proceed) return confirmed.result;
-    Say(T("Deleting network acl {{.NetworkACLID}} under account {{.AccountName}} as user "
+    Say(
+        T("Deleting network acl {{.NetworkACLID}} under account {{.AccountName}} as user "
           "{{.Username}}...",
           Names({{"NetworkACLID", EntityNameColor(id)}})));
     if (auto deleted = client.Delete(id); !deleted) return FailGot(deleted.error());
@@ -340,10 +342,11 @@ CommandResult NetworkACLs::CreateRule(const Context& c) {
   }
   const std::string before = c.String("before-rule");
   return withClient<NetworkAclClient>([&](NetworkAclClient& client) -> CommandResult {
-    Progress(c, T("Adding rule {{.RuleID}} for network acl {{.NetworkACLID}} under account "
-                  "{{.AccountName}} as user {{.Username}}...",
-                  Names({{"RuleID", EntityNameColor(name)},
-                         {"NetworkACLID", EntityNameColor(acl_id)}})));
+    Progress(
+        c,
+        T("Adding rule {{.RuleID}} for network acl {{.NetworkACLID}} under account "
+          "{{.AccountName}} as user {{.Username}}...",
+          Names({{"RuleID", EntityNameColor(name)}, {"NetworkACLID", EntityNameColor(acl_id)}})));
     return ShowOne(c,
                    client.AddRule(acl_id, name, source, destination, direction, action, protocol,
                                   icmp_type, icmp_code, port_min, port_max, before),
@@ -378,9 +381,8 @@ CommandResult NetworkACLs::SetRule(const Context& c) {
                   Names({{"RuleID", EntityNameColor(rule_id)},
                          {"NetworkACLID", EntityNameColor(acl_id)}})));
     return ShowOne(c,
-                   client.UpdateRule(acl_id, rule_id, name, source, destination, direction,
-                                     action, protocol, port_min, port_max, icmp_code, icmp_type,
-                                     before),
+                   client.UpdateRule(acl_id, rule_id, name, source, destination, direction, action,
+                                     protocol, port_min, port_max, icmp_code, icmp_type, before),
                    [this](const NetworkACLRule& r) { printRule(r); });
   });
 }
@@ -390,14 +392,14 @@ CommandResult NetworkACLs::DeleteRule(const Context& c) {
   const std::string& acl_id = c.Args()[0];
   const std::string& rule_id = c.Args()[1];
   return withClient<NetworkAclClient>([&](NetworkAclClient& client) -> CommandResult {
-    auto confirmed = ConfirmDelete(
-        c, T("This will delete rule {{.RuleID}} and cannot be undone. Continue?",
-             {{"RuleID", rule_id}}));
+    auto confirmed =
+        ConfirmDelete(c, T("This will delete rule {{.RuleID}} and cannot be undone. Continue?",
+                           {{"RuleID", rule_id}}));
     if (!confirmed.proceed) return confirmed.result;
-    Say(T("Deleting rule {{.RuleID}} from network acl {{.NetworkACLID}} under account "
-          "{{.AccountName}} as user {{.Username}}...",
-          Names({{"RuleID", EntityNameColor(rule_id)},
-                 {"NetworkACLID", EntityNameColor(acl_id)}})));
+    Say(T(
+        "Deleting rule {{.RuleID}} from network acl {{.NetworkACLID}} under account "
+        "{{.AccountName}} as user {{.Username}}...",
+        Names({{"RuleID", EntityNameColor(rule_id)}, {"NetworkACLID", EntityNameColor(acl_id)}})));
     if (auto deleted = client.DeleteRule(acl_id, rule_id); !deleted) {
       return FailGot(deleted.error());
     }

@@ -19,8 +19,8 @@ class NetworkACLs : public NetworkHandler {
   CommandResult Set(const Context& command_line);     // network-acl-update ACL_ID
   CommandResult Delete(const Context& command_line);  // network-acl-delete ACL_ID
 
-  CommandResult ListRules(const Context& command_line);   // network-acl-rules ACL_ID
-  CommandResult GetRule(const Context& command_line);     // network-acl-rule ACL_ID RULE_ID
+  CommandResult ListRules(const Context& command_line);  // network-acl-rules ACL_ID
+  CommandResult GetRule(const Context& command_line);    // network-acl-rule ACL_ID RULE_ID
   // network-acl-rule-add RULE_NAME ACL_ID ACTION DIRECTION PROTOCOL SOURCE DEST
   CommandResult CreateRule(const Context& command_line);
   CommandResult SetRule(const Context& command_line);     // network-acl-rule-update ACL_ID RULE_ID

@@ -1,9 +1,10 @@
 // The network ACL client over a scripted transport: the request each method
 // sends, the rule numbers each protocol keeps, and the refusal of an unknown protocol.
+#include "clientlib/clients/network/network_acl_client.h"
+
 #include <gtest/gtest.h>
 
 #include "api/client/scripted_transport.h"
-#include "clientlib/clients/network/network_acl_client.h"
 #include "clientlib/errors/errors.h"
 
 namespace corvel::clientlib::clients::network {
@@ -45,8 +46,9 @@ TEST_F(NetworkAclClientTest, ListSendsLimitAndOnlyTheGivenFilters) {
   };
   for (const auto& c : cases) {
     transport->sent.clear();
-    Answer(200,
-           R"({"network_acls":[{"id":"a1"}],"next":{"href":"https://api.test/v1/network_acls?start=n%2F2"}})");
+    Answer(
+        200,
+        R"({"network_acls":[{"id":"a1"}],"next":{"href":"https://api.test/v1/network_acls?start=n%2F2"}})");
     auto page = acls.ListWithFilter(c.tag, c.group, c.start);
     ASSERT_TRUE(page.ok()) << page.error().message;
     EXPECT_EQ(Only().method, "GET");
@@ -167,8 +169,7 @@ TEST_F(NetworkAclClientTest, UpdateRuleSendsEveryNumberOfZeroOrMoreWhateverThePr
   };
   const Case cases[] = {
       {"", -1, -1, -1, -1, "", "{}\n"},
-      {"tcp", 0, 0, -1, -1, "",
-       "{\"port_max\":0,\"port_min\":0,\"protocol\":\"tcp\"}\n"},
+      {"tcp", 0, 0, -1, -1, "", "{\"port_max\":0,\"port_min\":0,\"protocol\":\"tcp\"}\n"},
       {"icmp", -1, 80, -1, -1, "", "{\"port_max\":80,\"protocol\":\"icmp\"}\n"},
       {"", -1, -1, 1, 3, "r0", "{\"before\":{\"id\":\"r0\"},\"code\":1,\"type\":3}\n"},
   };
@@ -186,8 +187,8 @@ TEST_F(NetworkAclClientTest, UpdateRuleSendsEveryNumberOfZeroOrMoreWhateverThePr
 
 TEST_F(NetworkAclClientTest, UpdateRuleSendsEachGivenText) {
   Answer(200, R"({"id":"r1"})");
-  auto rule = acls.UpdateRule("a1", "r1", "n", "s", "d", "egress", "deny", "udp", -1, -1, -1, -1,
-                              "");
+  auto rule =
+      acls.UpdateRule("a1", "r1", "n", "s", "d", "egress", "deny", "udp", -1, -1, -1, -1, "");
   ASSERT_TRUE(rule.ok()) << rule.error().message;
   EXPECT_EQ(Only().body,
             "{\"action\":\"deny\",\"destination\":\"d\",\"direction\":\"egress\",\"name\":\"n\","
