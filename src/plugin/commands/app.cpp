@@ -3,8 +3,8 @@
 
 #include "plugin/commands/geography/regions.h"
 #include "plugin/commands/geography/zones.h"
-#include "plugin/commands/network/network_acls.h"
 #include "plugin/commands/network/floating_ips.h"
+#include "plugin/commands/network/network_acls.h"
 #include "plugin/commands/network/public_gateways.h"
 #include "plugin/commands/network/security_groups.h"
 #include "plugin/commands/network/subnets.h"
