@@ -23,7 +23,7 @@ void Logger::SetOutput(Writer out) {
 
 void Logger::Line(Level level, std::string_view text) {
   std::tm t = now_();
-  char stamp[32];
+  char stamp[80];  // room for any int fields, so nothing is cut
   std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d ", t.tm_year + 1900,
                 t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   std::string line = prefixes_[level] + stamp + std::string(text);

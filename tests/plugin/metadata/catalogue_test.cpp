@@ -184,7 +184,9 @@ TEST(Catalogue, CommonFlagsCarryTheirCommonTexts) {
   for (const auto* list : {&Commands(), &UnregisteredCommands()}) {
     for (const auto& c : *list) {
       for (const auto& f : c.flags) {
-        if (f.names == "json") EXPECT_EQ(f.usage, "Format output in JSON") << c.name;
+        if (f.names == "json") {
+          EXPECT_EQ(f.usage, "Format output in JSON") << c.name;
+        }
         if (f.names == "force, f") {
           EXPECT_EQ(f.usage, "Force the operation without confirmation") << c.name;
           EXPECT_EQ(f.Names(), (std::vector<std::string>{"force", "f"}));

@@ -134,7 +134,9 @@ TEST(PromptDelete, AnswersDecideWhetherTheActionGoesOn) {
     platform::cli::Run(app, argv, o, e);
     ASSERT_TRUE(asked);
     EXPECT_EQ(result.has_value(), c.status.has_value()) << c.input;
-    if (result) EXPECT_EQ(result->exit_code, c.status);
+    if (result) {
+      EXPECT_EQ(result->exit_code, c.status);
+    }
     if (c.line.size() == 1) {
       EXPECT_TRUE(t.out.str().starts_with("Stop 100% server instance: i-1?")) << t.out.str();
       EXPECT_TRUE(t.out.str().ends_with(c.printed_after_question));
