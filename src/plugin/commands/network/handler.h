@@ -235,5 +235,11 @@ CommandResult Call(UI& ui, PluginContext& context, const Context& command_line) 
 std::string CreatedText(const platform::DateTime& created_at);
 // The text, or "-" when it is empty.
 std::string OrDash(const std::string& text);
+// The protocol cell of a rule list, for ACL and security-group rules alike:
+// "all", "icmp Type=8,Code=0", "tcp Ports:Min=22,Max=22"; absent numbers are left out.
+std::string RuleProtocolCell(const std::string& protocol, const std::optional<int64_t>& type,
+                             const std::optional<int64_t>& code,
+                             const std::optional<int64_t>& port_min,
+                             const std::optional<int64_t>& port_max);
 
 }  // namespace corvel::plugin::commands::network

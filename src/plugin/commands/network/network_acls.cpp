@@ -47,15 +47,7 @@ constexpr Column<NetworkACL> kACLDetailRows[] = {
 
 // The protocol cell of a direction table: "icmp Type=8,Code=0", "tcp Ports:Min=22,Max=22".
 std::string ProtocolCell(const NetworkACLRule& r) {
-  const NetworkHeaders& h = Headers();
-  std::string cell = r.Protocol;
-  if (r.Protocol == "all") return cell;
-  const bool icmp = r.Protocol == "icmp";
-  const auto& first = icmp ? r.Type : r.PortMin;
-  const auto& second = icmp ? r.Code : r.PortMax;
-  if (first) cell += " " + (icmp ? h.Type : h.Ports + h.Min) + "=" + utils::Itoa(*first);
-  if (second) cell += "," + (icmp ? h.Code : h.Max) + "=" + utils::Itoa(*second);
-  return cell;
+  return RuleProtocolCell(r.Protocol, r.Type, r.Code, r.PortMin, r.PortMax);
 }
 
 constexpr Column<NetworkACLRule> kRuleColumns[] = {

@@ -60,16 +60,7 @@ constexpr Column<models::SecurityGroupNetworkInterfacesItems> kMemberColumns[] =
 
 // The protocol cell of the rule list: "icmp Type=8,Code=0", "tcp Ports:Min=22,Max=22".
 std::string ProtocolSummary(const SecurityGroupRule& r) {
-  const NetworkHeaders& h = Headers();
-  const std::string protocol = r.Protocol.value_or("");
-  std::string cell = protocol;
-  if (protocol == "all") return cell;
-  const bool icmp = protocol == "icmp";
-  const auto& first = icmp ? r.Type : r.PortMin;
-  const auto& second = icmp ? r.Code : r.PortMax;
-  if (first) cell += " " + (icmp ? h.Type : h.Ports + h.Min) + "=" + utils::Itoa(*first);
-  if (second) cell += "," + (icmp ? h.Code : h.Max) + "=" + utils::Itoa(*second);
-  return cell;
+  return RuleProtocolCell(r.Protocol.value_or(""), r.Type, r.Code, r.PortMin, r.PortMax);
 }
 
 // The remote cell: "-", the address, the CIDR block, or the group's name and id.
