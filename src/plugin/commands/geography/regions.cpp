@@ -9,10 +9,6 @@ namespace corvel::plugin::commands::geography {
 
 namespace models = client::models;
 using i18n::T;
-using network::CommandResult;
-using network::Context;
-using network::PluginContext;
-using network::UI;
 using sdk::terminal::EntityNameColor;
 
 Regions::Regions(UI& ui, PluginContext& context)

@@ -2,24 +2,24 @@
 #pragma once
 
 #include "client/geography/client.h"
-#include "plugin/commands/network/handler.h"
+#include "plugin/commands/geography/handler.h"
 
 namespace corvel::plugin::commands::geography {
 
-class Regions : public network::NetworkHandler {
+class Regions : public GeographyHandler {
  public:
   // A handler holding a regions client against the API endpoint's "/v1",
   // which makes a new HTTP client for every request.
-  Regions(network::UI& ui, network::PluginContext& context);
-  Regions(network::UI& ui, network::PluginContext& context, client::geography::Client client)
-      : NetworkHandler(ui, context), client(std::move(client)) {}
+  Regions(UI& ui, PluginContext& context);
+  Regions(UI& ui, PluginContext& context, client::geography::Client client)
+      : GeographyHandler(ui, context), client(std::move(client)) {}
 
-  network::CommandResult List(const network::Context& command_line);  // regions
-  network::CommandResult Get(const network::Context& command_line);   // region REGION_NAME
+  CommandResult List(const Context& command_line);  // regions
+  CommandResult Get(const Context& command_line);   // region REGION_NAME
 
   client::geography::Client client;
 };
 
-Regions NewRegions(network::UI& ui, network::PluginContext& context);
+Regions NewRegions(UI& ui, PluginContext& context);
 
 }  // namespace corvel::plugin::commands::geography

@@ -2,18 +2,13 @@
 #pragma once
 
 #include "api/models/geography.h"
-#include "plugin/commands/network/handler.h"
+#include "plugin/commands/geography/handler.h"
 
 namespace corvel::plugin::commands::geography {
 
-using network::CommandResult;
-using network::Context;
-using network::PluginContext;
-using network::UI;
-
-class Zones : public network::NetworkHandler {
+class Zones : public GeographyHandler {
  public:
-  using NetworkHandler::NetworkHandler;
+  using GeographyHandler::GeographyHandler;
 
   CommandResult List(const Context& command_line);  // zones REGION_NAME
   CommandResult Get(const Context& command_line);   // zone REGION_NAME ZONE_NAME

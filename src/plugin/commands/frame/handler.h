@@ -1,0 +1,322 @@
+// The handler frame that every command family shares: client acquisition,
+// the progress line, the confirmations, the paging loop or the one answer of
+// a list, list and detail tables, JSON output and failure reporting (each
+// failure reported once). A family gives its differences as a traits type:
+//
+//   struct NetworkFamily {
+//     using Headings = NetworkHeaders;            // its column header table
+//     static const Headings& Table();             // translated once
+//     static constexpr Paging kPaging = ...;      // its lists: every page, or one answer
+//     static constexpr ProgressValues kValues = ...;  // progress values: as given, or coloured
+//   };
+//   using NetworkHandler = frame::FamilyHandler<NetworkFamily>;
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ranges>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "api/models/record.h"
+#include "clientlib/clients/network/resource_client.h"
+#include "clientlib/session/session.h"
+#include "platform/cli/cli.h"
+#include "platform/datetime.h"
+#include "platform/result.h"
+#include "plugin/i18n/i18n.h"
+#include "plugin/utils/exit_error.h"
+#include "plugin/utils/failure.h"
+#include "sdk/halvex/terminal/ui.h"
+#include "sdk/plugin/plugin_context.h"
+
+namespace corvel::plugin::commands::frame {
+
+using platform::cli::Context;
+using sdk::plugin::PluginContext;
+using sdk::terminal::UI;
+using utils::CommandResult;
+using utils::ExitError;
+
+// How a family's list commands read their list: every page followed until the
+// next link is empty, or the records of the one answer that a single request
+// gives (no page loop, the answer's next link never followed).
+enum class Paging { kAllPages, kOneAnswer };
+
+// How a family passes a command's own values into its progress lines: as the
+// command gives them (some coloured, some plain), or each in the entity-name
+// colour.
+enum class ProgressValues { kAsGiven, kColoured };
+
+// The kinds of confirmation question.
+enum class ConfirmKind {
+  // Deletes: skipped with -f/--force; declined: "Aborted.", status 0; an
+  // unreadable answer: status 1 with the reading error's text, no "FAILED".
+  kDelete,
+  // Disruptive power actions: skipped with -f/--force; declined: "Aborted."
+  // in the failure colour, status 2; an unreadable answer is reported
+  // through FailGotError (status 1).
+  kPowerAction,
+};
+
+// A client made for the command, or the exit error of a failure that has
+// already been reported.
+template <class Client>
+class ClientOrExit {
+ public:
+  ClientOrExit(Client client) : value_(std::move(client)) {}       // NOLINT
+  ClientOrExit(ExitError failure) : value_(std::move(failure)) {}  // NOLINT
+
+  explicit operator bool() const { return value_.index() == 0; }
+  Client& operator*() { return std::get<0>(value_); }
+  Client* operator->() { return &std::get<0>(value_); }
+  const ExitError& failure() const { return std::get<1>(value_); }
+
+ private:
+  std::variant<Client, ExitError> value_;
+};
+
+// One column of a list table or one row of a detail table: its heading in the
+// family's header table and the text that a record shows there.
+template <class Headings, class T>
+struct Column {
+  std::string Headings::*heading;
+  std::string (*cell)(const T& record);
+};
+
+// The result of a confirmation: go on, or end the command with `result`.
+struct Confirmation {
+  bool proceed = false;
+  CommandResult result;
+};
+
+// The records of a list, page by page: kept as read, never moved into one
+// list (a list of 10,000 records would be moved several times over).
+template <class T>
+using Pages = std::vector<api::models::NamedList<T>>;
+
+// Fetches one page of a list from a cursor ("" for the first page).
+template <class T>
+using PageFetch = std::function<platform::Result<clientlib::clients::Page<T>>(const std::string&)>;
+
+// The part of the frame that no family parameter touches. Holds the run's UI
+// and plug-in context, nothing else.
+class Handler {
+ public:
+  Handler(UI& ui_in, PluginContext& context_in) : ui(ui_in), context(context_in) {}
+
+  UI& ui;
+  PluginContext& context;
+
+ protected:
+  // The token (renewed when expired), the API host and the debug switch made
+  // into the command's session; a failure is reported through FailGotError.
+  std::variant<std::shared_ptr<clientlib::session::Session>, ExitError> openSession();
+
+  // A new client on a new session (the getClient form).
+  template <class Client>
+  ClientOrExit<Client> getClient() {
+    auto session = openSession();
+    if (auto* failure = std::get_if<ExitError>(&session)) return *failure;
+    return Client(std::get<0>(std::move(session)));
+  }
+
+  // Runs `body` with a new client (the withClient form); a failure to make
+  // the client is the command's result and `body` does not run.
+  template <class Client>
+  CommandResult withClient(const std::function<CommandResult(Client&)>& body) {
+    auto client = getClient<Client>();
+    if (!client) return client.failure();
+    return body(*client);
+  }
+
+  // The named values of every progress line: AccountName and Username in the
+  // entity-name colour, then `more` as given.
+  i18n::Values Names(i18n::Values more = {});
+  // As Names, with the targeted resource group's name as ResourceGroup,
+  // coloured (the create commands).
+  i18n::Values NamesWithGroup(i18n::Values more = {});
+  // Prints a finished line verbatim (a "%" in it stays as it is).
+  void Say(std::string_view line);
+  // Prints the progress line unless the command's --json is given.
+  void Progress(const Context& command_line, std::string_view line);
+
+  // "FAILED" and the message, status 1 (operand and flag checks).
+  ExitError Fail(std::string_view message);
+  // A failed call reported once: the error table (status 2) or the text (status 1).
+  ExitError FailGot(const platform::Error& error);
+
+  // Asks `question` (a finished text) as `kind` says; see ConfirmKind.
+  Confirmation Confirm(const Context& command_line, std::string_view question, ConfirmKind kind);
+  // The delete confirmation (ConfirmKind::kDelete).
+  Confirmation ConfirmDelete(const Context& command_line, std::string_view question) {
+    return Confirm(command_line, question, ConfirmKind::kDelete);
+  }
+  // "OK", then the closing message.
+  void Deleted(std::string_view message);
+
+  // Follows the pages from an empty cursor until the cursor comes back empty
+  // and gives each page's records as received. The first failure ends the
+  // walk (nothing read is kept); so does a cursor that repeats one already
+  // followed, which would never end.
+  template <class T>
+  platform::Result<Pages<T>> CollectPages(const PageFetch<T>& fetch) {
+    Pages<T> pages;
+    std::set<std::string> followed;
+    std::string cursor;
+    while (true) {
+      auto page = fetch(cursor);
+      if (!page) return page.error();
+      pages.push_back(std::move(page->Items));
+      if (page->Next.empty()) return pages;
+      if (!followed.insert(page->Next).second) {
+        return platform::Error("the next page link of the list repeats the start value \"" +
+                               page->Next + "\" already followed");
+      }
+      cursor = std::move(page->Next);
+    }
+  }
+
+  std::unique_ptr<sdk::terminal::Table> DetailTable();
+
+  // One record from a call: the failure reported, else JSON with --json or
+  // the family's detail printer.
+  template <class T, class Printer>
+  CommandResult ShowOne(const Context& command_line, const platform::Result<T>& record,
+                        Printer&& print) {
+    if (!record) return FailGot(record.error());
+    if (command_line.Bool("json")) {
+      utils::WriteJSON(*record, ui);
+    } else {
+      print(*record);
+    }
+    return std::nullopt;
+  }
+
+  // A list of optional records as one JSON array; an empty list is absent
+  // and written as null.
+  template <class Range>
+  void WriteList(Range&& records) {
+    std::vector<platform::json::Value> items;
+    for (const auto& record : records) items.push_back(api::models::ToJson(record));
+    if (items.empty()) {
+      utils::WriteJSONValue(platform::json::Value(), ui);
+    } else {
+      utils::WriteJSONValue(platform::json::Value::Array(std::move(items)), ui);
+    }
+  }
+};
+
+// The frame of one family: the shared part with the family's header table,
+// paging and progress values.
+template <class Family>
+class FamilyHandler : public Handler {
+ public:
+  using Handler::Handler;
+  using Headings = typename Family::Headings;
+  template <class T>
+  using Column = frame::Column<Headings, T>;
+
+ protected:
+  // As Handler::Names; a family whose values are coloured colours `more` too.
+  i18n::Values Names(i18n::Values more = {}) { return Handler::Names(Colour(std::move(more))); }
+  i18n::Values NamesWithGroup(i18n::Values more = {}) {
+    return Handler::NamesWithGroup(Colour(std::move(more)));
+  }
+
+  // A list table: one row per record (a list of optional records or of
+  // record pointers), one Print. An absent record shows as an empty one.
+  template <class T, class Range>
+  void PrintList(const Range& records, std::span<const Column<T>> columns) {
+    const Headings& h = Family::Table();
+    std::vector<std::string> headings;
+    for (const auto& c : columns) headings.push_back(h.*(c.heading));
+    auto table = ui.Table(std::move(headings));
+    const T empty{};
+    for (const auto& record : records) {
+      const T& r = record ? *record : empty;
+      std::vector<std::string> row;
+      for (const auto& c : columns) row.push_back(c.cell(r));
+      table->Add(std::move(row));
+    }
+    table->Print();
+  }
+
+  // A detail table: empty headings, one row per column (label, value).
+  template <class T>
+  void PrintDetail(const T& record, std::span<const Column<T>> rows) {
+    const Headings& h = Family::Table();
+    auto table = DetailTable();
+    for (const auto& r : rows) table->Add({h.*(r.heading), r.cell(record)});
+    table->Print();
+  }
+
+  // The paging loop and its output: every record as one JSON array with
+  // --json ("null" when there is none), else one list table.
+  template <class T>
+  CommandResult ListAll(const Context& command_line, const PageFetch<T>& fetch,
+                        std::span<const Column<T>> columns) requires(Family::kPaging ==
+                                                                     Paging::kAllPages) {
+    auto pages = CollectPages<T>(fetch);
+    if (!pages) return FailGot(pages.error());
+    auto records = *pages | std::views::join;
+    if (command_line.Bool("json")) {
+      WriteList(records);
+    } else {
+      PrintList<T>(records, columns);
+    }
+    return std::nullopt;
+  }
+
+  // The one answer of a list and its output: with --json the list as the
+  // answer held it (an empty one as []), else one list table.
+  template <class T>
+  CommandResult ListAnswer(const Context& command_line,
+                           const platform::Result<api::models::NamedList<T>>& records,
+                           std::span<const Column<T>> columns) {
+    if (!records) return FailGot(records.error());
+    if (command_line.Bool("json")) {
+      utils::WriteJSONValue(api::models::ToJson(*records), ui);
+    } else {
+      PrintList<T>(*records, columns);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static i18n::Values Colour(i18n::Values values);
+};
+
+// Every value in the entity-name colour.
+i18n::Values ColourAll(i18n::Values values);
+
+template <class Family>
+i18n::Values FamilyHandler<Family>::Colour(i18n::Values values) {
+  if constexpr (Family::kValues == ProgressValues::kColoured) {
+    return ColourAll(std::move(values));
+  } else {
+    return values;
+  }
+}
+
+// A dispatch action that makes a new `Value` handler for the run and calls
+// its one method.
+template <class Value, CommandResult (Value::*Method)(const Context&)>
+CommandResult Call(UI& ui, PluginContext& context, const Context& command_line) {
+  Value value(ui, context);
+  return (value.*Method)(command_line);
+}
+
+// Cell texts shared by the printers of every family.
+// `created_at` as a relative time.
+std::string CreatedText(const platform::DateTime& created_at);
+// The text, or "-" when it is empty.
+std::string OrDash(const std::string& text);
+
+}  // namespace corvel::plugin::commands::frame
