@@ -20,18 +20,26 @@ struct PageFirst {
       std::tuple{Member("href", &PageFirst::Href, Pattern{kUrlPattern})};
 };
 
-// The paging members of every page record; a page record derives from it and
-// declares these members around its own list, in key order.
-struct PageLinks {
-  std::optional<PageFirst> First;
+// The paging members of every page record, the first page's link being a
+// `FirstLink`; a page record derives from it and declares these members
+// around its own list, in key order.
+template <class FirstLink>
+struct PageLinksOf {
+  std::optional<FirstLink> First;
   int64_t Limit = 0;
   std::optional<models::Next> Next;
   std::optional<int64_t> TotalCount;
+
+  static constexpr auto kFirst = Member("first", &PageLinksOf::First);
+  static constexpr auto kLimit = Member("limit", &PageLinksOf::Limit, Minimum{1}, Maximum{100});
+  static constexpr auto kNext = Member("next", &PageLinksOf::Next);
+  static constexpr auto kTotalCount = Member("total_count", &PageLinksOf::TotalCount, Minimum{0});
 };
-inline constexpr auto kPageFirst = Member("first", &PageLinks::First);
-inline constexpr auto kPageLimit = Member("limit", &PageLinks::Limit, Minimum{1}, Maximum{100});
-inline constexpr auto kPageNext = Member("next", &PageLinks::Next);
-inline constexpr auto kPageTotalCount = Member("total_count", &PageLinks::TotalCount, Minimum{0});
+using PageLinks = PageLinksOf<PageFirst>;
+inline constexpr auto kPageFirst = PageLinks::kFirst;
+inline constexpr auto kPageLimit = PageLinks::kLimit;
+inline constexpr auto kPageNext = PageLinks::kNext;
+inline constexpr auto kPageTotalCount = PageLinks::kTotalCount;
 
 // The tags of one resource.
 struct TagsBody {

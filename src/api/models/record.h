@@ -28,6 +28,8 @@
 //   std::optional<R>            optional record (written when present, {} when empty)
 //   NamedList<R>                named list of optional records (left out when empty)
 //   std::optional<NamedList<R>> list always written: null when absent, [] when empty
+//   MaybeList<R>                list read as absent (missing or null) or present,
+//                               perhaps empty; left out when absent or empty
 //   Generation                  the generation enumeration (left out when empty)
 //   AnyValue                    any JSON value, kept as read (left out when absent)
 // Checks, run in the order given: Pattern, OneOf (an allowed-values table),
@@ -81,6 +83,14 @@ template <class T>
 struct NamedList : std::vector<std::optional<T>> {
   using Item = T;
   using std::vector<std::optional<T>>::vector;
+};
+
+// A named list whose absence is kept apart from a present, empty list when it
+// is read; written like any optional list (left out when absent or empty).
+template <class T>
+struct MaybeList : std::optional<NamedList<T>> {
+  using std::optional<NamedList<T>>::optional;
+  using std::optional<NamedList<T>>::operator=;
 };
 
 // The generation code of a resource: "gt" or "gc".
@@ -145,6 +155,13 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsOptional<MaybeList<T>> : std::true_type {};
+
+template <class T>
+struct IsMaybeList : std::false_type {};
+template <class T>
+struct IsMaybeList<MaybeList<T>> : std::true_type {};
 
 template <class T>
 struct IsNamedList : std::false_type {};
@@ -234,6 +251,8 @@ bool IsUnset(const T& v) {
     return false;  // a date-time is always written
   } else if constexpr (IsOptionalNamedList<T>::value) {
     return false;  // always written: null or an array
+  } else if constexpr (IsMaybeList<T>::value) {
+    return !v || v->empty();
   } else if constexpr (IsOptional<T>::value) {
     return !v.has_value();
   } else if constexpr (std::same_as<T, bool>) {

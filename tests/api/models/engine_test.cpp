@@ -283,6 +283,39 @@ TEST(RecordRead, MarshalBinaryIsCompactAndEmptyForAnAbsentRecord) {
   EXPECT_EQ(MarshalBinary(std::optional<Part>()).value(), "");
 }
 
+// A list that keeps its absence apart from emptiness when read, and is left
+// out of the JSON both when absent and when empty.
+struct Page {
+  MaybeList<Part> Items;
+
+  static constexpr auto kMembers = std::tuple{Member("items", &Page::Items)};
+};
+
+TEST(RecordRead, AMaybeListKeepsAbsentAndEmptyApartButWritesNeither) {
+  struct Case {
+    const char* input;
+    bool present;
+    size_t size;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"{}", false, 0, "{}"},
+      {R"({"items":null})", false, 0, "{}"},
+      {R"({"items":[]})", true, 0, "{}"},
+      {R"({"items":[null,{"name":"a"}]})", true, 2, R"({"items":[null,{"name":"a"}]})"},
+  };
+  for (const auto& c : cases) {
+    Page p;
+    ASSERT_TRUE(UnmarshalBinary(p, c.input).ok()) << c.input;
+    EXPECT_EQ(p.Items.has_value(), c.present) << c.input;
+    EXPECT_EQ(p.Items ? p.Items->size() : 0u, c.size) << c.input;
+    EXPECT_EQ(WriteJson(p), c.written) << c.input;
+  }
+  Page wrong;
+  EXPECT_FALSE(UnmarshalBinary(wrong, R"({"items":{}})").ok());
+  EXPECT_FALSE(Validate(Page{.Items = NamedList<Part>{Part{.Href = "x", .Name = ""}}}).has_value());
+}
+
 // ---- Merged records ------------------------------------------------------
 
 TEST(MergedRecord, WritesBothPartsAsOneObject) {

@@ -2,30 +2,17 @@
 // again, and compare byte for byte (member order, omissions, date-times).
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "api/models/models.h"
+#include "api/models/record_checks.h"
 
 namespace corvel::api::models {
 namespace {
 
-struct Fixture {
-  const char* name;
-  std::function<std::string(const char*)> round_trip;
-  const char* input;
-  const char* want;  // nullptr: the input itself
-};
-
-template <class R>
-std::string RoundTrip(const char* json) {
-  R record;
-  platform::Status s = UnmarshalBinary(record, json);
-  if (!s.ok()) return "decode error: " + s.error().message;
-  auto bytes = MarshalBinary(record);
-  return bytes.ok() ? *bytes : "encode error";
-}
+using test::Fixture;
+using test::RoundTrip;
 
 const std::vector<Fixture>& Fixtures() {
   static const std::vector<Fixture> fixtures =

@@ -2,45 +2,16 @@
 // JSON keys, which is the order they are written in.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "api/models/models.h"
+#include "api/models/record_checks.h"
 
 namespace corvel::api::models {
 namespace {
 
-template <class R>
-std::vector<std::string> Keys() {
-  if constexpr (requires { typename R::AllOfParts; }) {
-    return []<class... Parts>(AllOf<Parts...>) {
-      std::vector<std::string> keys;
-      (
-          [&] {
-            for (auto& k : Keys<Parts>()) keys.push_back(k);
-          }(),
-          ...);
-      return keys;
-    }(typename R::AllOfParts{});
-  } else {
-    return std::apply(
-        [](const auto&... m) { return std::vector<std::string>{std::string(m.key)...}; },
-        R::kMembers);
-  }
-}
-
-template <class... Rs>
-void ExpectKeyOrder() {
-  (
-      [] {
-        auto keys = Keys<Rs>();
-        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << testing::PrintToString(keys);
-        EXPECT_TRUE(std::adjacent_find(keys.begin(), keys.end()) == keys.end())
-            << testing::PrintToString(keys);
-      }(),
-      ...);
-}
+using test::ExpectKeyOrder;
 
 TEST(MemberOrder, KeysStandInByteOrder) {
   ExpectKeyOrder<ResourceReference, NameReference, Next, NetworkInterfaceReference,

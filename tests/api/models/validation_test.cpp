@@ -6,27 +6,15 @@
 #include <vector>
 
 #include "api/models/models.h"
+#include "api/models/record_checks.h"
 
 namespace corvel::api::models {
 namespace {
 
-// A failure in short: "none", "<code> <name>: <message>", or a composite as
-// "{...}" around its failures joined by " | ".
-std::string Summary(const ValidationResult& r);
-std::string Summary(const ValidationError& e) {
-  if (!e.IsComposite()) {
-    EXPECT_EQ(e.in, "body");
-    return std::to_string(e.code) + " " + e.name + ":" + e.message;
-  }
-  EXPECT_EQ(e.message, "validation failure list");
-  std::string s = "{";
-  for (size_t i = 0; i < e.failures.size(); ++i) {
-    if (i > 0) s += " | ";
-    s += Summary(e.failures[i]);
-  }
-  return s + "}";
-}
-std::string Summary(const ValidationResult& r) { return r ? Summary(*r) : "none"; }
+using test::kName;
+using test::kUrl;
+using test::Read;
+using test::Summary;
 
 // Bounds, multiples and a 32-bit enumeration, as the compute records use them.
 struct Sized {
@@ -38,22 +26,11 @@ struct Sized {
                  Member("memory", &Sized::Memory, Minimum{512}, Maximum{524288}, MultipleOf{256})};
 };
 
-const std::string kName = "'^[A-Za-z][-A-Za-z0-9_]*$'";
-const std::string kUrl = R"('^http(s)?:\/\/([^\/?#]*)([^?#]*)(\?([^#]*))?(#(.*))?$')";
-
 struct Case {
   const char* name;
   ValidationResult got;
   std::string want;
 };
-
-template <class R>
-R Read(const char* json) {
-  R r;
-  auto s = UnmarshalBinary(r, json);
-  EXPECT_TRUE(s.ok()) << json;
-  return r;
-}
 
 TEST(Validate, SingleStepsGiveTheirCodeNameAndMessage) {
   GetVpcsOKBody page;

@@ -1,0 +1,104 @@
+// The bodies that change an instance or add to it: the update bodies of an
+// instance, an interface and a volume attachment, and the create bodies of a
+// power action, an interface and a volume attachment. The interface and
+// attachment bodies are also the shapes of the instance create body's parts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "api/models/compute_common.h"
+
+namespace corvel::api::models {
+
+using PatchInstancesIDParamsBodyProfile = CrnNameReference;
+
+// The changes to an instance: its name and its profile.
+struct PatchInstancesIDParamsBody {
+  std::string Name;
+  std::optional<PatchInstancesIDParamsBodyProfile> Profile;
+
+  static constexpr auto kMembers =
+      std::tuple{Member("name", &PatchInstancesIDParamsBody::Name, Pattern{kNamePattern}),
+                 Member("profile", &PatchInstancesIDParamsBody::Profile)};
+};
+
+// The changes to a network interface of an instance.
+struct PatchInstancesInstanceIDNetworkInterfacesIDParamsBody {
+  std::string Name;
+  int64_t PortSpeed = 0;  // Mbps, never tested
+
+  static constexpr auto kMembers = std::tuple{
+      Member("name", &PatchInstancesInstanceIDNetworkInterfacesIDParamsBody::Name,
+             Pattern{kNamePattern}),
+      Member("port_speed", &PatchInstancesInstanceIDNetworkInterfacesIDParamsBody::PortSpeed)};
+};
+
+using PatchInstancesInstanceIDVolumeAttachmentsIDParamsBody = RenameBody;
+
+// The power action to run on a machine; `kType` is the table of its types.
+template <int kType>
+struct ActionBody {
+  std::string Type;
+
+  static constexpr auto kMembers = std::tuple{Member("type", &ActionBody::Type, OneOf{kType})};
+};
+
+using PostInstancesInstanceIDActionsParamsBody =
+    ActionBody<kPostInstancesInstanceIDActionsParamsBodyType>;
+
+// A network interface to add to an instance. Its security groups are never
+// validated through it; the addresses are plain text.
+struct NetworkInterfaceBody {
+  std::string Name;
+  int64_t PortSpeed = 0;  // Mbps, never tested
+  std::string PrimaryIPV4Address;
+  std::string PrimaryIPV6Address;
+  std::optional<IDReference> ResourceGroup;
+  std::vector<std::string> SecondaryAddresses;
+  NamedList<CrnIDNameReference> SecurityGroups;
+  std::optional<CrnIDNameReference> Subnet;
+  std::vector<std::string> Tags;
+
+  static constexpr auto kMembers =
+      std::tuple{Member("name", &NetworkInterfaceBody::Name, Pattern{kNamePattern}),
+                 Member("port_speed", &NetworkInterfaceBody::PortSpeed),
+                 Member("primary_ipv4_address", &NetworkInterfaceBody::PrimaryIPV4Address),
+                 Member("primary_ipv6_address", &NetworkInterfaceBody::PrimaryIPV6Address),
+                 Member("resource_group", &NetworkInterfaceBody::ResourceGroup),
+                 Member("secondary_addresses", &NetworkInterfaceBody::SecondaryAddresses),
+                 Member("security_groups", &NetworkInterfaceBody::SecurityGroups),
+                 Member("subnet", &NetworkInterfaceBody::Subnet),
+                 Member("tags", &NetworkInterfaceBody::Tags)};
+};
+
+using PostInstancesInstanceIDNetworkInterfacesParamsBody = NetworkInterfaceBody;
+using PostInstancesInstanceIDNetworkInterfacesParamsBodyResourceGroup = IDReference;
+using PostInstancesInstanceIDNetworkInterfacesParamsBodySecurityGroupsItems = CrnIDNameReference;
+using PostInstancesInstanceIDNetworkInterfacesParamsBodySecurityGroups =
+    NamedList<PostInstancesInstanceIDNetworkInterfacesParamsBodySecurityGroupsItems>;
+using PostInstancesInstanceIDNetworkInterfacesParamsBodySubnet = CrnIDNameReference;
+
+// A volume attachment to add to an instance, its volume a `VolumeRecord`.
+template <class VolumeRecord>
+struct VolumeAttachmentBody {
+  std::string Name;
+  std::optional<IDReference> ResourceGroup;
+  std::vector<std::string> Tags;
+  std::optional<VolumeRecord> Volume;
+
+  static constexpr auto kMembers = std::tuple{
+      Member("name", &VolumeAttachmentBody::Name, Pattern{kNamePattern}),
+      Member("resource_group", &VolumeAttachmentBody::ResourceGroup),
+      Member("tags", &VolumeAttachmentBody::Tags), Member("volume", &VolumeAttachmentBody::Volume)};
+};
+
+using PostInstancesInstanceIDVolumeAttachmentsParamsBodyResourceGroup = IDReference;
+using PostInstancesInstanceIDVolumeAttachmentsParamsBodyVolume = CrnIDNameReference;
+using PostInstancesInstanceIDVolumeAttachmentsParamsBody =
+    VolumeAttachmentBody<PostInstancesInstanceIDVolumeAttachmentsParamsBodyVolume>;
+
+}  // namespace corvel::api::models
