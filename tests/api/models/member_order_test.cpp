@@ -24,9 +24,8 @@ std::vector<std::string> Keys() {
       return keys;
     }(typename R::AllOfParts{});
   } else {
-    return std::apply(
-        [](const auto&... m) { return std::vector<std::string>{std::string(m.key)...}; },
-        R::kMembers);
+    return Apply([](const auto&... m) { return std::vector<std::string>{std::string(m.key)...}; },
+                 R::kMembers);
   }
 }
 
