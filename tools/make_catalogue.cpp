@@ -1,9 +1,14 @@
 // make_catalogue MESSAGES.json OUT_DIR LOCALE...: writes OUT_DIR/<LOCALE>.all.json
-// for each locale, each mapping every message of the list to itself.
+// for each locale, each mapping every message of the list to itself, and two
+// lists of C++ string literals: OUT_DIR/identity.inc, the messages, and
+// OUT_DIR/identity_locales.inc, the locales.
 //
 // The list is a JSON array of texts. Each catalogue is a JSON array of
 // {"id", "translation"} objects sorted by id in byte order, indented by two
 // blanks, non-ASCII text and "<", ">", "&" written plainly, no final line break.
+// A list holds one literal and a comma per line, the messages in the order of
+// the catalogues: the program translates with them instead of reading a
+// catalogue that maps every message to itself.
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -11,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -50,6 +56,23 @@ std::string Quote(const std::string& s) {
         } else {
           out += static_cast<char>(c);
         }
+    }
+  }
+  return out + "\"";
+}
+
+// C++ string literal: printable ASCII as it is, everything else, quotes and
+// backslashes as three-digit octal escapes.
+std::string CppLiteral(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '?') {
+      out += static_cast<char>(c);
+    } else {
+      out += '\\';
+      out += static_cast<char>('0' + (c >> 6));
+      out += static_cast<char>('0' + ((c >> 3) & 7));
+      out += static_cast<char>('0' + (c & 7));
     }
   }
   return out + "\"";
@@ -101,6 +124,20 @@ int main(int argc, char** argv) {
     const std::string path = std::string(argv[2]) + "/" + argv[i] + ".all.json";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
+    if (!out) {
+      std::cerr << "make_catalogue: cannot write " << path << "\n";
+      return 1;
+    }
+  }
+  std::string messages;
+  for (const std::string& id : ids) messages += CppLiteral(id) + ",\n";
+  std::string locales;
+  for (int i = 3; i < argc; ++i) locales += CppLiteral(argv[i]) + ",\n";
+  for (const auto& [name, literals] :
+       {std::pair{"identity.inc", messages}, std::pair{"identity_locales.inc", locales}}) {
+    const std::string path = std::string(argv[2]) + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << literals;
     if (!out) {
       std::cerr << "make_catalogue: cannot write " << path << "\n";
       return 1;

@@ -17,7 +17,7 @@ struct PageFirst {
   std::string Href;
 
   static constexpr auto kMembers =
-      std::tuple{Member("href", &PageFirst::Href, Pattern{kUrlPattern})};
+      MemberList{Member("href", &PageFirst::Href, Pattern{kUrlPattern})};
 };
 
 // The paging members of every page record, the first page's link being a
@@ -45,7 +45,7 @@ inline constexpr auto kPageTotalCount = PageLinks::kTotalCount;
 struct TagsBody {
   std::vector<std::string> Tags;
 
-  static constexpr auto kMembers = std::tuple{Member("tags", &TagsBody::Tags)};
+  static constexpr auto kMembers = MemberList{Member("tags", &TagsBody::Tags)};
 };
 
 // A zone (or region) named by its URL and name.
@@ -54,7 +54,7 @@ struct ZonePart {
   std::string Name;
 
   static constexpr auto kMembers =
-      std::tuple{Member("href", &ZonePart::Href, Pattern{kUrlPattern}),
+      MemberList{Member("href", &ZonePart::Href, Pattern{kUrlPattern}),
                  Member("name", &ZonePart::Name, Pattern{kNamePattern})};
 };
 
@@ -62,7 +62,7 @@ struct ZonePart {
 struct IDReference {
   std::string ID;
 
-  static constexpr auto kMembers = std::tuple{Member("id", &IDReference::ID)};
+  static constexpr auto kMembers = MemberList{Member("id", &IDReference::ID)};
 };
 
 // A resource named by CRN, identifier or name (only the name is checked).
@@ -72,7 +72,7 @@ struct CrnIDNameReference {
   std::string Name;
 
   static constexpr auto kMembers =
-      std::tuple{Member("crn", &CrnIDNameReference::Crn), Member("id", &CrnIDNameReference::ID),
+      MemberList{Member("crn", &CrnIDNameReference::Crn), Member("id", &CrnIDNameReference::ID),
                  Member("name", &CrnIDNameReference::Name, Pattern{kNamePattern})};
 };
 
@@ -81,7 +81,7 @@ struct RenameBody {
   std::string Name;
 
   static constexpr auto kMembers =
-      std::tuple{Member("name", &RenameBody::Name, Pattern{kNamePattern})};
+      MemberList{Member("name", &RenameBody::Name, Pattern{kNamePattern})};
 };
 
 // A network interface with its primary address, as a plain record (the
@@ -94,11 +94,24 @@ struct InterfaceReference {
   std::string PrimaryIPV4Address;
 
   static constexpr auto kMembers =
-      std::tuple{Member("crn", &InterfaceReference::Crn),
+      MemberList{Member("crn", &InterfaceReference::Crn),
                  Member("href", &InterfaceReference::Href, Pattern{kUrlPattern}),
                  Member("id", &InterfaceReference::ID),
                  Member("name", &InterfaceReference::Name, Pattern{kNamePattern}),
                  Member("primary_ipv4_address", &InterfaceReference::PrimaryIPV4Address)};
 };
+
+// The records of this file, compiled once, in common.cpp.
+// clang-format off
+#define CORVEL_COMMON_RECORDS(X) \
+  X(PageFirst)                   \
+  X(TagsBody)                    \
+  X(ZonePart)                    \
+  X(IDReference)                 \
+  X(CrnIDNameReference)          \
+  X(RenameBody)                  \
+  X(InterfaceReference)
+// clang-format on
+CORVEL_COMMON_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models

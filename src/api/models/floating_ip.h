@@ -29,7 +29,7 @@ struct FloatingIP {
   std::optional<FloatingIPZone> Zone;
 
   static constexpr auto kMembers =
-      std::tuple{Member("address", &FloatingIP::Address),
+      MemberList{Member("address", &FloatingIP::Address),
                  Member("created_at", &FloatingIP::CreatedAt),
                  Member("crn", &FloatingIP::Crn),
                  Member("href", &FloatingIP::Href, Pattern{kUrlPattern}),
@@ -50,7 +50,7 @@ struct GetFloatingIpsOKBody : PageLinks {
   GetFloatingIpsOKBodyFloatingIps FloatingIps;
 
   static constexpr auto kMembers =
-      std::tuple{kPageFirst, Member("floating_ips", &GetFloatingIpsOKBody::FloatingIps), kPageLimit,
+      MemberList{kPageFirst, Member("floating_ips", &GetFloatingIpsOKBody::FloatingIps), kPageLimit,
                  kPageNext, kPageTotalCount};
 };
 
@@ -68,7 +68,7 @@ struct PostFloatingIpsParamsBody {
   std::optional<NameReference> Zone;
 
   static constexpr auto kMembers =
-      std::tuple{Member("name", &PostFloatingIpsParamsBody::Name, Pattern{kNamePattern}),
+      MemberList{Member("name", &PostFloatingIpsParamsBody::Name, Pattern{kNamePattern}),
                  Member("resource_group", &PostFloatingIpsParamsBody::ResourceGroup),
                  Member("tags", &PostFloatingIpsParamsBody::Tags),
                  Member("target", &PostFloatingIpsParamsBody::Target),
@@ -83,8 +83,18 @@ struct PatchFloatingIpsIDParamsBody {
   std::optional<PatchFloatingIpsIDParamsBodyTarget> Target;
 
   static constexpr auto kMembers =
-      std::tuple{Member("name", &PatchFloatingIpsIDParamsBody::Name, Pattern{kNamePattern}),
+      MemberList{Member("name", &PatchFloatingIpsIDParamsBody::Name, Pattern{kNamePattern}),
                  Member("target", &PatchFloatingIpsIDParamsBody::Target)};
 };
+
+// The records of this file, compiled once, in floating_ip.cpp.
+// clang-format off
+#define CORVEL_FLOATING_IP_RECORDS(X) \
+  X(FloatingIP)                       \
+  X(GetFloatingIpsOKBody)             \
+  X(PostFloatingIpsParamsBody)        \
+  X(PatchFloatingIpsIDParamsBody)
+// clang-format on
+CORVEL_FLOATING_IP_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models

@@ -16,7 +16,7 @@ struct Region {
   std::string Name;
   std::string Status;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("endpoint", &Region::Endpoint), Member("href", &Region::Href, Pattern{kUrlPattern}),
       Member("name", &Region::Name, Pattern{kNamePattern}),
       Member("status", &Region::Status, OneOf{kRegionStatus})};
@@ -31,7 +31,7 @@ struct Zone {
   std::optional<ZoneRegion> Region;
   std::string Status;
 
-  static constexpr auto kMembers = std::tuple{Member("href", &Zone::Href, Pattern{kUrlPattern}),
+  static constexpr auto kMembers = MemberList{Member("href", &Zone::Href, Pattern{kUrlPattern}),
                                               Member("name", &Zone::Name, Pattern{kNamePattern}),
                                               Member("region", &Zone::Region),
                                               Member("status", &Zone::Status, OneOf{kZoneStatus})};
@@ -43,7 +43,7 @@ using GetRegionsOKBodyRegions = NamedList<Region>;
 struct GetRegionsOKBody {
   GetRegionsOKBodyRegions Regions;
 
-  static constexpr auto kMembers = std::tuple{Member("regions", &GetRegionsOKBody::Regions)};
+  static constexpr auto kMembers = MemberList{Member("regions", &GetRegionsOKBody::Regions)};
 };
 
 using GetRegionsRegionNameZonesOKBodyZones = NamedList<Zone>;
@@ -53,7 +53,17 @@ struct GetRegionsRegionNameZonesOKBody {
   GetRegionsRegionNameZonesOKBodyZones Zones;
 
   static constexpr auto kMembers =
-      std::tuple{Member("zones", &GetRegionsRegionNameZonesOKBody::Zones)};
+      MemberList{Member("zones", &GetRegionsRegionNameZonesOKBody::Zones)};
 };
+
+// The records of this file, compiled once, in geography.cpp.
+// clang-format off
+#define CORVEL_GEOGRAPHY_RECORDS(X)  \
+  X(Region)                          \
+  X(Zone)                            \
+  X(GetRegionsOKBody)                \
+  X(GetRegionsRegionNameZonesOKBody)
+// clang-format on
+CORVEL_GEOGRAPHY_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models

@@ -33,7 +33,7 @@ struct InstanceNetworkInterface {
   std::vector<std::string> Tags;
   std::string Type;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("created_at", &InstanceNetworkInterface::CreatedAt),
       Member("crn", &InstanceNetworkInterface::Crn),
       Member("floating_ips", &InstanceNetworkInterface::FloatingIps),
@@ -51,5 +51,12 @@ struct InstanceNetworkInterface {
       Member("tags", &InstanceNetworkInterface::Tags),
       Member("type", &InstanceNetworkInterface::Type, OneOf{kInstanceNetworkInterfaceType})};
 };
+
+// The records of this file, compiled once, in instance_network_interface.cpp.
+// clang-format off
+#define CORVEL_INSTANCE_NETWORK_INTERFACE_RECORDS(X) \
+  X(InstanceNetworkInterface)
+// clang-format on
+CORVEL_INSTANCE_NETWORK_INTERFACE_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models

@@ -31,7 +31,7 @@ struct NetworkACLRule {
   std::optional<int64_t> Type;
 
   static constexpr auto kMembers =
-      std::tuple{Member("action", &NetworkACLRule::Action, OneOf{kNetworkACLRuleAction}),
+      MemberList{Member("action", &NetworkACLRule::Action, OneOf{kNetworkACLRuleAction}),
                  Member("before", &NetworkACLRule::Before),
                  Member("code", &NetworkACLRule::Code),
                  Member("created_at", &NetworkACLRule::CreatedAt),
@@ -64,7 +64,7 @@ struct NetworkACL {
   std::vector<std::string> Tags;
 
   static constexpr auto kMembers =
-      std::tuple{Member("created_at", &NetworkACL::CreatedAt),
+      MemberList{Member("created_at", &NetworkACL::CreatedAt),
                  Member("crn", &NetworkACL::Crn),
                  Member("href", &NetworkACL::Href, Pattern{kUrlPattern}),
                  Member("id", &NetworkACL::ID),
@@ -83,7 +83,7 @@ struct GetNetworkAclsOKBody : PageLinks {
   GetNetworkAclsOKBodyNetworkAcls NetworkAcls;
 
   static constexpr auto kMembers =
-      std::tuple{kPageFirst, kPageLimit, Member("network_acls", &GetNetworkAclsOKBody::NetworkAcls),
+      MemberList{kPageFirst, kPageLimit, Member("network_acls", &GetNetworkAclsOKBody::NetworkAcls),
                  kPageNext, kPageTotalCount};
 };
 
@@ -95,7 +95,7 @@ struct GetNetworkAclsNetworkACLIDRulesOKBody : PageLinks {
   GetNetworkAclsNetworkACLIDRulesOKBodyRules Rules;
 
   static constexpr auto kMembers =
-      std::tuple{kPageFirst, kPageLimit, kPageNext,
+      MemberList{kPageFirst, kPageLimit, kPageNext,
                  Member("rules", &GetNetworkAclsNetworkACLIDRulesOKBody::Rules), kPageTotalCount};
 };
 
@@ -119,7 +119,7 @@ struct NetworkACLRuleBody {
   std::optional<int64_t> Type;
 
   static constexpr auto kMembers =
-      std::tuple{Member("action", &NetworkACLRuleBody::Action, OneOf{kActionTable}),
+      MemberList{Member("action", &NetworkACLRuleBody::Action, OneOf{kActionTable}),
                  Member("before", &NetworkACLRuleBody::Before),
                  Member("code", &NetworkACLRuleBody::Code),
                  Member("destination", &NetworkACLRuleBody::Destination),
@@ -153,7 +153,7 @@ struct PostNetworkAclsParamsBodyRulesItems {
   std::optional<int64_t> Type;
 
   static constexpr auto kMembers =
-      std::tuple{Member("action", &PostNetworkAclsParamsBodyRulesItems::Action,
+      MemberList{Member("action", &PostNetworkAclsParamsBodyRulesItems::Action,
                         OneOf{kPostNetworkAclsParamsBodyRulesItemsAction}),
                  Member("code", &PostNetworkAclsParamsBodyRulesItems::Code),
                  Member("destination", &PostNetworkAclsParamsBodyRulesItems::Destination),
@@ -180,11 +180,25 @@ struct PostNetworkAclsParamsBody {
   std::vector<std::string> Tags;
 
   static constexpr auto kMembers =
-      std::tuple{Member("name", &PostNetworkAclsParamsBody::Name, Pattern{kNamePattern}),
+      MemberList{Member("name", &PostNetworkAclsParamsBody::Name, Pattern{kNamePattern}),
                  Member("resource_group", &PostNetworkAclsParamsBody::ResourceGroup),
                  Member("rules", &PostNetworkAclsParamsBody::Rules),
                  Member("source_network_acl", &PostNetworkAclsParamsBody::SourceNetworkACL),
                  Member("tags", &PostNetworkAclsParamsBody::Tags)};
 };
+
+// The records of this file, compiled once, in network_acl.cpp.
+// clang-format off
+#define CORVEL_NETWORK_ACL_RECORDS(X)              \
+  X(NetworkACLRule)                                \
+  X(NetworkACL)                                    \
+  X(GetNetworkAclsOKBody)                          \
+  X(GetNetworkAclsNetworkACLIDRulesOKBody)         \
+  X(PostNetworkAclsNetworkACLIDRulesParamsBody)    \
+  X(PatchNetworkAclsNetworkACLIDRulesIDParamsBody) \
+  X(PostNetworkAclsParamsBodyRulesItems)           \
+  X(PostNetworkAclsParamsBody)
+// clang-format on
+CORVEL_NETWORK_ACL_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models

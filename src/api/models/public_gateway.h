@@ -20,7 +20,7 @@ struct PublicGatewayFloatingIP {
   std::string Name;
 
   static constexpr auto kMembers =
-      std::tuple{Member("address", &PublicGatewayFloatingIP::Address),
+      MemberList{Member("address", &PublicGatewayFloatingIP::Address),
                  Member("crn", &PublicGatewayFloatingIP::Crn),
                  Member("href", &PublicGatewayFloatingIP::Href, Pattern{kUrlPattern}),
                  Member("id", &PublicGatewayFloatingIP::ID),
@@ -44,7 +44,7 @@ struct PublicGateway {
   std::optional<PublicGatewayZone> Zone;
 
   static constexpr auto kMembers =
-      std::tuple{Member("created_at", &PublicGateway::CreatedAt),
+      MemberList{Member("created_at", &PublicGateway::CreatedAt),
                  Member("crn", &PublicGateway::Crn),
                  Member("floating_ip", &PublicGateway::FloatingIP),
                  Member("href", &PublicGateway::Href, Pattern{kUrlPattern}),
@@ -64,7 +64,7 @@ using GetPublicGatewaysOKBodyPublicGateways = NamedList<PublicGateway>;
 struct GetPublicGatewaysOKBody : PageLinks {
   GetPublicGatewaysOKBodyPublicGateways PublicGateways;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       kPageFirst, kPageLimit, kPageNext,
       Member("public_gateways", &GetPublicGatewaysOKBody::PublicGateways), kPageTotalCount};
 };
@@ -79,7 +79,7 @@ struct PostPublicGatewaysParamsBodyFloatingIP {
   std::string Name;
   std::vector<std::string> Tags;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("address", &PostPublicGatewaysParamsBodyFloatingIP::Address),
       Member("crn", &PostPublicGatewaysParamsBodyFloatingIP::Crn),
       Member("name", &PostPublicGatewaysParamsBodyFloatingIP::Name, Pattern{kNamePattern}),
@@ -99,7 +99,7 @@ struct PostPublicGatewaysParamsBody {
   std::optional<NameReference> Zone;
 
   static constexpr auto kMembers =
-      std::tuple{Member("floating_ip", &PostPublicGatewaysParamsBody::FloatingIP),
+      MemberList{Member("floating_ip", &PostPublicGatewaysParamsBody::FloatingIP),
                  Member("name", &PostPublicGatewaysParamsBody::Name, Pattern{kNamePattern}),
                  Member("resource_group", &PostPublicGatewaysParamsBody::ResourceGroup),
                  Member("tags", &PostPublicGatewaysParamsBody::Tags),
@@ -108,5 +108,16 @@ struct PostPublicGatewaysParamsBody {
 };
 
 using PatchPublicGatewaysIDParamsBody = RenameBody;
+
+// The records of this file, compiled once, in public_gateway.cpp.
+// clang-format off
+#define CORVEL_PUBLIC_GATEWAY_RECORDS(X)    \
+  X(PublicGatewayFloatingIP)                \
+  X(PublicGateway)                          \
+  X(GetPublicGatewaysOKBody)                \
+  X(PostPublicGatewaysParamsBodyFloatingIP) \
+  X(PostPublicGatewaysParamsBody)
+// clang-format on
+CORVEL_PUBLIC_GATEWAY_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models

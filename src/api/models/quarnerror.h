@@ -14,7 +14,7 @@ struct QuarnerrorErrorsItemsTarget {
   std::string Name;
   std::string Type;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("name", &QuarnerrorErrorsItemsTarget::Name),
       Member("type", &QuarnerrorErrorsItemsTarget::Type, OneOf{kQuarnerrorErrorsItemsTargetType})};
 };
@@ -27,7 +27,7 @@ struct QuarnerrorErrorsItems {
   std::optional<QuarnerrorErrorsItemsTarget> Target;
 
   static constexpr auto kMembers =
-      std::tuple{Member("code", &QuarnerrorErrorsItems::Code, Pattern{kCodePattern}),
+      MemberList{Member("code", &QuarnerrorErrorsItems::Code, Pattern{kCodePattern}),
                  Member("message", &QuarnerrorErrorsItems::Message),
                  Member("more_info", &QuarnerrorErrorsItems::MoreInfo, Pattern{kUrlPattern}),
                  Member("target", &QuarnerrorErrorsItems::Target)};
@@ -41,7 +41,16 @@ struct Quarnerror {
   std::string Trace;
 
   static constexpr auto kMembers =
-      std::tuple{Member("errors", &Quarnerror::Errors), Member("trace", &Quarnerror::Trace)};
+      MemberList{Member("errors", &Quarnerror::Errors), Member("trace", &Quarnerror::Trace)};
 };
+
+// The records of this file, compiled once, in quarnerror.cpp.
+// clang-format off
+#define CORVEL_QUARNERROR_RECORDS(X) \
+  X(QuarnerrorErrorsItemsTarget)     \
+  X(QuarnerrorErrorsItems)           \
+  X(Quarnerror)
+// clang-format on
+CORVEL_QUARNERROR_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models

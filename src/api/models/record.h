@@ -9,7 +9,7 @@
 //     std::string Href;
 //     std::string ID;
 //     std::string Name;
-//     static constexpr auto kMembers = std::tuple{
+//     static constexpr auto kMembers = MemberList{
 //         Member("crn", &ResourceReference::Crn),
 //         Member("href", &ResourceReference::Href, Pattern{kUrlPattern}),
 //         Member("id", &ResourceReference::ID),
@@ -128,19 +128,67 @@ struct MultipleOf {
 // An optional record member whose record is not validated by its holder.
 struct NotValidated {};
 
+namespace detail {
+
+template <size_t I, class T>
+struct Slot {
+  T value;
+};
+
+template <class Indices, class... T>
+struct SlotsOf;
+template <size_t... I, class... T>
+struct SlotsOf<std::index_sequence<I...>, T...> : Slot<I, T>... {
+  constexpr explicit SlotsOf(T... values) : Slot<I, T>{values}... {}
+};
+
+}  // namespace detail
+
+// A fixed list of values of any types: the member list of a record and the
+// checks of a member. A std::tuple would serve, but costs the compiler far
+// more for each record declared; this holds the values and nothing else.
+template <class... T>
+struct MemberList : detail::SlotsOf<std::index_sequence_for<T...>, T...> {
+  constexpr MemberList(T... values)  // NOLINT(google-explicit-constructor)
+      : detail::SlotsOf<std::index_sequence_for<T...>, T...>(values...) {}
+  static constexpr size_t size = sizeof...(T);
+};
+template <class... T>
+MemberList(T...) -> MemberList<T...>;
+
+namespace detail {
+
+template <class F, size_t... I, class... T>
+constexpr decltype(auto) ApplySlots(F&& f, const SlotsOf<std::index_sequence<I...>, T...>& list) {
+  return std::forward<F>(f)(static_cast<const Slot<I, T>&>(list).value...);
+}
+
+}  // namespace detail
+
+// Calls `f` with every value of the list, in order.
+template <class F, class... T>
+constexpr decltype(auto) Apply(F&& f, const MemberList<T...>& list) {
+  return detail::ApplySlots(std::forward<F>(f), list);
+}
+template <class F, class... T>
+constexpr decltype(auto) Apply(F&& f, const std::tuple<T...>& list) {
+  return std::apply(std::forward<F>(f), list);
+}
+
 template <class R, class T, class... Checks>
 struct MemberSpec {
   using Record = R;
   using Type = T;
   std::string_view key;
   T R::*member;
-  std::tuple<Checks...> checks;
+  MemberList<Checks...> checks;
+  static constexpr bool kNotValidated = (std::same_as<Checks, NotValidated> || ...);
 };
 
 // Declares one member: its JSON key, the member and its checks.
 template <class R, class T, class... Checks>
 constexpr MemberSpec<R, T, Checks...> Member(std::string_view key, T R::*member, Checks... checks) {
-  return {key, member, std::tuple<Checks...>{checks...}};
+  return {key, member, MemberList<Checks...>(checks...)};
 }
 
 // The parts of a merged record, in order.
@@ -396,7 +444,7 @@ JsonValue WriteRecord(const R& r) {
     }(typename R::AllOfParts{});
   } else {
     JsonValue out = JsonValue::Object();
-    std::apply(
+    Apply(
         [&](const auto&... m) {
           ((IsUnset(r.*(m.member)) ? void()
                                    : void(out.Add(std::string(m.key), ToJson(r.*(m.member))))),
@@ -412,7 +460,7 @@ JsonValue WriteRecord(const R& r) {
 template <class R>
 bool ReadKey(std::string_view key, const JsonValue& v, R& r, platform::Status& first, bool fold) {
   bool done = false;
-  std::apply(
+  Apply(
       [&](const auto&... m) {
         (
             [&] {
@@ -483,11 +531,7 @@ template <class Spec, class R>
 ValidationResult ValidateMember(const Spec& spec, const R& r, const Formats& formats) {
   using T = typename Spec::Type;
   const T& value = r.*(spec.member);
-  constexpr bool kSkipNested = std::apply(
-      [](const auto&... c) {
-        return (std::same_as<std::remove_cvref_t<decltype(c)>, NotValidated> || ...);
-      },
-      decltype(spec.checks){});
+  constexpr bool kSkipNested = Spec::kNotValidated;
   if constexpr (std::same_as<T, Generation>) {
     if (value.empty()) return std::nullopt;
     auto failure = Validate(value, formats);
@@ -498,7 +542,7 @@ ValidationResult ValidateMember(const Spec& spec, const R& r, const Formats& for
     auto failure = Validate(*value, formats);
     if (!failure) return std::nullopt;
     return NameNested(std::move(*failure), spec.key);
-  } else if constexpr (std::tuple_size_v<decltype(spec.checks)> == 0) {
+  } else if constexpr (decltype(spec.checks)::size == 0) {
     return std::nullopt;
   } else {
     if (IsUnset(value)) return std::nullopt;
@@ -509,7 +553,7 @@ ValidationResult ValidateMember(const Spec& spec, const R& r, const Formats& for
         return value;
     }
     ();
-    return std::apply(
+    return Apply(
         [&](const auto&... check) {
           ValidationResult failure;
           (void)((failure = RunCheck(spec.key, tested, check), !failure) && ...);
@@ -538,7 +582,7 @@ ValidationResult Validate(const R& record, const Formats& formats) {
           ...);
     }(typename R::AllOfParts{});
   } else if constexpr (detail::Declared<R>) {
-    std::apply(
+    Apply(
         [&](const auto&... m) {
           (
               [&] {
@@ -622,5 +666,24 @@ platform::Status ReadJson(std::string_view text, T& out) {
   out = std::move(fresh);
   return {};
 }
+
+// Compiling the engine for a record is the heavy part of every file that
+// writes, reads or validates it, so each record header lists its records once
+// and has them compiled once, in its own source file:
+//
+//   #define CORVEL_VPC_RECORDS(X) X(Vpc) X(AddressPoolPrefix)
+//   CORVEL_VPC_RECORDS(CORVEL_RECORD_EXTERN)       // vpc.h: compiled elsewhere
+//   CORVEL_VPC_RECORDS(CORVEL_RECORD_INSTANCE)     // vpc.cpp: compiled here
+//
+// A record left out of its header's list works all the same; it is then
+// compiled in every file that uses it. Both are used inside this namespace.
+#define CORVEL_RECORD_EXTERN(R)                                                         \
+  extern template JsonValue ToJson<R>(const R&);                                        \
+  extern template platform::Status FromJson<R>(const JsonValue&, R&, std::string_view); \
+  extern template ValidationResult Validate<R>(const R&, const Formats&);
+#define CORVEL_RECORD_INSTANCE(R)                                                \
+  template JsonValue ToJson<R>(const R&);                                        \
+  template platform::Status FromJson<R>(const JsonValue&, R&, std::string_view); \
+  template ValidationResult Validate<R>(const R&, const Formats&);
 
 }  // namespace corvel::api::models

@@ -23,7 +23,7 @@ struct SecurityGroupRuleRemote {
   std::string Name;
 
   static constexpr auto kMembers =
-      std::tuple{Member("address", &SecurityGroupRuleRemote::Address),
+      MemberList{Member("address", &SecurityGroupRuleRemote::Address),
                  Member("cidr_block", &SecurityGroupRuleRemote::CidrBlock),
                  Member("crn", &SecurityGroupRuleRemote::Crn),
                  Member("href", &SecurityGroupRuleRemote::Href, Pattern{kUrlPattern}),
@@ -43,7 +43,7 @@ struct SecurityGroupRule {
   std::optional<SecurityGroupRuleRemote> Remote;
   std::optional<int64_t> Type;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("code", &SecurityGroupRule::Code),
       Member("direction", &SecurityGroupRule::Direction, OneOf{kSecurityGroupRuleDirection}),
       Member("id", &SecurityGroupRule::ID),
@@ -64,7 +64,7 @@ struct SecurityGroupRuleTemplateRemote {
   std::string ID;
 
   static constexpr auto kMembers =
-      std::tuple{Member("address", &SecurityGroupRuleTemplateRemote::Address),
+      MemberList{Member("address", &SecurityGroupRuleTemplateRemote::Address),
                  Member("cidr_block", &SecurityGroupRuleTemplateRemote::CidrBlock),
                  Member("crn", &SecurityGroupRuleTemplateRemote::Crn),
                  Member("href", &SecurityGroupRuleTemplateRemote::Href, Pattern{kUrlPattern}),
@@ -84,7 +84,7 @@ struct SecurityGroupRuleTemplate {
   std::optional<int64_t> Type;
 
   static constexpr auto kMembers =
-      std::tuple{Member("code", &SecurityGroupRuleTemplate::Code),
+      MemberList{Member("code", &SecurityGroupRuleTemplate::Code),
                  Member("direction", &SecurityGroupRuleTemplate::Direction,
                         OneOf{kSecurityGroupRuleTemplateDirection}),
                  Member("ip_version", &SecurityGroupRuleTemplate::IPVersion,
@@ -115,7 +115,7 @@ struct SecurityGroup {
   std::optional<ResourceReference> Vpc;
 
   static constexpr auto kMembers =
-      std::tuple{Member("created_at", &SecurityGroup::CreatedAt),
+      MemberList{Member("created_at", &SecurityGroup::CreatedAt),
                  Member("crn", &SecurityGroup::Crn),
                  Member("href", &SecurityGroup::Href, Pattern{kUrlPattern}),
                  Member("id", &SecurityGroup::ID),
@@ -134,7 +134,7 @@ using GetSecurityGroupsOKBodySecurityGroups = NamedList<SecurityGroup>;
 struct GetSecurityGroupsOKBody : PageLinks {
   GetSecurityGroupsOKBodySecurityGroups SecurityGroups;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       kPageFirst, kPageLimit, kPageNext,
       Member("security_groups", &GetSecurityGroupsOKBody::SecurityGroups), kPageTotalCount};
 };
@@ -146,7 +146,7 @@ struct GetSecurityGroupsSecurityGroupIDRulesOKBody {
   GetSecurityGroupsSecurityGroupIDRulesOKBodyRules Rules;
 
   static constexpr auto kMembers =
-      std::tuple{Member("rules", &GetSecurityGroupsSecurityGroupIDRulesOKBody::Rules)};
+      MemberList{Member("rules", &GetSecurityGroupsSecurityGroupIDRulesOKBody::Rules)};
 };
 
 using GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBodyNetworkInterfaces =
@@ -156,7 +156,7 @@ using GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBodyNetworkInterfaces =
 struct GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBody {
   GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBodyNetworkInterfaces NetworkInterfaces;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("network_interfaces",
              &GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBody::NetworkInterfaces)};
 };
@@ -177,11 +177,26 @@ struct PostSecurityGroupsParamsBody {
   std::optional<PostSecurityGroupsParamsBodyVpc> Vpc;
 
   static constexpr auto kMembers =
-      std::tuple{Member("name", &PostSecurityGroupsParamsBody::Name),
+      MemberList{Member("name", &PostSecurityGroupsParamsBody::Name),
                  Member("resource_group", &PostSecurityGroupsParamsBody::ResourceGroup),
                  Member("rules", &PostSecurityGroupsParamsBody::Rules),
                  Member("tags", &PostSecurityGroupsParamsBody::Tags),
                  Member("vpc", &PostSecurityGroupsParamsBody::Vpc)};
 };
+
+// The records of this file, compiled once, in security_group.cpp.
+// clang-format off
+#define CORVEL_SECURITY_GROUP_RECORDS(X)                     \
+  X(SecurityGroupRuleRemote)                                 \
+  X(SecurityGroupRule)                                       \
+  X(SecurityGroupRuleTemplateRemote)                         \
+  X(SecurityGroupRuleTemplate)                               \
+  X(SecurityGroup)                                           \
+  X(GetSecurityGroupsOKBody)                                 \
+  X(GetSecurityGroupsSecurityGroupIDRulesOKBody)             \
+  X(GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBody) \
+  X(PostSecurityGroupsParamsBody)
+// clang-format on
+CORVEL_SECURITY_GROUP_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models

@@ -18,7 +18,7 @@ struct ResourceReference {
   std::string Name;
 
   static constexpr auto kMembers =
-      std::tuple{Member("crn", &ResourceReference::Crn),
+      MemberList{Member("crn", &ResourceReference::Crn),
                  Member("href", &ResourceReference::Href, Pattern{kUrlPattern}),
                  Member("id", &ResourceReference::ID),
                  Member("name", &ResourceReference::Name, Pattern{kNamePattern})};
@@ -29,20 +29,20 @@ struct NameReference {
   std::string Name;
 
   static constexpr auto kMembers =
-      std::tuple{Member("name", &NameReference::Name, Pattern{kNamePattern})};
+      MemberList{Member("name", &NameReference::Name, Pattern{kNamePattern})};
 };
 
 // The link to the next page of a list.
 struct Next {
   std::string Href;
 
-  static constexpr auto kMembers = std::tuple{Member("href", &Next::Href, Pattern{kUrlPattern})};
+  static constexpr auto kMembers = MemberList{Member("href", &Next::Href, Pattern{kUrlPattern})};
 };
 
 struct NetworkInterfaceReferenceAllOf1 {
   std::string PrimaryIPV4Address;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("primary_ipv4_address", &NetworkInterfaceReferenceAllOf1::PrimaryIPV4Address)};
 };
 
@@ -55,12 +55,25 @@ struct VolumeAttachmentReferenceAllOf1 {
   std::optional<ResourceReference> Volume;
 
   static constexpr auto kMembers =
-      std::tuple{Member("volume", &VolumeAttachmentReferenceAllOf1::Volume)};
+      MemberList{Member("volume", &VolumeAttachmentReferenceAllOf1::Volume)};
 };
 
 // A volume attachment with its volume, one JSON object.
 struct VolumeAttachmentReference : ResourceReference, VolumeAttachmentReferenceAllOf1 {
   using AllOfParts = AllOf<ResourceReference, VolumeAttachmentReferenceAllOf1>;
 };
+
+// The records of this file, compiled once, in shared.cpp.
+// clang-format off
+#define CORVEL_SHARED_RECORDS(X)     \
+  X(ResourceReference)               \
+  X(NameReference)                   \
+  X(Next)                            \
+  X(NetworkInterfaceReferenceAllOf1) \
+  X(NetworkInterfaceReference)       \
+  X(VolumeAttachmentReferenceAllOf1) \
+  X(VolumeAttachmentReference)
+// clang-format on
+CORVEL_SHARED_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models

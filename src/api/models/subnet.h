@@ -35,7 +35,7 @@ struct Subnet {
   std::optional<SubnetZone> Zone;
 
   static constexpr auto kMembers =
-      std::tuple{Member("available_ipv4_address_count", &Subnet::AvailableIPV4AddressCount),
+      MemberList{Member("available_ipv4_address_count", &Subnet::AvailableIPV4AddressCount),
                  Member("created_at", &Subnet::CreatedAt),
                  Member("crn", &Subnet::Crn),
                  Member("generation", &Subnet::Generation),
@@ -63,7 +63,7 @@ struct GetSubnetsOKBody : PageLinks {
   GetSubnetsOKBodySubnets Subnets;
 
   static constexpr auto kMembers =
-      std::tuple{kPageFirst, kPageLimit, kPageNext, Member("subnets", &GetSubnetsOKBody::Subnets),
+      MemberList{kPageFirst, kPageLimit, kPageNext, Member("subnets", &GetSubnetsOKBody::Subnets),
                  kPageTotalCount};
 };
 
@@ -89,7 +89,7 @@ struct PostSubnetsParamsBody {
   std::optional<NameReference> Zone;
 
   static constexpr auto kMembers =
-      std::tuple{Member("generation", &PostSubnetsParamsBody::Generation),
+      MemberList{Member("generation", &PostSubnetsParamsBody::Generation),
                  Member("ip_version", &PostSubnetsParamsBody::IPVersion,
                         OneOf{kPostSubnetsParamsBodyIPVersion}),
                  Member("ipv4_cidr_block", &PostSubnetsParamsBody::IPV4CidrBlock),
@@ -113,9 +113,19 @@ struct PatchSubnetsIDParamsBody {
   std::optional<PatchSubnetsIDParamsBodyPublicGateway> PublicGateway;
 
   static constexpr auto kMembers =
-      std::tuple{Member("name", &PatchSubnetsIDParamsBody::Name, Pattern{kNamePattern}),
+      MemberList{Member("name", &PatchSubnetsIDParamsBody::Name, Pattern{kNamePattern}),
                  Member("network_acl", &PatchSubnetsIDParamsBody::NetworkACL),
                  Member("public_gateway", &PatchSubnetsIDParamsBody::PublicGateway)};
 };
+
+// The records of this file, compiled once, in subnet.cpp.
+// clang-format off
+#define CORVEL_SUBNET_RECORDS(X) \
+  X(Subnet)                      \
+  X(GetSubnetsOKBody)            \
+  X(PostSubnetsParamsBody)       \
+  X(PatchSubnetsIDParamsBody)
+// clang-format on
+CORVEL_SUBNET_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models

@@ -24,7 +24,7 @@ struct Vpc {
   std::vector<std::string> Tags;
 
   static constexpr auto kMembers =
-      std::tuple{Member("created_at", &Vpc::CreatedAt),
+      MemberList{Member("created_at", &Vpc::CreatedAt),
                  Member("crn", &Vpc::Crn),
                  Member("default_network_acl", &Vpc::DefaultNetworkACL),
                  Member("href", &Vpc::Href, Pattern{kUrlPattern}),
@@ -49,7 +49,7 @@ struct AddressPoolPrefix {
   std::optional<AddressPoolPrefixZone> Zone;
 
   static constexpr auto kMembers =
-      std::tuple{Member("cidr", &AddressPoolPrefix::Cidr),
+      MemberList{Member("cidr", &AddressPoolPrefix::Cidr),
                  Member("created_at", &AddressPoolPrefix::CreatedAt),
                  Member("has_subnets", &AddressPoolPrefix::HasSubnets),
                  Member("href", &AddressPoolPrefix::Href, Pattern{kUrlPattern}),
@@ -65,7 +65,7 @@ using GetVpcsOKBodyVpcs = NamedList<Vpc>;
 struct GetVpcsOKBody : PageLinks {
   GetVpcsOKBodyVpcs Vpcs;
 
-  static constexpr auto kMembers = std::tuple{kPageFirst, kPageLimit, kPageNext, kPageTotalCount,
+  static constexpr auto kMembers = MemberList{kPageFirst, kPageLimit, kPageNext, kPageTotalCount,
                                               Member("vpcs", &GetVpcsOKBody::Vpcs)};
 };
 
@@ -76,7 +76,7 @@ struct GetVpcsVpcIDAddressPrefixesOKBody {
   GetVpcsVpcIDAddressPrefixesOKBodyAddressPrefixes AddressPrefixes;
 
   static constexpr auto kMembers =
-      std::tuple{Member("address_prefixes", &GetVpcsVpcIDAddressPrefixesOKBody::AddressPrefixes)};
+      MemberList{Member("address_prefixes", &GetVpcsVpcIDAddressPrefixesOKBody::AddressPrefixes)};
 };
 
 using GetVpcsIDTagsOKBody = TagsBody;
@@ -91,7 +91,7 @@ struct PostVpcsParamsBody {
   std::vector<std::string> Tags;
 
   static constexpr auto kMembers =
-      std::tuple{Member("default_network_acl", &PostVpcsParamsBody::DefaultNetworkACL),
+      MemberList{Member("default_network_acl", &PostVpcsParamsBody::DefaultNetworkACL),
                  Member("is_default", &PostVpcsParamsBody::IsDefault),
                  Member("name", &PostVpcsParamsBody::Name, Pattern{kNamePattern}),
                  Member("tags", &PostVpcsParamsBody::Tags)};
@@ -107,7 +107,7 @@ struct PostVpcsVpcIDAddressPrefixesParamsBody {
   std::string Name;
   std::optional<PostVpcsVpcIDAddressPrefixesParamsBodyZone> Zone;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("cidr", &PostVpcsVpcIDAddressPrefixesParamsBody::Cidr),
       Member("name", &PostVpcsVpcIDAddressPrefixesParamsBody::Name, Pattern{kNamePattern}),
       Member("zone", &PostVpcsVpcIDAddressPrefixesParamsBody::Zone)};
@@ -118,9 +118,22 @@ struct PatchVpcsVpcIDAddressPrefixesIDParamsBody {
   std::string Cidr;
   std::string Name;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("cidr", &PatchVpcsVpcIDAddressPrefixesIDParamsBody::Cidr),
       Member("name", &PatchVpcsVpcIDAddressPrefixesIDParamsBody::Name, Pattern{kNamePattern})};
 };
+
+// The records of this file, compiled once, in vpc.cpp.
+// clang-format off
+#define CORVEL_VPC_RECORDS(X)                  \
+  X(Vpc)                                       \
+  X(AddressPoolPrefix)                         \
+  X(GetVpcsOKBody)                             \
+  X(GetVpcsVpcIDAddressPrefixesOKBody)         \
+  X(PostVpcsParamsBody)                        \
+  X(PostVpcsVpcIDAddressPrefixesParamsBody)    \
+  X(PatchVpcsVpcIDAddressPrefixesIDParamsBody)
+// clang-format on
+CORVEL_VPC_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models

@@ -1,15 +1,22 @@
 // The one runner behind every operation method of every API area.
 //
-// Adding an operation is two lines, one in the area's operations.h and one in
-// its Client:
+// Adding an operation is three lines: one in the area's operations.h, one in
+// its Client and one in the source file of the operation's family:
 //
 //   CORVEL_OPERATION(GetKeysID, "GET", "/keys/{id}", kJSON, kJSON, 200, kLists404,
 //                    models::Key, fields::PathID)
 //   CORVEL_OPERATION_METHOD(GetKeysID)
+//   CORVEL_OPERATION_DEFINITION(GetKeysID)
 //
 // which gives GetKeysIDParams, GetKeysIDReader, GetKeysIDOK, GetKeysIDNotFound,
 // GetKeysIDDefault and Client::GetKeysID. An operation whose success record
 // keeps an answer header spells out its ops struct with `success_header`.
+//
+// The runner of an operation brings in the reader, the response records and
+// the record engine for every record the operation writes or reads: a heavy
+// piece of code to compile. CORVEL_OPERATION therefore only declares it
+// (ops::GetKeysID::Run), and CORVEL_OPERATION_DEFINITION compiles it once, so
+// that including a client or calling an operation stays light.
 #pragma once
 
 #include <memory>
@@ -45,6 +52,20 @@ OperationResult<Success<Op>> Run(ClientTransport& transport,
   return std::static_pointer_cast<Success<Op>>(submitted.value());
 }
 
+// Runs operation `Op`: through its one compiled runner when it has one (an
+// operation declared with CORVEL_OPERATION), else right here (an ops struct
+// spelled out by hand).
+template <class Op>
+OperationResult<Success<Op>> Submit(ClientTransport& transport,
+                                    const std::shared_ptr<const Formats>& formats,
+                                    const typename Op::Params* params, const AuthWriter& auth) {
+  if constexpr (requires { Op::Run(transport, formats, params, auth); }) {
+    return Op::Run(transport, formats, params, auth);
+  } else {
+    return Run<Op>(transport, formats, params, auth);
+  }
+}
+
 // Declares the names callers use for operation `Op` of namespace `ops`:
 // <Op>Params, <Op>Reader, one record per status word and <Op>Default. A
 // record of a status the operation does not list fails to compile when used.
@@ -69,16 +90,31 @@ OperationResult<Success<Op>> Run(ClientTransport& transport,
         #Op, method, path, produces, consumes, success, ::corvel::api::runtime::lists};          \
     using Payload = PayloadType;                                                                 \
     using Params = ::corvel::api::runtime::Params<Op __VA_OPT__(, ) __VA_ARGS__>;                \
+    /* Compiled once, by CORVEL_OPERATION_DEFINITION. */                                         \
+    static ::corvel::api::runtime::OperationResult<::corvel::api::runtime::Listed<Op, success>>  \
+    Run(::corvel::api::runtime::ClientTransport& transport,                                      \
+        const std::shared_ptr<const ::corvel::api::runtime::Formats>& formats,                   \
+        const Params* params, const ::corvel::api::runtime::AuthWriter& auth);                   \
   };                                                                                             \
   }                                                                                              \
   CORVEL_OPERATION_NAMES(Op)
+
+// Compiles the runner of operation `Op`, declared with CORVEL_OPERATION, in
+// the area's namespace: once, in the source file of the operation's family.
+#define CORVEL_OPERATION_DEFINITION(Op)                                                           \
+  ::corvel::api::runtime::OperationResult<::corvel::api::runtime::Success<ops::Op>> ops::Op::Run( \
+      ::corvel::api::runtime::ClientTransport& transport,                                         \
+      const std::shared_ptr<const ::corvel::api::runtime::Formats>& formats,                      \
+      const ops::Op::Params* params, const ::corvel::api::runtime::AuthWriter& auth) {            \
+    return ::corvel::api::runtime::Run<ops::Op>(transport, formats, params, auth);                \
+  }
 
 // Declares the group client's method for operation `Op`.
 #define CORVEL_OPERATION_METHOD(Op)                                                     \
   ::corvel::api::runtime::OperationResult<::corvel::api::runtime::Success<ops::Op>> Op( \
       const ops::Op::Params* params = nullptr,                                          \
       const ::corvel::api::runtime::AuthWriter& auth = {}) const {                      \
-    return ::corvel::api::runtime::Run<ops::Op>(*transport, formats, params, auth);     \
+    return ::corvel::api::runtime::Submit<ops::Op>(*transport, formats, params, auth);  \
   }
 
 }  // namespace corvel::api::runtime

@@ -1,7 +1,9 @@
 // The plug-in's translation function and the start-up step that chooses its locale.
 #include "plugin/i18n/i18n.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -28,6 +30,24 @@ bool HasCatalogue(std::string_view locale) {
     if (l == locale) return true;
   }
   return false;
+}
+
+// Made with the catalogues: the messages of every catalogue that maps each
+// message to itself, in byte order, and the locales of those catalogues.
+constexpr std::string_view kIdentityMessages[] = {
+#include "plugin_catalogues/identity.inc"
+};
+constexpr std::string_view kIdentityLocales[] = {
+#include "plugin_catalogues/identity_locales.inc"
+};
+
+bool IsIdentityLocale(std::string_view locale) {
+  return std::find(std::begin(kIdentityLocales), std::end(kIdentityLocales), locale) !=
+         std::end(kIdentityLocales);
+}
+
+bool IsMessage(std::string_view id) {
+  return std::binary_search(std::begin(kIdentityMessages), std::end(kIdentityMessages), id);
 }
 
 // The translator `T` reads; set once by StartUp.
@@ -106,6 +126,12 @@ Result<Translator> Init(sdk::configuration::core_config::Repository& config,
 
 Result<Translator> Translator::ForLocale(std::string_view locale) {
   const std::string chosen(HasCatalogue(locale) ? locale : kDefaultLocale);
+  if (IsIdentityLocale(chosen)) {
+    Translator t;
+    t.locale_ = chosen;
+    t.identity_ = true;
+    return t;
+  }
   auto bytes = resources::Asset(std::string(resources::kFolder) + "/" + chosen + ".all.json");
   if (!bytes) return bytes.error();
   return FromCatalogue(chosen, *bytes);
@@ -129,11 +155,21 @@ Result<Translator> Translator::FromCatalogue(std::string locale, std::string_vie
 }
 
 std::string Translator::Translate(std::string_view id, const Values* values) const {
-  auto it = entries_.find(std::string(id));
-  if (it == entries_.end()) return std::string(id);
-  std::string out = values != nullptr ? platform::FillTemplate(it->second, *values)
-                                      : platform::FillTemplate(it->second, {});
+  std::string_view translation = id;
+  if (identity_) {
+    if (!IsMessage(id)) return std::string(id);
+  } else {
+    auto it = entries_.find(std::string(id));
+    if (it == entries_.end()) return std::string(id);
+    translation = it->second;
+  }
+  std::string out = values != nullptr ? platform::FillTemplate(translation, *values)
+                                      : platform::FillTemplate(translation, {});
   return out.empty() ? std::string(id) : out;
+}
+
+size_t Translator::size() const {
+  return identity_ ? std::size(kIdentityMessages) : entries_.size();
 }
 
 Status StartUp() {

@@ -52,21 +52,26 @@ class Translator;
 platform::Result<Translator> Init(sdk::configuration::core_config::Repository& config,
                                   const detection::Detector& detector);
 
-// One loaded catalogue.
+// One catalogue.
 class Translator {
  public:
-  // Loads the embedded catalogue of `locale`; a locale without one gives the
-  // "en_US" catalogue. Fails only on a damaged catalogue.
+  // The embedded catalogue of `locale`; a locale without one gives the "en_US"
+  // catalogue. A catalogue made to map every message to itself is not read:
+  // the message list compiled in with it serves in its place. Fails only on a
+  // damaged catalogue.
   static platform::Result<Translator> ForLocale(std::string_view locale);
   // Parses catalogue bytes (a JSON list of {"id", "translation"}).
   static platform::Result<Translator> FromCatalogue(std::string locale, std::string_view json);
 
   std::string Translate(std::string_view id, const Values* values) const;
   const std::string& locale() const { return locale_; }
-  size_t size() const { return entries_.size(); }
+  size_t size() const;
+  // Whether every entry translates to its own id (no catalogue was read).
+  bool identity() const { return identity_; }
 
  private:
   std::string locale_;
+  bool identity_ = false;
   std::unordered_map<std::string, std::string> entries_;
 };
 

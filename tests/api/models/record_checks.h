@@ -105,7 +105,7 @@ std::vector<std::string> Keys() {
       return keys;
     }(typename R::AllOfParts{});
   } else {
-    return std::apply(
+    return Apply(
         [](const auto&... m) { return std::vector<std::string>{std::string(m.key)...}; },
         R::kMembers);
   }

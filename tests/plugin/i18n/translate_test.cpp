@@ -1,7 +1,9 @@
 // `T`: lookup by exact id, named values, and ids without an entry.
 #include <gtest/gtest.h>
 
+#include "platform/json.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/resources/catalogues.h"
 
 namespace corvel::plugin::i18n {
 namespace {
@@ -33,6 +35,36 @@ TEST(Translate, KnownTextsAreEnglishInEveryLocale) {
     EXPECT_EQ(t->locale(), locale);
     EXPECT_EQ(t->Translate("Aborted.", nullptr), "Aborted.");
     EXPECT_EQ(t->Translate("           Address", nullptr), "           Address");
+  }
+}
+
+// Start-up reads no catalogue that maps every message to itself; the message
+// list compiled in with the catalogues must then translate exactly as the
+// embedded catalogue would.
+TEST(Translate, CompiledMessageListTranslatesAsTheEmbeddedCatalogue) {
+  const Values values{{"AccountName", "Dev"}, {"Username", "ann"}, {"ID", 7}};
+  for (auto locale : kSupportedLocales) {
+    SCOPED_TRACE(locale);
+    auto lazy = Translator::ForLocale(locale);
+    ASSERT_TRUE(lazy.ok()) << lazy.error().message;
+    EXPECT_TRUE(lazy->identity());
+    auto bytes =
+        resources::Asset(std::string(resources::kFolder) + "/" + std::string(locale) + ".all.json");
+    ASSERT_TRUE(bytes.ok()) << bytes.error().message;
+    auto read = Translator::FromCatalogue(std::string(locale), *bytes);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    ASSERT_EQ(lazy->size(), read->size());
+    auto doc = platform::json::Parse(*bytes);
+    ASSERT_TRUE(doc.ok());
+    for (const auto& entry : doc->items()) {
+      const std::string& id = entry.Find("id")->as_string();
+      EXPECT_EQ(entry.Find("translation")->as_string(), id);
+      EXPECT_EQ(lazy->Translate(id, nullptr), read->Translate(id, nullptr));
+      EXPECT_EQ(lazy->Translate(id, &values), read->Translate(id, &values));
+      // Near misses have no entry in either.
+      EXPECT_EQ(lazy->Translate(id + " ", &values), id + " ");
+      EXPECT_EQ(read->Translate(id + " ", &values), id + " ");
+    }
   }
 }
 

@@ -21,6 +21,12 @@ using runtime::kNoMedia;
   CORVEL_OPERATION(Delete##Resource##IDTagsTagName, "DELETE", path "/{id}/tags/{tag_name}", kJSON, \
                    kJSON, 204, kLists404, models::Quarnerror, fields::PathID, fields::PathTagName)
 
+// Compiles the runners of those three operations.
+#define CORVEL_TAG_NAME_DEFINITIONS(Resource)               \
+  CORVEL_OPERATION_DEFINITION(Get##Resource##IDTagsTagName) \
+  CORVEL_OPERATION_DEFINITION(Put##Resource##IDTagsTagName) \
+  CORVEL_OPERATION_DEFINITION(Delete##Resource##IDTagsTagName)
+
 // VPCs.
 CORVEL_OPERATION(GetVpcs, "GET", "/vpcs", kJSON, kJSON, 200, kListsNone, models::GetVpcsOKBody,
                  fields::QueryLimit, fields::QueryStart, fields::QueryTag)
@@ -221,4 +227,4 @@ CORVEL_OPERATION(DeleteSecurityGroupsSecurityGroupIDRulesID, "DELETE",
                  "/security_groups/{security_group_id}/rules/{id}", kJSON, kJSON, 204, kLists404,
                  models::Quarnerror, fields::PathID, fields::PathSecurityGroupID)
 
-                 }  // namespace corvel::api::client::network
+}  // namespace corvel::api::client::network

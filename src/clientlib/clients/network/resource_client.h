@@ -54,7 +54,8 @@ class ResourceClient {
   template <class Op>
   platform::Result<typename Op::Payload> Call(const api::client::GroupClient& area,
                                               const typename Op::Params& params) const {
-    auto result = api::runtime::Run<Op>(*area.transport, area.formats, &params, session_->Auth());
+    auto result =
+        api::runtime::Submit<Op>(*area.transport, area.formats, &params, session_->Auth());
     if (!result) return errors::ToError(result.error());
     if (!result->Payload) return typename Op::Payload{};
     return std::move(*result->Payload);
@@ -65,7 +66,8 @@ class ResourceClient {
   template <class Op>
   platform::Status Do(const api::client::GroupClient& area,
                       const typename Op::Params& params) const {
-    auto result = api::runtime::Run<Op>(*area.transport, area.formats, &params, session_->Auth());
+    auto result =
+        api::runtime::Submit<Op>(*area.transport, area.formats, &params, session_->Auth());
     if (!result) return errors::ToError(result.error());
     return {};
   }

@@ -1,0 +1,28 @@
+// The runners of the network operations on security groups, their member interfaces and rules.
+#include "api/client/network/operations.h"
+
+namespace corvel::api::client::network {
+
+// Security groups.
+CORVEL_OPERATION_DEFINITION(GetSecurityGroups)
+CORVEL_OPERATION_DEFINITION(GetSecurityGroupsID)
+CORVEL_OPERATION_DEFINITION(PostSecurityGroups)
+CORVEL_OPERATION_DEFINITION(PatchSecurityGroupsID)
+CORVEL_OPERATION_DEFINITION(DeleteSecurityGroupsID)
+CORVEL_OPERATION_DEFINITION(GetSecurityGroupsIDTags)
+CORVEL_TAG_NAME_DEFINITIONS(SecurityGroups)
+
+// Security group network interfaces.
+CORVEL_OPERATION_DEFINITION(GetSecurityGroupsSecurityGroupIDNetworkInterfaces)
+CORVEL_OPERATION_DEFINITION(GetSecurityGroupsSecurityGroupIDNetworkInterfacesID)
+CORVEL_OPERATION_DEFINITION(PutSecurityGroupsSecurityGroupIDNetworkInterfacesID)
+CORVEL_OPERATION_DEFINITION(DeleteSecurityGroupsSecurityGroupIDNetworkInterfacesID)
+
+// Security group rules.
+CORVEL_OPERATION_DEFINITION(GetSecurityGroupsSecurityGroupIDRules)
+CORVEL_OPERATION_DEFINITION(GetSecurityGroupsSecurityGroupIDRulesID)
+CORVEL_OPERATION_DEFINITION(PostSecurityGroupsSecurityGroupIDRules)
+CORVEL_OPERATION_DEFINITION(PatchSecurityGroupsSecurityGroupIDRulesID)
+CORVEL_OPERATION_DEFINITION(DeleteSecurityGroupsSecurityGroupIDRulesID)
+
+}  // namespace corvel::api::client::network
