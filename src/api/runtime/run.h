@@ -9,7 +9,10 @@
 //
 // which gives GetKeysIDParams, GetKeysIDReader, GetKeysIDOK, GetKeysIDNotFound,
 // GetKeysIDDefault and Client::GetKeysID. An operation whose success record
-// keeps an answer header spells out its ops struct with `success_header`.
+// keeps an answer header is declared with CORVEL_OPERATION_KEEPING_HEADER. A
+// client compiled once, in source files of its own, declares its methods with
+// CORVEL_OPERATION_METHOD_DECLARATION and defines them there with
+// CORVEL_OPERATION_METHOD_DEFINITION.
 #pragma once
 
 #include <memory>
@@ -63,14 +66,21 @@ OperationResult<Success<Op>> Run(ClientTransport& transport,
 // statuses (a runtime::Lists value), the success payload type (void: none) and
 // the parameter fields in byte order of their names.
 #define CORVEL_OPERATION(Op, method, path, produces, consumes, success, lists, PayloadType, ...) \
-  namespace ops {                                                                                \
-  struct Op {                                                                                    \
-    static constexpr ::corvel::api::runtime::OperationSpec kSpec{                                \
-        #Op, method, path, produces, consumes, success, ::corvel::api::runtime::lists};          \
-    using Payload = PayloadType;                                                                 \
-    using Params = ::corvel::api::runtime::Params<Op __VA_OPT__(, ) __VA_ARGS__>;                \
-  };                                                                                             \
-  }                                                                                              \
+  CORVEL_OPERATION_KEEPING_HEADER(Op, {}, method, path, produces, consumes, success, lists,      \
+                                  PayloadType __VA_OPT__(, ) __VA_ARGS__)
+
+// The same for an operation whose success record keeps the answer header
+// `header` ("Location") besides its payload.
+#define CORVEL_OPERATION_KEEPING_HEADER(Op, header, method, path, produces, consumes, success,  \
+                                        lists, PayloadType, ...)                                \
+  namespace ops {                                                                               \
+  struct Op {                                                                                   \
+    static constexpr ::corvel::api::runtime::OperationSpec kSpec{                               \
+        #Op, method, path, produces, consumes, success, ::corvel::api::runtime::lists, header}; \
+    using Payload = PayloadType;                                                                \
+    using Params = ::corvel::api::runtime::Params<Op __VA_OPT__(, ) __VA_ARGS__>;               \
+  };                                                                                            \
+  }                                                                                             \
   CORVEL_OPERATION_NAMES(Op)
 
 // Declares the group client's method for operation `Op`.
@@ -79,6 +89,19 @@ OperationResult<Success<Op>> Run(ClientTransport& transport,
       const ops::Op::Params* params = nullptr,                                          \
       const ::corvel::api::runtime::AuthWriter& auth = {}) const {                      \
     return ::corvel::api::runtime::Run<ops::Op>(*transport, formats, params, auth);     \
+  }
+
+// Declares the group client's method for operation `Op` without its body...
+#define CORVEL_OPERATION_METHOD_DECLARATION(Op)                                         \
+  ::corvel::api::runtime::OperationResult<::corvel::api::runtime::Success<ops::Op>> Op( \
+      const ops::Op::Params* params = nullptr,                                          \
+      const ::corvel::api::runtime::AuthWriter& auth = {}) const;
+
+// ... and defines it, in a source file, as a member of `Client`.
+#define CORVEL_OPERATION_METHOD_DEFINITION(Client, Op)                                          \
+  ::corvel::api::runtime::OperationResult<::corvel::api::runtime::Success<ops::Op>> Client::Op( \
+      const ops::Op::Params* params, const ::corvel::api::runtime::AuthWriter& auth) const {    \
+    return ::corvel::api::runtime::Run<ops::Op>(*transport, formats, params, auth);             \
   }
 
 }  // namespace corvel::api::runtime

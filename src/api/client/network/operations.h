@@ -1,6 +1,7 @@
 // The network operations: one declaration each, served by the one runner.
 #pragma once
 
+#include "api/client/tag_operations.h"
 #include "api/models/network.h"
 #include "api/runtime/run.h"
 
@@ -9,17 +10,6 @@ namespace corvel::api::client::network {
 namespace fields = runtime::fields;
 using runtime::kJSON;
 using runtime::kNoMedia;
-
-// Declares the three operations on one tag of a resource: read (204), set
-// (204, no body) and delete (204), each listing 404, the set also 400.
-#define CORVEL_TAG_NAME_OPERATIONS(Resource, path)                                                 \
-  CORVEL_OPERATION(Get##Resource##IDTagsTagName, "GET", path "/{id}/tags/{tag_name}", kJSON,       \
-                   kJSON, 204, kLists404, models::Quarnerror, fields::PathID, fields::PathTagName) \
-  CORVEL_OPERATION(Put##Resource##IDTagsTagName, "PUT", path "/{id}/tags/{tag_name}", kJSON,       \
-                   kJSON, 204, kLists400And404, models::Quarnerror, fields::PathID,                \
-                   fields::PathTagName)                                                            \
-  CORVEL_OPERATION(Delete##Resource##IDTagsTagName, "DELETE", path "/{id}/tags/{tag_name}", kJSON, \
-                   kJSON, 204, kLists404, models::Quarnerror, fields::PathID, fields::PathTagName)
 
 // VPCs.
 CORVEL_OPERATION(GetVpcs, "GET", "/vpcs", kJSON, kJSON, 200, kListsNone, models::GetVpcsOKBody,
@@ -221,4 +211,4 @@ CORVEL_OPERATION(DeleteSecurityGroupsSecurityGroupIDRulesID, "DELETE",
                  "/security_groups/{security_group_id}/rules/{id}", kJSON, kJSON, 204, kLists404,
                  models::Quarnerror, fields::PathID, fields::PathSecurityGroupID)
 
-                 }  // namespace corvel::api::client::network
+}  // namespace corvel::api::client::network
