@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/client/quarn.h"
+#include "api/client/wire_request.h"
 #include "platform/http.h"
 #include "support/fake_server.h"
 
@@ -115,17 +116,7 @@ class Families : public ::testing::Test {
         EXPECT_EQ(std::string(got.type->name()), std::string(sc.type->name()));
         EXPECT_EQ(got.success, sc.success);
         ASSERT_EQ(server.request_count(), 1u);
-        test::RecordedRequest req = server.last_request();
-        EXPECT_EQ(req.method, row.method);
-        EXPECT_EQ(req.target, row.target);
-        EXPECT_TRUE(req.HasHeader("Accept"));
-        EXPECT_EQ(req.Header("Accept"), row.create ? "" : "application/json");
-        EXPECT_EQ(req.HasHeader("Content-Type"), row.method != "GET");
-        if (row.method != "GET") {
-          EXPECT_EQ(req.Header("Content-Type"), "application/json");
-        }
-        EXPECT_EQ(req.Header("X-Auth-Token"), "tok");
-        EXPECT_EQ(req.body, row.body);
+        ExpectRequest(server.last_request(), row.method, row.target, row.create, row.body);
       }
     }
     // One connection serves every call.

@@ -1,0 +1,8 @@
+// The compute client's methods of instance volume attachments and their tags.
+#include "api/client/compute/client.h"
+
+namespace corvel::api::client::compute {
+
+CORVEL_COMPUTE_VOLUME_ATTACHMENT_OPERATIONS(CORVEL_COMPUTE_METHOD_DEFINITION)
+
+}  // namespace corvel::api::client::compute
