@@ -9,7 +9,7 @@ namespace corvel::api::client {
 
 void Quarn::SetTransport(std::shared_ptr<runtime::ClientTransport> transport) {
   Transport = transport;
-  Compute->SetTransport(transport);
+  compute::SetTransport(*Compute, transport);
   Geography->SetTransport(transport);
   Network->SetTransport(transport);
   Storage->SetTransport(transport);
@@ -19,7 +19,7 @@ std::shared_ptr<Quarn> New(std::shared_ptr<runtime::ClientTransport> transport,
                            std::shared_ptr<const runtime::Formats> formats) {
   auto q = std::make_shared<Quarn>();
   q->Transport = transport;
-  q->Compute = std::make_shared<compute::Client>(transport, formats);
+  q->Compute = compute::NewClient(transport, formats);
   q->Geography = std::make_shared<geography::Client>(transport, formats);
   q->Network = std::make_shared<network::Client>(transport, formats);
   q->Storage = std::make_shared<storage::Client>(transport, formats);

@@ -5,13 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "api/client/compute/client.h"
 #include "api/client/geography/client.h"
 #include "api/client/network/client.h"
 #include "api/client/storage/client.h"
 #include "api/runtime/runtime.h"
 
 namespace corvel::api::client {
+
+// The compute client, complete in api/client/compute/client.h. It is made and
+// given its transport where its operations are compiled, so that neither this
+// header nor its users compile the compute records.
+namespace compute {
+class Client;
+std::shared_ptr<Client> NewClient(std::shared_ptr<runtime::ClientTransport> transport,
+                                  std::shared_ptr<const runtime::Formats> formats);
+void SetTransport(Client& client, std::shared_ptr<runtime::ClientTransport> transport);
+}  // namespace compute
 
 class Quarn {
  public:

@@ -147,6 +147,13 @@ CORVEL_QUERY_FIELD(NetworkACLCrn, "network_acl.crn")
 CORVEL_QUERY_FIELD(NetworkACLID, "network_acl.id")
 CORVEL_QUERY_FIELD(NetworkACLName, "network_acl.name")
 CORVEL_QUERY_FIELD(Direction, "direction")
+CORVEL_PATH_FIELD(InstanceID, "instance_id")
+CORVEL_PATH_FIELD(NetworkInterfaceID, "network_interface_id")
+CORVEL_PATH_FIELD(Address, "address")
+CORVEL_QUERY_FIELD(NetworkInterfacesSubnetCrn, "network_interfaces.subnet.crn")
+CORVEL_QUERY_FIELD(NetworkInterfacesSubnetID, "network_interfaces.subnet.id")
+CORVEL_QUERY_FIELD(NetworkInterfacesSubnetName, "network_interfaces.subnet.name")
+CORVEL_QUERY_FIELD(Visibility, "visibility")
 }  // namespace fields
 
 }  // namespace corvel::api::runtime

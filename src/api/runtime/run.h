@@ -10,7 +10,7 @@
 //
 // which gives GetKeysIDParams, GetKeysIDReader, GetKeysIDOK, GetKeysIDNotFound,
 // GetKeysIDDefault and Client::GetKeysID. An operation whose success record
-// keeps an answer header spells out its ops struct with `success_header`.
+// keeps an answer header is declared with CORVEL_OPERATION_KEEPING_HEADER.
 //
 // The runner of an operation brings in the reader, the response records and
 // the record engine for every record the operation writes or reads: a heavy
@@ -84,19 +84,26 @@ OperationResult<Success<Op>> Submit(ClientTransport& transport,
 // statuses (a runtime::Lists value), the success payload type (void: none) and
 // the parameter fields in byte order of their names.
 #define CORVEL_OPERATION(Op, method, path, produces, consumes, success, lists, PayloadType, ...) \
-  namespace ops {                                                                                \
-  struct Op {                                                                                    \
-    static constexpr ::corvel::api::runtime::OperationSpec kSpec{                                \
-        #Op, method, path, produces, consumes, success, ::corvel::api::runtime::lists};          \
-    using Payload = PayloadType;                                                                 \
-    using Params = ::corvel::api::runtime::Params<Op __VA_OPT__(, ) __VA_ARGS__>;                \
-    /* Compiled once, by CORVEL_OPERATION_DEFINITION. */                                         \
-    static ::corvel::api::runtime::OperationResult<::corvel::api::runtime::Listed<Op, success>>  \
-    Run(::corvel::api::runtime::ClientTransport& transport,                                      \
-        const std::shared_ptr<const ::corvel::api::runtime::Formats>& formats,                   \
-        const Params* params, const ::corvel::api::runtime::AuthWriter& auth);                   \
-  };                                                                                             \
-  }                                                                                              \
+  CORVEL_OPERATION_KEEPING_HEADER(Op, {}, method, path, produces, consumes, success, lists,      \
+                                  PayloadType __VA_OPT__(, ) __VA_ARGS__)
+
+// The same for an operation whose success record keeps the answer header
+// `header` ("Location") besides its payload.
+#define CORVEL_OPERATION_KEEPING_HEADER(Op, header, method, path, produces, consumes, success,  \
+                                        lists, PayloadType, ...)                                \
+  namespace ops {                                                                               \
+  struct Op {                                                                                   \
+    static constexpr ::corvel::api::runtime::OperationSpec kSpec{                               \
+        #Op, method, path, produces, consumes, success, ::corvel::api::runtime::lists, header}; \
+    using Payload = PayloadType;                                                                \
+    using Params = ::corvel::api::runtime::Params<Op __VA_OPT__(, ) __VA_ARGS__>;               \
+    /* Compiled once, by CORVEL_OPERATION_DEFINITION. */                                        \
+    static ::corvel::api::runtime::OperationResult<::corvel::api::runtime::Listed<Op, success>> \
+    Run(::corvel::api::runtime::ClientTransport& transport,                                     \
+        const std::shared_ptr<const ::corvel::api::runtime::Formats>& formats,                  \
+        const Params* params, const ::corvel::api::runtime::AuthWriter& auth);                  \
+  };                                                                                            \
+  }                                                                                             \
   CORVEL_OPERATION_NAMES(Op)
 
 // Compiles the runner of operation `Op`, declared with CORVEL_OPERATION, in

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/client/compute/client.h"
 #include "api/client/quarn.h"
 #include "api/client/scripted_transport.h"
 

@@ -1,6 +1,7 @@
 // The network operations: one declaration each, served by the one runner.
 #pragma once
 
+#include "api/client/tag_operations.h"
 #include "api/models/network.h"
 #include "api/runtime/run.h"
 
@@ -9,23 +10,6 @@ namespace corvel::api::client::network {
 namespace fields = runtime::fields;
 using runtime::kJSON;
 using runtime::kNoMedia;
-
-// Declares the three operations on one tag of a resource: read (204), set
-// (204, no body) and delete (204), each listing 404, the set also 400.
-#define CORVEL_TAG_NAME_OPERATIONS(Resource, path)                                                 \
-  CORVEL_OPERATION(Get##Resource##IDTagsTagName, "GET", path "/{id}/tags/{tag_name}", kJSON,       \
-                   kJSON, 204, kLists404, models::Quarnerror, fields::PathID, fields::PathTagName) \
-  CORVEL_OPERATION(Put##Resource##IDTagsTagName, "PUT", path "/{id}/tags/{tag_name}", kJSON,       \
-                   kJSON, 204, kLists400And404, models::Quarnerror, fields::PathID,                \
-                   fields::PathTagName)                                                            \
-  CORVEL_OPERATION(Delete##Resource##IDTagsTagName, "DELETE", path "/{id}/tags/{tag_name}", kJSON, \
-                   kJSON, 204, kLists404, models::Quarnerror, fields::PathID, fields::PathTagName)
-
-// Compiles the runners of those three operations.
-#define CORVEL_TAG_NAME_DEFINITIONS(Resource)               \
-  CORVEL_OPERATION_DEFINITION(Get##Resource##IDTagsTagName) \
-  CORVEL_OPERATION_DEFINITION(Put##Resource##IDTagsTagName) \
-  CORVEL_OPERATION_DEFINITION(Delete##Resource##IDTagsTagName)
 
 // VPCs.
 CORVEL_OPERATION(GetVpcs, "GET", "/vpcs", kJSON, kJSON, 200, kListsNone, models::GetVpcsOKBody,
