@@ -81,4 +81,17 @@ OperationResult<Success<Op>> Run(ClientTransport& transport,
     return ::corvel::api::runtime::Run<ops::Op>(*transport, formats, params, auth);     \
   }
 
+// The same method in two halves, so that only one source file instantiates
+// the operation's runner: the declaration in the group client's class, and
+// the definition in that source file.
+#define CORVEL_OPERATION_METHOD_DECLARATION(Op)                                         \
+  ::corvel::api::runtime::OperationResult<::corvel::api::runtime::Success<ops::Op>> Op( \
+      const ops::Op::Params* params = nullptr,                                          \
+      const ::corvel::api::runtime::AuthWriter& auth = {}) const;
+#define CORVEL_OPERATION_METHOD_DEFINITION(Client, Op)                                          \
+  ::corvel::api::runtime::OperationResult<::corvel::api::runtime::Success<ops::Op>> Client::Op( \
+      const ops::Op::Params* params, const ::corvel::api::runtime::AuthWriter& auth) const {    \
+    return ::corvel::api::runtime::Run<ops::Op>(*transport, formats, params, auth);             \
+  }
+
 }  // namespace corvel::api::runtime
