@@ -36,8 +36,8 @@ class InProcessWorld {
   }
 
   // Runs `args` (the command name first) with `input` on the terminal's input
-  // (none: an input that is at its end at once). Colours are off. The status
-  // is what the program would exit with.
+  // (none: an input that is at its end at once). Colours are as `colours`
+  // says. The status is what the program would exit with.
   RunResult Run(std::vector<std::string> args, std::optional<std::string> input = std::nullopt) {
     RunResult result;
     if (args.empty()) return result;
@@ -48,7 +48,7 @@ class InProcessWorld {
                    {"ORVANECLOUD_TRACE", std::nullopt},
                    {"HALVEX_TRACE", std::nullopt},
                    {"SSL_CERT_FILE", api.ca_file()}});
-    sdk::terminal::ScopedColors colors(false);
+    sdk::terminal::ScopedColors colors(colours);
     auto context = sdk::plugin::InitPluginContext("corvel");
     std::istringstream in(input.value_or(""));
     std::ostringstream out, err;
@@ -86,6 +86,7 @@ class InProcessWorld {
 
   FakeServer api;
   TestHome home;
+  bool colours = false;
   std::string token = TestToken().Email("ops@example.com").ExpiresIn(3600).Build();
 };
 

@@ -365,6 +365,42 @@ TEST_F(VolumeHandlers, SnapshotDeleteAsksFirst) {
                    "Deleting snapshot s-1", "Snapshot s-1 is deleted.");
 }
 
+TEST_F(VolumeHandlers, ProgressLinesColourTheAccountTheUserAndSomeOfTheirValues) {
+  w.colours = true;
+  w.api.SetHandler([](const test::RecordedRequest& r) {
+    if (r.method == "DELETE") return FakeResponse::Text(204, "");
+    return FakeResponse::Json(r.method == "POST" ? 201 : 200, "{}");
+  });
+  const std::string cyan = "\x1b[1;36m", plain = "\x1b[0m";
+  auto c = [&](const std::string& text) { return cyan + text + plain; };
+  const std::string tail =
+      " under account " + c("Test Account") + " as user " + c("ops@example.com") + "...\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"volumes"}, "Listing volumes" + tail},
+      {{"volume", "vol-1"}, "Getting volume " + c("vol-1") + tail},
+      {{"volume-create", "--name", "v", "--type", "data", "--zone", "z"},
+       "Creating volume v in resource group " + c("Default") + tail},
+      {{"volume-create", "--name", "v", "--type", "data", "--zone", "z", "-g", "rg-2"},
+       "Creating volume v in resource group " + c("rg-2") + tail},
+      {{"volume-update", "vol-1"}, "Updating volume vol-1" + tail},
+      {{"volume-delete", "-f", "vol-1"}, "Deleting volume vol-1" + tail},
+      {{"snapshots", "vol-1"}, "Listing snapshots of volume " + c("vol-1") + tail},
+      {{"snapshot", "vol-1", "s-1"}, "Getting snapshot s-1 of volume " + c("vol-1") + tail},
+      {{"snapshot-create", "vol-1", "--name", "n"}, "Creating snapshot n from volume vol-1" + tail},
+      {{"snapshot-update", "vol-1", "s-1", "--name", "n"}, "Updating snapshot s-1" + tail},
+      {{"snapshot-delete", "-f", "vol-1", "s-1"}, "Deleting snapshot s-1" + tail},
+  };
+  for (const auto& k : cases) {
+    auto r = Run(k.args);
+    EXPECT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_TRUE(r.out.starts_with(k.line)) << k.args[0] << "\n" << r.out;
+  }
+}
+
 TEST_F(VolumeHandlers, ChecksFailBeforeTheLoginAndSendNothing) {
   // A broken login: a check that came after the token would show that instead.
   w.home.WriteConfig(test::TestHome::LoggedInConfig("not-a-token", "r", "https://127.0.0.1:9"));
