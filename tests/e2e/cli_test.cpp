@@ -31,6 +31,15 @@ TEST(CommandLine, NamesTheApplicationDoesNotHaveEndWithStatusThree) {
       {"vpcc"},          // an alias reaches the host only
       {"servers"},       // declared, never registered
       {"volumes"},
+      {"volume", "vol-1"},
+      {"volume-create", "--name", "v", "--type", "data", "--zone", "z"},
+      {"volume-delete", "-f", "vol-1"},
+      {"volume-update", "vol-1", "--auto", "no"},
+      {"snapshots", "vol-1", "--json"},
+      {"snapshot", "vol-1", "s-1"},
+      {"snapshot-create", "vol-1"},
+      {"snapshot-delete", "-f", "vol-1", "s-1"},
+      {"snapshot-update", "vol-1", "s-1", "--name", "n"},
       {"flavors"},
       {"init"},
       {"vpc-address-prefixes"},

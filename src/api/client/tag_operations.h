@@ -1,4 +1,4 @@
-// The three operations on one tag of a resource, alike in every area.
+// The tag operations of a resource, alike in every area.
 #pragma once
 
 #include "api/models/quarnerror.h"
@@ -28,3 +28,13 @@
   CORVEL_OPERATION_DEFINITION(Get##Resource##IDTagsTagName) \
   CORVEL_OPERATION_DEFINITION(Put##Resource##IDTagsTagName) \
   CORVEL_OPERATION_DEFINITION(Delete##Resource##IDTagsTagName)
+
+// Declares those three and the list of the resource's tags,
+// Get<Resource>IDTags (200) on `path`/{id}/tags with the payload
+// models::Get<Resource>IDTagsOKBody, listing 404.
+#define CORVEL_TAG_OPERATIONS(Resource, path, ...)                                                 \
+  CORVEL_OPERATION(Get##Resource##IDTags, "GET", path "/{id}/tags", ::corvel::api::runtime::kJSON, \
+                   ::corvel::api::runtime::kJSON, 200, kLists404,                                  \
+                   ::corvel::api::models::Get##Resource##IDTagsOKBody,                             \
+                   ::corvel::api::runtime::fields::PathID __VA_OPT__(, ) __VA_ARGS__)              \
+  CORVEL_TAG_NAME_OPERATIONS(Resource, path __VA_OPT__(, ) __VA_ARGS__)

@@ -9,6 +9,7 @@
 #include "plugin/commands/network/security_groups.h"
 #include "plugin/commands/network/subnets.h"
 #include "plugin/commands/network/vpcs.h"
+#include "plugin/commands/storage/volumes.h"
 #include "plugin/metadata/catalogue.h"
 #include "plugin/utils/failure.h"
 
@@ -137,16 +138,16 @@ constexpr ActionEntry kActions[] = {
     {"instance-volume-attachment-update", NotSupported},
     {"flavors", NotSupported},
     {"flavor-get", NotSupported},
-    {"volumes", NotSupported},
-    {"volume", NotSupported},
-    {"volume-create", NotSupported},
-    {"volume-delete", NotSupported},
-    {"volume-update", NotSupported},
-    {"snapshots", NotSupported},
-    {"snapshot", NotSupported},
-    {"snapshot-create", NotSupported},
-    {"snapshot-delete", NotSupported},
-    {"snapshot-update", NotSupported},
+    {"volumes", frame::Call<storage::Volumes, &storage::Volumes::List>},
+    {"volume", frame::Call<storage::Volumes, &storage::Volumes::Get>},
+    {"volume-create", frame::Call<storage::Volumes, &storage::Volumes::Create>},
+    {"volume-delete", frame::Call<storage::Volumes, &storage::Volumes::Delete>},
+    {"volume-update", frame::Call<storage::Volumes, &storage::Volumes::Set>},
+    {"snapshots", frame::Call<storage::Volumes, &storage::Volumes::ListSnapshots>},
+    {"snapshot", frame::Call<storage::Volumes, &storage::Volumes::GetSnapshot>},
+    {"snapshot-create", frame::Call<storage::Volumes, &storage::Volumes::CreateSnapshot>},
+    {"snapshot-delete", frame::Call<storage::Volumes, &storage::Volumes::DeleteSnapshot>},
+    {"snapshot-update", frame::Call<storage::Volumes, &storage::Volumes::SnapshotSet>},
     {"servers", NotSupported},
     {"server-get", NotSupported},
     {"server-create", NotSupported},

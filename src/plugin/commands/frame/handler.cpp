@@ -1,6 +1,7 @@
 // The handler frame.
 #include "plugin/commands/frame/handler.h"
 
+#include "clientlib/session/session.h"
 #include "platform/format.h"
 #include "plugin/utils/display.h"
 #include "plugin/utils/tokens.h"
@@ -29,6 +30,12 @@ i18n::Values Handler::Names(i18n::Values more) {
 
 i18n::Values Handler::NamesWithGroup(i18n::Values more) {
   more.insert_or_assign("ResourceGroup", EntityNameColor(context.CurrentResourceGroup().Name));
+  return Names(std::move(more));
+}
+
+i18n::Values Handler::NamesInGroup(const std::string& given_group, i18n::Values more) {
+  if (given_group.empty()) return NamesWithGroup(std::move(more));
+  more.insert_or_assign("ResourceGroup", EntityNameColor(given_group));
   return Names(std::move(more));
 }
 

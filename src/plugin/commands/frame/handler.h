@@ -25,8 +25,6 @@
 #include <vector>
 
 #include "api/models/record.h"
-#include "clientlib/clients/network/resource_client.h"
-#include "clientlib/session/session.h"
 #include "platform/cli/cli.h"
 #include "platform/datetime.h"
 #include "platform/result.h"
@@ -35,6 +33,16 @@
 #include "plugin/utils/failure.h"
 #include "sdk/halvex/terminal/ui.h"
 #include "sdk/plugin/plugin_context.h"
+
+// Declared here and defined by the resource clients, which the families'
+// sources include: the frame itself needs neither the session nor the API.
+namespace corvel::clientlib::session {
+class Session;
+}  // namespace corvel::clientlib::session
+namespace corvel::clientlib::clients {
+template <class T>
+struct Page;
+}  // namespace corvel::clientlib::clients
 
 namespace corvel::plugin::commands::frame {
 
@@ -83,11 +91,13 @@ class ClientOrExit {
 };
 
 // One column of a list table or one row of a detail table: its heading in the
-// family's header table and the text that a record shows there.
+// family's header table and the text that a record shows there. A detail row
+// with `shown` is printed only for the records it holds for.
 template <class Headings, class T>
 struct Column {
   std::string Headings::*heading;
   std::string (*cell)(const T& record);
+  bool (*shown)(const T& record) = nullptr;
 };
 
 // The result of a confirmation: go on, or end the command with `result`.
@@ -142,6 +152,10 @@ class Handler {
   // As Names, with the targeted resource group's name as ResourceGroup,
   // coloured (the create commands).
   i18n::Values NamesWithGroup(i18n::Values more = {});
+  // As NamesWithGroup for a command that takes a resource-group flag: the
+  // group it creates in, `given_group` as typed when not empty, else the
+  // targeted one.
+  i18n::Values NamesInGroup(const std::string& given_group, i18n::Values more = {});
   // Prints a finished line verbatim (a "%" in it stays as it is).
   void Say(std::string_view line);
   // Prints the progress line unless the command's --json is given.
@@ -229,6 +243,9 @@ class FamilyHandler : public Handler {
   i18n::Values NamesWithGroup(i18n::Values more = {}) {
     return Handler::NamesWithGroup(Colour(std::move(more)));
   }
+  i18n::Values NamesInGroup(const std::string& given_group, i18n::Values more = {}) {
+    return Handler::NamesInGroup(given_group, Colour(std::move(more)));
+  }
 
   // A list table: one row per record (a list of optional records or of
   // record pointers), one Print. An absent record shows as an empty one.
@@ -248,12 +265,15 @@ class FamilyHandler : public Handler {
     table->Print();
   }
 
-  // A detail table: empty headings, one row per column (label, value).
+  // A detail table: empty headings, one row per column (label, value), a row
+  // with `shown` only when it holds for the record.
   template <class T>
   void PrintDetail(const T& record, std::span<const Column<T>> rows) {
     const Headings& h = Family::Table();
     auto table = DetailTable();
-    for (const auto& r : rows) table->Add({h.*(r.heading), r.cell(record)});
+    for (const auto& r : rows) {
+      if (!r.shown || r.shown(record)) table->Add({h.*(r.heading), r.cell(record)});
+    }
     table->Print();
   }
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "api/models/shared.h"
 #include "plugin/commands/frame/handler.h"
 #include "plugin/utils/fake_context.h"
 #include "sdk/halvex/terminal/color.h"
