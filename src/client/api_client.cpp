@@ -127,6 +127,14 @@ std::chrono::seconds GetTimeout(sdk::plugin::PluginContext& context,
   return std::chrono::seconds(seconds);
 }
 
+std::chrono::seconds RequestTimeout(sdk::plugin::PluginContext& context,
+                                    const sdk::halvex::Environment& env) {
+  // The host's 0 means none; but a server that accepts the connection and
+  // never answers must not keep the command for ever.
+  std::chrono::seconds timeout = GetTimeout(context, env);
+  return timeout.count() > 0 ? timeout : kDefaultRequestTimeout;
+}
+
 std::shared_ptr<platform::HttpTransport> NewHTTPClient(sdk::plugin::PluginContext& context) {
   platform::HttpConnectionOptions options;
   // The user's own host setting; nothing else turns the checks off.
@@ -134,7 +142,7 @@ std::shared_ptr<platform::HttpTransport> NewHTTPClient(sdk::plugin::PluginContex
   options.tcp_keepalive = kKeepAlive;
   auto traced = sdk::http::NewTraceLoggingTransport(
       std::make_shared<platform::HttpConnection>(std::move(options)));
-  return std::make_shared<TimedTransport>(std::move(traced), GetTimeout(context));
+  return std::make_shared<TimedTransport>(std::move(traced), RequestTimeout(context));
 }
 
 Error WrapNetworkErrors(const std::string& host, const Error& error) {

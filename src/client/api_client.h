@@ -122,12 +122,21 @@ class APIClient {
 // A new HTTP client for the context: proxy from the environment, 30-second
 // connect time-out and TCP keep-alive, 10-second TLS handshake time-out,
 // certificate checks off exactly when the host's SSL switch is off, the
-// overall time-out of `GetTimeout`, traced through the SDK's tracing transport.
+// overall time-out of `RequestTimeout`, traced through the SDK's tracing transport.
 std::shared_ptr<platform::HttpTransport> NewHTTPClient(sdk::plugin::PluginContext& context);
 
 // The host's HTTP time-out, replaced by the environment pair's value when
 // that is a whole decimal number; zero or less means none.
 std::chrono::seconds GetTimeout(
+    sdk::plugin::PluginContext& context,
+    const sdk::halvex::Environment& env = sdk::halvex::ProcessEnvironment());
+
+// The bound of one request when the host sets none, as for the API session.
+inline constexpr std::chrono::seconds kDefaultRequestTimeout{30};
+
+// The bound of one whole request: `GetTimeout`, or kDefaultRequestTimeout
+// when that is none (zero or less).
+std::chrono::seconds RequestTimeout(
     sdk::plugin::PluginContext& context,
     const sdk::halvex::Environment& env = sdk::halvex::ProcessEnvironment());
 

@@ -151,6 +151,8 @@ std::optional<Error> Validate(const HttpRequest& request) {
 // answer) starts it over.
 struct Collector {
   HttpResponse response;
+  size_t limit = 0;  // the most body bytes taken; 0: no limit
+  bool too_large = false;
 };
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -194,8 +196,13 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* c = static_cast<Collector*>(user);
-  c->response.body.append(data, size * count);
-  return size * count;
+  const size_t n = size * count;
+  if (c->limit > 0 && n > c->limit - std::min(c->limit, c->response.body.size())) {
+    c->too_large = true;
+    return 0;  // ends the transfer
+  }
+  c->response.body.append(data, n);
+  return n;
 }
 
 bool HasHeader(const HttpHeaders& headers, std::string_view name) {
@@ -223,7 +230,117 @@ HttpErrorKind CertificateKind(long verify_result) {
   }
 }
 
+bool EqualFoldSuffix(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         EqualFold(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::optional<uint32_t> ParseIPv4(std::string_view text) {
+  uint32_t value = 0;
+  int parts = 0;
+  while (parts < 4) {
+    size_t dot = text.find('.');
+    std::string_view part = text.substr(0, dot);
+    if (part.empty() || part.size() > 3 ||
+        !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return std::nullopt;
+    }
+    int n = std::stoi(std::string(part));
+    if (n > 255) return std::nullopt;
+    value = (value << 8) | static_cast<uint32_t>(n);
+    ++parts;
+    if (dot == std::string_view::npos) break;
+    text.remove_prefix(dot + 1);
+  }
+  if (parts != 4) return std::nullopt;
+  return value;
+}
+
+// Whether one NO_PROXY entry covers `host` (a name, an IPv4 or an IPv6
+// address without brackets): "*", the host itself, a domain it lies in
+// ("example.com" and ".example.com" cover "api.example.com"), or an IPv4
+// network "10.0.0.0/8".
+bool NoProxyEntryCovers(std::string_view entry, std::string_view host) {
+  if (entry == "*") return true;
+  if (entry.starts_with('[') && entry.ends_with(']')) entry = entry.substr(1, entry.size() - 2);
+  if (size_t slash = entry.find('/'); slash != std::string_view::npos) {
+    auto network = ParseIPv4(entry.substr(0, slash));
+    auto address = ParseIPv4(host);
+    std::string_view bits_text = entry.substr(slash + 1);
+    if (!network || !address || bits_text.empty() || bits_text.size() > 2 ||
+        !std::all_of(bits_text.begin(), bits_text.end(),
+                     [](char c) { return c >= '0' && c <= '9'; })) {
+      return false;
+    }
+    int bits = std::stoi(std::string(bits_text));
+    if (bits > 32) return false;
+    uint32_t mask = bits == 0 ? 0 : ~uint32_t{0} << (32 - bits);
+    return (*network & mask) == (*address & mask);
+  }
+  if (entry.starts_with('.')) entry.remove_prefix(1);
+  if (entry.empty()) return false;
+  if (EqualFold(entry, host)) return true;
+  return host.size() > entry.size() && EqualFoldSuffix(host, entry) &&
+         host[host.size() - entry.size() - 1] == '.';
+}
+
+bool NoProxyCovers(std::string_view list, std::string_view host) {
+  while (!list.empty()) {
+    size_t comma = list.find(',');
+    std::string_view entry = list.substr(0, comma);
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t'))
+      entry.remove_prefix(1);
+    while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t')) entry.remove_suffix(1);
+    if (NoProxyEntryCovers(entry, host)) return true;
+  }
+  return false;
+}
+
+// The host of an absolute URL without port and brackets.
+std::string UrlHost(std::string_view url) {
+  size_t start = url.find("://");
+  start = start == std::string_view::npos ? 0 : start + 3;
+  std::string_view authority = url.substr(start, url.find_first_of("/?#", start) - start);
+  if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    authority.remove_prefix(at + 1);
+  }
+  if (authority.starts_with('[')) {
+    size_t close = authority.find(']');
+    return std::string(authority.substr(1, close == std::string_view::npos ? close : close - 1));
+  }
+  return std::string(authority.substr(0, authority.find(':')));
+}
+
 }  // namespace
+
+std::optional<std::string> ProxyFor(std::string_view url) {
+  static constexpr const char* kHttps[] = {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+  static constexpr const char* kHttp[] = {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"};
+  const char* proxy = nullptr;
+  for (const char* name : url.starts_with("https://") ? kHttps : kHttp) {
+    if ((proxy = EnvOrNull(name)) != nullptr) break;
+  }
+  if (proxy == nullptr) return std::nullopt;
+  const char* no_proxy = EnvOrNull("no_proxy");
+  if (no_proxy == nullptr) no_proxy = EnvOrNull("NO_PROXY");
+  if (no_proxy != nullptr && NoProxyCovers(no_proxy, UrlHost(url))) return std::nullopt;
+  return std::string(proxy);
+}
+
+std::string RedactedProxy(std::string_view proxy) {
+  size_t start = proxy.find("://");
+  start = start == std::string_view::npos ? 0 : start + 3;
+  size_t end = proxy.find_first_of("/?#", start);
+  std::string_view authority =
+      proxy.substr(start, end == std::string_view::npos ? end : end - start);
+  size_t at = authority.rfind('@');
+  if (at == std::string_view::npos) return std::string(proxy);
+  size_t colon = authority.substr(0, at).find(':');
+  if (colon == std::string_view::npos) return std::string(proxy);
+  return std::string(proxy.substr(0, start + colon)) + ":xxxxx" +
+         std::string(proxy.substr(start + at));
+}
 
 const std::string* FindHeader(const HttpHeaders& headers, std::string_view name) {
   for (const auto& h : headers) {
@@ -275,6 +392,7 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
   api.easy_reset(curl);
 
   Collector collector;
+  collector.limit = options_.max_answer_bytes;
   char error_text[CURL_ERROR_SIZE] = {0};
   auto set = api.easy_setopt;
   set(curl, CURLOPT_URL, request.url.c_str());
@@ -357,10 +475,14 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
   if (ca_file != nullptr) set(curl, CURLOPT_CAINFO, ca_file);
   if (ca_dir != nullptr) set(curl, CURLOPT_CAPATH, ca_dir);
 
-  // libcurl takes https_proxy/HTTPS_PROXY and no_proxy/NO_PROXY itself, but
-  // for plain http only the lower-case name; the upper-case one is honoured here.
-  if (request.url.starts_with("http://") && std::getenv("http_proxy") == nullptr) {
-    if (const char* proxy = EnvOrNull("HTTP_PROXY")) set(curl, CURLOPT_PROXY, proxy);
+  // The proxy is chosen here, not by libcurl, so that a failure can say
+  // whether it was the proxy that could not be reached.
+  const std::optional<std::string> proxy = ProxyFor(request.url);
+  set(curl, CURLOPT_PROXY, proxy ? proxy->c_str() : "");
+  set(curl, CURLOPT_NOPROXY, "");
+  // An answer that announces more than the limit is refused before its body.
+  if (options_.max_answer_bytes > 0) {
+    set(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.max_answer_bytes));
   }
 
   const auto started = std::chrono::steady_clock::now();
@@ -379,6 +501,11 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
 
   std::string cause =
       error_text[0] != '\0' ? std::string(error_text) : std::string(api.easy_strerror(rc));
+  if (rc == CURLE_FILESIZE_EXCEEDED || (rc == CURLE_WRITE_ERROR && collector.too_large)) {
+    return MakeError(HttpErrorKind::kAnswerTooLarge,
+                     Prefix(request) + "the answer is larger than the limit of " +
+                         std::to_string(options_.max_answer_bytes) + " bytes and was not read");
+  }
   HttpErrorKind kind = HttpErrorKind::kOther;
   switch (rc) {
     case CURLE_OPERATION_TIMEDOUT: {
@@ -428,6 +555,14 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
       break;
     default:
       break;
+  }
+  const bool proxy_unreached =
+      proxy &&
+      (rc == CURLE_COULDNT_RESOLVE_PROXY || rc == CURLE_COULDNT_CONNECT || rc == CURLE_PROXY ||
+       (kind == HttpErrorKind::kDial && rc != CURLE_COULDNT_RESOLVE_HOST));
+  if (proxy_unreached) {
+    return MakeError(HttpErrorKind::kDial, Prefix(request) + "the proxy " + RedactedProxy(*proxy) +
+                                               " could not be reached: " + cause);
   }
   return MakeError(kind, Prefix(request) + cause);
 }

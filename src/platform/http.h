@@ -65,6 +65,7 @@ enum class HttpErrorKind : int {
   kTlsHandshake = 106,           // TLS failure other than certificate checks
   kInvalidRequest = 107,         // refused before sending: CR/LF in a header, bad URL or method
   kUnavailable = 108,            // libcurl could not be loaded
+  kAnswerTooLarge = 109,         // the answer body is larger than the connection reads
 };
 
 inline bool IsHttpError(const Error& e, HttpErrorKind kind) {
@@ -80,6 +81,9 @@ class HttpTransport {
   virtual Result<HttpResponse> Send(const HttpRequest& request) = 0;
 };
 
+// The default bound of one answer body: far above any page of a list.
+inline constexpr size_t kMaxAnswerBytes = size_t{64} << 20;
+
 struct HttpConnectionOptions {
   // Certificate checks of the server. Turn off only to honour an explicit user
   // setting (the host configuration's SSL switch); nothing turns it off by default.
@@ -90,6 +94,9 @@ struct HttpConnectionOptions {
   std::string ca_dir;
   // TCP keep-alive probes on the connection, idle time and interval; zero: off.
   std::chrono::seconds tcp_keepalive{30};
+  // The largest answer body read; a larger one fails the request (kind
+  // kAnswerTooLarge), announced sizes before any of the body is read. Zero: no limit.
+  size_t max_answer_bytes = kMaxAnswerBytes;
 };
 
 // Counters for tests and benchmarks.
@@ -122,6 +129,15 @@ class HttpConnection final : public HttpTransport {
   HttpConnectionStats stats_;
   void* handle_ = nullptr;  // CURL*, made on first Send
 };
+
+// The proxy that a request to `url` goes through: https_proxy, HTTPS_PROXY,
+// all_proxy or ALL_PROXY for an https URL (http_proxy, HTTP_PROXY, all_proxy
+// or ALL_PROXY for http), the first one set; none when no_proxy (else
+// NO_PROXY) covers the URL's host: "*", the host, a domain it lies in, an
+// IPv4 network in CIDR form.
+std::optional<std::string> ProxyFor(std::string_view url);
+// The proxy URL with the password of its user part written "xxxxx".
+std::string RedactedProxy(std::string_view proxy);
 
 // Loads libcurl (once per process) if not yet loaded; an error if it cannot be.
 // Send does this itself; exposed so a caller can fail early.

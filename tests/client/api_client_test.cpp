@@ -233,8 +233,23 @@ TEST_F(RegionsClientTest, BodyThatIsNotJsonFailsSuccessAndErrorAlike) {
   EXPECT_EQ(r.error().message.find("[GET"), std::string::npos) << r.error().message;
 }
 
-TEST_F(RegionsClientTest, EmptySuccessBodyGivesAnEmptyPayload) {
-  transport->answers.push_back(Answer(200, ""));
+// A success without a record once printed an empty list and ended with 0.
+TEST_F(RegionsClientTest, SuccessWithoutARecordFails) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "the API's answer holds no record: its body is empty"},
+      {"null", "the API's answer holds no record: its body is not a JSON object"},
+      {"[]", "the API's answer holds no record: its body is not a JSON object"},
+      {"7", "the API's answer holds no record: its body is not a JSON object"},
+      {"\"eu\"", "the API's answer holds no record: its body is not a JSON object"},
+  };
+  for (const auto& [body, message] : cases) {
+    transport->answers.push_back(Answer(200, body));
+    geography::GetRegionsParams params;
+    auto r = client->GetRegions(&params);
+    ASSERT_FALSE(r.ok()) << body;
+    EXPECT_EQ(r.error().message, message);
+  }
+  transport->answers.push_back(Answer(200, "{}"));
   geography::GetRegionsParams params;
   auto ok = client->GetRegions(&params);
   ASSERT_TRUE(ok.ok()) << ok.error().message;
@@ -318,6 +333,26 @@ TEST(GetTimeout, EnvironmentReplacesTheHostSettingOnlyWithAWholeNumber) {
     sdk::halvex::MapEnvironment env(c.env);
     EXPECT_EQ(GetTimeout(context, env).count(), c.seconds);
   }
+}
+
+class NoTimeoutContext : public test::FakeContext {
+ public:
+  int32_t HTTPTimeout() override { return 0; }
+};
+
+// With the host's time-out 0 (its default), a server that accepted the
+// connection and never answered kept `regions` waiting for ever.
+TEST(RequestTimeout, NoneSetIsThirtySeconds) {
+  NoTimeoutContext none;
+  TimeoutContext sixty;
+  sdk::halvex::MapEnvironment empty;
+  EXPECT_EQ(RequestTimeout(none, empty).count(), 30);
+  EXPECT_EQ(RequestTimeout(sixty, empty).count(), 60);
+  sdk::halvex::MapEnvironment negative(
+      std::map<std::string, std::string>{{"ORVANECLOUD_HTTP_TIMEOUT", "-5"}});
+  EXPECT_EQ(RequestTimeout(sixty, negative).count(), 30);
+  sdk::halvex::MapEnvironment two(std::map<std::string, std::string>{{"HALVEX_HTTP_TIMEOUT", "2"}});
+  EXPECT_EQ(RequestTimeout(none, two).count(), 2);
 }
 
 TEST(DefaultClientCredential, SettingReplacesTheBuiltInValues) {

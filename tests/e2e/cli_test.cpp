@@ -111,5 +111,28 @@ TEST(CommandLine, UsageErrorsPrintTheHelpAndFail) {
                                   "NAME:\n"));
 }
 
+// Dashes before the command name once ended the process with SIGABRT.
+TEST(CommandLine, DashesBeforeTheCommandNameEndWithAStatusAndAMessage) {
+  TestWorld w;
+  w.api.On("GET", "/v1/vpcs", FakeResponse::Json(200, R"({"vpcs": []})"));
+  struct Case {
+    std::vector<std::string> line;
+    int status;
+    std::string out_head;
+  };
+  const Case cases[] = {
+      {{"--"}, 0, "NAME:\n"},
+      {{"---"}, 1, "Incorrect Usage. bad flag syntax: ---\n\nNAME:\n"},
+      {{"--", "vpcs"}, 0, "Listing VPCs under account "},
+  };
+  for (const auto& c : cases) {
+    auto r = w.Run(c.line);
+    EXPECT_EQ(r.signal, 0) << r.Describe();
+    EXPECT_EQ(r.exit_code, c.status) << r.Describe();
+    EXPECT_TRUE(r.out.starts_with(c.out_head)) << r.Describe();
+  }
+  EXPECT_EQ(w.api.request_count(), 1u);
+}
+
 }  // namespace
 }  // namespace corvel::test

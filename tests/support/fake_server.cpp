@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
@@ -363,11 +364,22 @@ struct FakeServer::Impl {
                       (r.reason.empty() ? std::string(ReasonPhrase(r.status)) : r.reason) + "\r\n";
     if (!r.content_type.empty()) out += "Content-Type: " + r.content_type + "\r\n";
     const bool bodiless = r.status == 204 || r.status == 304 || (r.status >= 100 && r.status < 200);
-    if (!bodiless) out += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+    if (!bodiless && r.chunked) out += "Transfer-Encoding: chunked\r\n";
+    if (!bodiless && !r.chunked) out += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
     for (const auto& [k, v] : r.headers) out += k + ": " + v + "\r\n";
     out += "\r\n";
-    if (!bodiless && req.method != "HEAD") out += r.body;
-    return out;
+    if (bodiless || req.method == "HEAD") return out;
+    if (!r.chunked) return out + r.body;
+    constexpr size_t kChunk = 64 * 1024;
+    for (size_t at = 0; at < r.body.size(); at += kChunk) {
+      std::string_view chunk = std::string_view(r.body).substr(at, kChunk);
+      char size[32];
+      std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+      out += size;
+      out += chunk;
+      out += "\r\n";
+    }
+    return out + "0\r\n\r\n";
   }
 
   void Serve(int fd) {
@@ -577,6 +589,20 @@ void FakeIam::SetTokens(std::string access_token, std::string refresh_token, std
 
 void FakeIam::Fail(FakeResponse response) {
   server_.Set("POST", "/identity/token", std::move(response));
+}
+
+int ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    ADD_FAILURE() << "cannot find a free port";
+  }
+  ::close(fd);
+  return ntohs(addr.sin_port);
 }
 
 }  // namespace corvel::test

@@ -53,6 +53,8 @@ struct FakeResponse {
   std::string reason{};
   // Close the connection instead of answering (after the delay).
   bool hang_up = false;
+  // Send the body in chunks without announcing its length.
+  bool chunked = false;
 
   static FakeResponse Json(int status, std::string body);
   static FakeResponse Text(int status, std::string body);
@@ -128,5 +130,8 @@ class FakeIam {
  private:
   FakeServer server_;
 };
+
+// A loopback port where nothing listens (bound once, then released).
+int ClosedPort();
 
 }  // namespace corvel::test

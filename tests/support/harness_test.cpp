@@ -2,6 +2,11 @@
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/base64.h"
 #include "platform/http.h"
@@ -230,6 +235,35 @@ TEST(TestWorld, HomeIsLoggedInAgainstTheFakes) {
   EXPECT_TRUE(has("CV_URL", world.api.host()));
   EXPECT_TRUE(has("SSL_CERT_FILE", world.iam.ca_file()));
   EXPECT_TRUE(has("HALVEX_HOME", world.home.path()));
+}
+
+// The child of a death test ends with exit() and once left its home behind:
+// a "corvel-test-XXXXXX" folder for every run of the suite.
+TEST(TempDir, AProcessEndingWithExitRemovesItsFoldersButNotItsParents) {
+  TempDir parent;
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(pipe_fds[0]);
+    TempDir own;
+    own.WriteFile("config.json", "{}");
+    (void)!::write(pipe_fds[1], own.path().data(), own.path().size());
+    ::close(pipe_fds[1]);
+    std::exit(2);  // no destructor runs
+  }
+  ::close(pipe_fds[1]);
+  std::string child_path;
+  char buf[512];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) child_path.append(buf, n);
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+  ASSERT_FALSE(child_path.empty());
+  EXPECT_FALSE(std::filesystem::exists(child_path)) << child_path;
+  EXPECT_TRUE(std::filesystem::exists(parent.path()));
 }
 
 }  // namespace

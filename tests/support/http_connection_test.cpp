@@ -274,21 +274,6 @@ TEST(HttpConnection, TimeOutIsReportedAsTimeOut) {
       << res.error().kind << " " << res.error().message;
 }
 
-// A loopback port where nothing listens.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    ADD_FAILURE() << "cannot find a free port";
-  }
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
-
 TEST(HttpConnection, RefusedConnectionIsADialError) {
   HttpConnection conn;
   HttpRequest req;
@@ -322,6 +307,99 @@ TEST(HttpConnection, ProxyFromTheEnvironmentAndItsExceptions) {
     ASSERT_TRUE(res.ok()) << res.error().message;
   }
   EXPECT_EQ(server.request_count(), 1u);
+}
+
+// A proxy at a closed port was reported as "Failed to connect to 127.0.0.1
+// port 8899", as if the API itself could not be reached.
+TEST(HttpConnection, AnUnreachableProxyIsNamedWithoutItsPassword) {
+  FakeServer server;
+  server.SetDefault(FakeResponse::Json(200, "{}"));
+  const std::string port = std::to_string(ClosedPort());
+  ScopedEnv lower("https_proxy", "http://ops:pr0xy-s3cret@127.0.0.1:" + port);
+  ScopedEnv no_proxy_lower("no_proxy", "");
+  ScopedEnv no_proxy_upper("NO_PROXY", "");
+  HttpConnection conn(Trusting(server));
+  HttpRequest req;
+  req.url = server.url() + "/v1/vpcs";
+  auto res = conn.Send(req);
+  ASSERT_FALSE(res.ok());
+  const std::string& text = res.error().message;
+  EXPECT_TRUE(platform::IsHttpError(res.error(), HttpErrorKind::kDial)) << text;
+  EXPECT_TRUE(text.starts_with("Get \"" + server.url() +
+                               "/v1/vpcs\": the proxy http://ops:xxxxx@127.0.0.1:" + port +
+                               " could not be reached: "))
+      << text;
+  EXPECT_EQ(text.find("pr0xy-s3cret"), std::string::npos) << text;
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST(HttpConnection, ProxyChoiceFollowsTheEnvironment) {
+  struct Case {
+    std::string url, https_proxy, all_proxy, no_proxy;
+    std::optional<std::string> proxy;
+  };
+  const std::string p = "http://proxy:3128";
+  const Case cases[] = {
+      {"https://api.example.com/v1", p, "", "", p},
+      {"https://api.example.com/v1", "", p, "", p},
+      {"https://api.example.com/v1", "", "", "", std::nullopt},
+      {"http://api.example.com/v1", p, "", "", std::nullopt},
+      {"https://api.example.com/v1", p, "", "*", std::nullopt},
+      {"https://api.example.com/v1", p, "", "example.com", std::nullopt},
+      {"https://api.example.com/v1", p, "", " other.org , .Example.COM", std::nullopt},
+      {"https://api.example.com/v1", p, "", "ample.com", p},
+      {"https://api.example.com:8443/v1", p, "", "api.example.com", std::nullopt},
+      {"https://10.1.2.3:8443/v1", p, "", "10.0.0.0/8", std::nullopt},
+      {"https://11.1.2.3/v1", p, "", "10.0.0.0/8", p},
+      {"https://[::1]:8443/v1", p, "", "::1", std::nullopt},
+      {"https://user@api.example.com/v1", p, "", "api.example.com", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv a("https_proxy", c.https_proxy), b("HTTPS_PROXY", ""), d("all_proxy", c.all_proxy),
+        e("ALL_PROXY", ""), f("http_proxy", ""), g("HTTP_PROXY", ""), h("no_proxy", c.no_proxy),
+        i("NO_PROXY", "");
+    EXPECT_EQ(platform::ProxyFor(c.url), c.proxy) << c.url << " no_proxy=" << c.no_proxy;
+  }
+}
+
+TEST(HttpConnection, ProxyPasswordsAreRedacted) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://u:secret@proxy:3128", "http://u:xxxxx@proxy:3128"},
+      {"http://u:se:cr@et@proxy:3128/x", "http://u:xxxxx@proxy:3128/x"},
+      {"u:secret@proxy:3128", "u:xxxxx@proxy:3128"},
+      {"http://u@proxy:3128", "http://u@proxy:3128"},
+      {"http://proxy:3128", "http://proxy:3128"},
+  };
+  for (const auto& [proxy, shown] : cases) EXPECT_EQ(platform::RedactedProxy(proxy), shown);
+}
+
+// An answer of any size was read whole into memory.
+TEST(HttpConnection, AnAnswerBeyondTheLimitIsRefused) {
+  FakeServer server;
+  HttpConnectionOptions options = Trusting(server);
+  options.max_answer_bytes = 1000;
+  HttpConnection conn(options);
+  HttpRequest req;
+  req.url = server.url() + "/big";
+  for (bool chunked : {false, true}) {
+    FakeResponse fits = FakeResponse::Json(200, std::string(1000, 'a'));
+    fits.chunked = chunked;
+    server.Set("GET", "/big", fits);
+    auto ok = conn.Send(req);
+    ASSERT_TRUE(ok.ok()) << ok.error().message;
+    EXPECT_EQ(ok->body.size(), 1000u);
+
+    FakeResponse big = FakeResponse::Json(200, std::string(200 * 1000, 'a'));
+    big.chunked = chunked;
+    server.Set("GET", "/big", big);
+    auto refused = conn.Send(req);
+    ASSERT_FALSE(refused.ok()) << "chunked " << chunked;
+    EXPECT_TRUE(platform::IsHttpError(refused.error(), HttpErrorKind::kAnswerTooLarge));
+    EXPECT_EQ(refused.error().message,
+              "Get \"" + req.url +
+                  "\": the answer is larger than the limit of 1000 bytes and was not read");
+  }
+  EXPECT_EQ(HttpConnectionOptions().max_answer_bytes, size_t{64} << 20);
 }
 
 TEST(HttpConnection, RefusesRequestsThatWouldChangeTheirFraming) {

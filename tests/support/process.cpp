@@ -138,6 +138,8 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   if (::read(status_pipe[0], &exec_errno, sizeof exec_errno) ==
       static_cast<ssize_t>(sizeof exec_errno)) {
     result.start_error = std::string("exec ") + program + ": " + std::strerror(exec_errno);
+  } else if (options.started) {
+    options.started(pid);
   }
   CloseFd(status_pipe[0]);
 

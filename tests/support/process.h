@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +22,9 @@ struct RunOptions {
   std::string cwd;  // working folder; empty: this process's
   // The child is killed (SIGKILL) when it runs longer.
   std::chrono::milliseconds time_limit{30000};
+  // Called with the child's process id once it runs the program (a test
+  // may signal it from elsewhere).
+  std::function<void(int pid)> started;
 };
 
 struct RunResult {

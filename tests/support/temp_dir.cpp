@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -14,6 +17,54 @@
 namespace corvel::test {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Makes everything below `path` removable (a test may have taken permissions
+// away), then removes it.
+void RemoveTree(const std::string& path) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(path, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(path, ec);
+}
+
+// The folders this process made and has not removed yet. A process that ends
+// through exit() without unwinding (a death test's child, a program stopped
+// with its status) removes them at its exit; a forked child leaves its
+// parent's folders alone.
+struct LiveFolders {
+  std::mutex mu;
+  std::map<std::string, pid_t> owners;
+
+  static LiveFolders& Get() {
+    static LiveFolders* live = [] {
+      auto* l = new LiveFolders;
+      std::atexit([] { Get().RemoveOwn(); });
+      return l;
+    }();
+    return *live;
+  }
+  void Add(const std::string& path) {
+    std::lock_guard lock(mu);
+    owners[path] = ::getpid();
+  }
+  void Forget(const std::string& path) {
+    std::lock_guard lock(mu);
+    owners.erase(path);
+  }
+  void RemoveOwn() {
+    std::lock_guard lock(mu);
+    for (const auto& [path, pid] : owners)
+      if (pid == ::getpid()) RemoveTree(path);
+    owners.clear();
+  }
+};
+
+}  // namespace
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
@@ -23,17 +74,12 @@ TempDir::TempDir() {
   buf.push_back('\0');
   if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
   path_ = buf.data();
+  LiveFolders::Get().Add(path_);
 }
 
 TempDir::~TempDir() {
-  std::error_code ec;
-  // Make everything removable first: a test may have taken permissions away.
-  for (auto it = fs::recursive_directory_iterator(path_, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_directory(ec))
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::remove_all(path_, ec);
+  RemoveTree(path_);
+  LiveFolders::Get().Forget(path_);
 }
 
 std::string TempDir::Join(std::string_view relative) const {

@@ -8,7 +8,10 @@ namespace corvel::test {
 
 class TempDir {
  public:
-  TempDir();  // a fresh folder under $TMPDIR (or /tmp), mode 0700
+  // A fresh folder under $TMPDIR (or /tmp), mode 0700. Removed by the
+  // destructor, or at the exit of the process that made it when that process
+  // ends without unwinding (exit() in a death test's child).
+  TempDir();
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

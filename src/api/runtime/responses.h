@@ -29,6 +29,8 @@ class ResponseRecord {
   virtual std::shared_ptr<models::Quarnerror> ErrorPayload() const { return nullptr; }
   // `_statusCode`, present on the catch-all records only.
   virtual std::optional<int> StatusCodeField() const { return std::nullopt; }
+  // The answer's body as received, kept by the catch-all records only.
+  virtual std::string_view RawBody() const { return {}; }
   // Fills the record from the answer (used by the reader only).
   virtual Status readResponse(const HttpResponse& answer, const Consumer& consumer,
                               const Formats* formats) = 0;
@@ -198,11 +200,16 @@ class Default final : public ResponseRecord {
   int status() const override { return _statusCode; }
   std::shared_ptr<models::Quarnerror> ErrorPayload() const override { return Payload; }
   std::optional<int> StatusCodeField() const override { return _statusCode; }
+  std::string_view RawBody() const override { return raw_body_; }
   Status readResponse(const HttpResponse& answer, const Consumer& consumer,
                       const Formats*) override {
+    raw_body_ = answer.body;
     Payload = std::make_shared<models::Quarnerror>();
     return DecodeBody(answer, consumer, *Payload);
   }
+
+ private:
+  std::string raw_body_;
 };
 
 template <class Op>

@@ -83,9 +83,23 @@ Status DecodeBody(const std::string& body, T& record) {
   return sdk::models::record::FromJson(record, *value);
 }
 
+// A success must hold its record: an empty body, null, a list, a number or a
+// text would pass for an empty one.
+template <class T>
+Status DecodeRecord(const std::string& body, T& record) {
+  record = T{};
+  if (body.empty()) return Error("the API's answer holds no record: its body is empty");
+  auto value = platform::json::Parse(body);
+  if (!value) return value.error();
+  if (!value->is_object()) {
+    return Error("the API's answer holds no record: its body is not a JSON object");
+  }
+  return sdk::models::record::FromJson(record, *value);
+}
+
 template <class OK>
 Status Reader<OK>::Read(const platform::HttpResponse& response) {
-  if (response.status_code == 200) return DecodeBody(response.body, ok_.Payload);
+  if (response.status_code == 200) return DecodeRecord(response.body, ok_.Payload);
   for (const StatusErrorKind& kind : errors_) {
     if (kind.status != response.status_code) continue;
     StatusError error{kind, {}};

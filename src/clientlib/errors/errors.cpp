@@ -18,6 +18,16 @@ platform::Error ToError(const api::runtime::OperationError& error) {
   if (!document) return platform::Error(error.record->Error());
   // The answer's record shows the status too: the items are the same.
   std::optional<int> status = error.record->StatusCodeField();
+  if (status && document->Errors.empty()) {
+    // A status the operation does not expect, with a body that is no error
+    // document (a record, an empty object): the failure names the status,
+    // the body as its message, like a body that does not decode.
+    models::QuarnerrorErrorsItems item;
+    item.Code = "unexpected_return_value";
+    item.Message = std::string(error.record->RawBody());
+    item.Target = models::QuarnerrorErrorsItemsTarget{};
+    document->Errors = models::QuarnerrorErrors{item};
+  }
   if (status && document->Errors.size() == 1 && document->Errors[0] &&
       document->Errors[0]->Code == "unexpected_return_value" && document->Errors[0]->Target) {
     document->Errors[0]->Target->Name = std::to_string(*status);

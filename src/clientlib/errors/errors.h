@@ -29,7 +29,10 @@ struct QuarnError {
 // when the document holds exactly one item of code "unexpected_return_value"
 // and the record is a catch-all record, the status is first written into that
 // item's target (name: the status in decimal, type "http_code"), when it has
-// one. Any other error (transport, deadline, decoding) passes unchanged.
+// one. A catch-all record whose document holds no item at all (the body was
+// no error document) gets such an item first, the raw body as its message, so
+// that the failure names the status. Any other error (transport, deadline,
+// decoding) passes unchanged.
 platform::Error ToError(const api::runtime::OperationError& error);
 
 // No error for a success; else ToError of its error.

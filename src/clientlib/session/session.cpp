@@ -44,19 +44,21 @@ std::shared_ptr<Session> New(std::string token, std::string host, bool debug,
 platform::Status QuarnJSONConsumer(std::string_view body, runtime::DecodeTarget& target) {
   platform::Status decoded;
   bool not_json = false;
+  bool value_is_object = false;
   if (body.empty()) {
     decoded = platform::Error("EOF");
   } else {
     auto value = json::Parse(body, json::ParseOptions{.allow_trailing = true});
     if (value) {
+      value_is_object = value->is_object();
       decoded = target.ReadJSON(*value);
     } else {
       decoded = value.error();
       not_json = true;
     }
   }
-  if (body != "null" && decoded.ok()) return {};
   if (auto* document = target.As<models::Quarnerror>()) {
+    if (body != "null" && decoded.ok()) return {};
     models::QuarnerrorErrorsItems item;
     item.Code = "unexpected_return_value";
     item.Message = std::string(body);
@@ -66,6 +68,16 @@ platform::Status QuarnJSONConsumer(std::string_view body, runtime::DecodeTarget&
   }
   if (not_json) {
     return platform::Error("the API's answer is not valid JSON: " + decoded.error().message,
+                           runtime::kBadAnswer);
+  }
+  // A success that returns a record or a page must hold one: an empty body,
+  // null, a list, a number or a text would pass for an empty record.
+  if (body.empty()) {
+    return platform::Error("the API's answer holds no record: its body is empty",
+                           runtime::kBadAnswer);
+  }
+  if (!value_is_object) {
+    return platform::Error("the API's answer holds no record: its body is not a JSON object",
                            runtime::kBadAnswer);
   }
   return {};

@@ -51,9 +51,9 @@ std::shared_ptr<Session> New(std::string token, std::string host, bool debug,
 // ignores what follows. An error document whose body is empty, exactly
 // "null", not JSON or JSON of another shape gets one item of code
 // "unexpected_return_value" with the raw body as message. Any other record
-// takes what decodes; an empty body or a null leaves it empty, a member of an
-// unexpected kind is passed over, but a body that is not JSON at all or is
-// cut short is a failure.
+// takes what decodes from a JSON object, a member of an unexpected kind
+// passed over; a body that is empty, not JSON at all, cut short, or JSON
+// other than an object (null, a list, a number, a text) is a failure.
 platform::Status QuarnJSONConsumer(std::string_view body, api::runtime::DecodeTarget& target);
 api::runtime::Consumer quarnJSONConsumer();
 

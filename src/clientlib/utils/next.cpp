@@ -27,10 +27,17 @@ Result<std::string> GetNext(const std::optional<api::models::Next>& next) {
   return GetNext(next ? &*next : nullptr);
 }
 
+Error TooManyPages() {
+  return Error("the list was not read to its end: it goes on past " + std::to_string(kMaxPages) +
+               " pages, the most that are followed");
+}
+
 Result<bool> PageCursor::Advance(const std::optional<api::models::Next>& next) {
   auto cursor = GetNext(next);
   if (!cursor) return cursor.error();
   if (cursor->empty()) return false;
+  // The page just read is one of the followed ones (the first has no cursor).
+  if (followed_.size() + 1 >= kMaxPages) return TooManyPages();
   if (!followed_.insert(*cursor).second) {
     return Error("the next page link of the list repeats the start value \"" + *cursor +
                  "\" already followed");

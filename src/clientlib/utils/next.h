@@ -2,6 +2,7 @@
 // page's next link, and the walk over the pages of one list.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +20,14 @@ namespace corvel::clientlib::utils {
 platform::Result<std::string> GetNext(const api::models::Next* next);
 platform::Result<std::string> GetNext(const std::optional<api::models::Next>& next);
 
+// The most pages one list is followed over: far above any real account (half
+// a million records at 50 a page), and a bound on a server whose every page
+// names a fresh next page.
+inline constexpr size_t kMaxPages = 10000;
+
+// The failure of a list that goes on past kMaxPages.
+platform::Error TooManyPages();
+
 // Follows the pages of one list:
 //
 //   PageCursor cursor;
@@ -35,7 +44,8 @@ class PageCursor {
   const std::string& Start() const { return start_; }
   // Takes the next link of the page just read: false when the list is
   // complete, true when Start() now names the next page. A failure when the
-  // link gives no usable cursor or repeats one already followed.
+  // link gives no usable cursor, repeats one already followed, or names a
+  // page past kMaxPages.
   platform::Result<bool> Advance(const std::optional<api::models::Next>& next);
 
  private:

@@ -265,11 +265,14 @@ std::string CommandHelp(const App& app, const Command& command) {
 int Run(const App& app, const std::vector<std::string>& argv, std::ostream& out,
         std::ostream& err) {
   std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
-  if (args.empty() || IsHelpFlag(args[0])) {
+  // "--" ends the application's own flags: what follows is the command line.
+  const bool flags_ended = !args.empty() && args[0] == "--";
+  if (flags_ended) args.erase(args.begin());
+  if (args.empty() || (!flags_ended && IsHelpFlag(args[0]))) {
     out << AppHelp(app);
     return 0;
   }
-  if (IsVersionFlag(args[0])) {
+  if (!flags_ended && IsVersionFlag(args[0])) {
     out << app.name << " version " << app.version << "\n";
     return 0;
   }
@@ -279,10 +282,13 @@ int Run(const App& app, const std::vector<std::string>& argv, std::ostream& out,
     return nullptr;
   };
   const std::string& first = args[0];
-  if (first.size() > 1 && first[0] == '-') {
-    std::string name = first.substr(first.find_first_not_of('-'));
-    name = name.substr(0, name.find('='));
-    out << "Incorrect Usage. flag provided but not defined: -" << name << "\n\n" << AppHelp(app);
+  if (!flags_ended && first.size() > 1 && first[0] == '-') {
+    std::string body = first.substr(first[1] == '-' ? 2 : 1);
+    std::string problem = "bad flag syntax: " + first;
+    if (!body.empty() && body[0] != '-' && body[0] != '=') {
+      problem = "flag provided but not defined: -" + body.substr(0, body.find('='));
+    }
+    out << "Incorrect Usage. " << problem << "\n\n" << AppHelp(app);
     return 1;
   }
   if (first == "help" || first == "h") {

@@ -2,6 +2,7 @@
 #include "plugin/utils/failure.h"
 
 #include "clientlib/errors/errors.h"
+#include "platform/http.h"
 #include "plugin/i18n/i18n.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/trace/trace.h"
@@ -41,7 +42,8 @@ ExitError FailGotError(const platform::Error& error, terminal::UI& ui) {
     table->Print();
     return Exit(2);
   }
-  if (error.message == "context deadline exceeded") {
+  // The API session's passed deadline, or the regions client's time-out.
+  if (error.message == "context deadline exceeded" || platform::IsHttpTimeout(error)) {
     return FailWithError(T("Timed out trying to connect to Orvane Cloud Corvel."), ui);
   }
   return FailWithError(error.message, ui);

@@ -1,6 +1,7 @@
 // Access token check and renewal, API host and debug switch.
 #include "plugin/utils/tokens.h"
 
+#include <cctype>
 #include <chrono>
 
 #include "platform/boolparse.h"
@@ -23,6 +24,15 @@ bool ReadsTrue(const std::optional<std::string>& text) {
   if (!text) return false;
   auto b = platform::ParseBool(*text);
   return b.ok() && *b;
+}
+
+// Whether `text` begins with the lower-case `prefix`, in any letter case.
+bool StartsWithFolded(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
 }
 
 bool StillValid(const Claims& c, int64_t now) {
@@ -83,10 +93,21 @@ platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
   return stored.substr(blank + 1, end == std::string::npos ? std::string::npos : end - blank - 1);
 }
 
-std::string GetEndpoint(const sdk::halvex::Environment& env) {
+platform::Result<std::string> GetEndpoint(const sdk::halvex::Environment& env) {
   auto url = env.Lookup("CV_URL");
-  if (url && !url->empty()) return *url;
-  return std::string(kDefaultAPIHost);
+  if (!url || url->empty()) return std::string(kDefaultAPIHost);
+  std::string_view host = *url;
+  constexpr std::string_view kHttps = "https://";
+  if (StartsWithFolded(host, kHttps)) host.remove_prefix(kHttps.size());
+  while (host.ends_with('/')) host.remove_suffix(1);
+  // The token goes with every request: never over another scheme.
+  if (host.find("://") != std::string_view::npos) {
+    return platform::Error("CV_URL \"" + *url +
+                           "\" is refused: the API is only reached over HTTPS; give its host, "
+                           "with or without \"https://\" in front");
+  }
+  if (host.empty()) return platform::Error("CV_URL \"" + *url + "\" names no host");
+  return std::string(host);
 }
 
 bool GetDebug(sdk::plugin::PluginContext& context, const sdk::halvex::Environment& env) {

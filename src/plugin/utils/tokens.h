@@ -35,8 +35,10 @@ platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
                                         sdk::terminal::UI& ui,
                                         platform::Clock& clock = platform::SystemClock());
 
-// CV_URL when set and not empty, else the built-in host.
-std::string GetEndpoint(
+// The API host (and port): CV_URL when set and not empty, else the built-in
+// host. A leading "https://" (any letter case) and trailing "/" are dropped;
+// another scheme ("http://" above all) is refused, as is a value without host.
+platform::Result<std::string> GetEndpoint(
     const sdk::halvex::Environment& env = sdk::halvex::ProcessEnvironment());
 
 // Whether the API session dumps its requests: CV_DEBUG, else the trace variables, else

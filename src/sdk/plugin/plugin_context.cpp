@@ -174,8 +174,7 @@ class PluginContextImpl final : public PluginContext {
       return Error("the IAM token service answered without an access token");
     }
     std::string text = token->Text();
-    config_->SetIAMToken(text);
-    if (!token->RefreshToken.empty()) config_->SetIAMRefreshToken(token->RefreshToken);
+    config_->SetIAMTokens(text, token->RefreshToken);
     return text;
   }
 

@@ -43,7 +43,14 @@ TEST(ToError, ConversionTable) {
        R"({"errors":[{"code":"unexpected_return_value","message":"m"}]})"},
       {"another code stays", false, 500, R"({"errors":[{"code":"internal","target":{}}]})",
        R"({"errors":[{"code":"internal","target":{}}]})"},
-      {"a success status the operation does not list", true, 201, "{}", "{}"},
+      // An unexpected status with a body that is no error document once gave
+      // a blank error table that named nothing.
+      {"a success status the operation does not list", true, 201, "{}",
+       R"({"errors":[{"code":"unexpected_return_value","message":"{}","target":{"name":"201","type":"http_code"}}]})"},
+      {"an unknown status with a record", false, 299, R"({"id":"v1","name":"web"})",
+       R"({"errors":[{"code":"unexpected_return_value","message":"{\"id\":\"v1\",\"name\":\"web\"}","target":{"name":"299","type":"http_code"}}]})"},
+      {"an unknown status with an error document keeps it", false, 600, two_items, two_items},
+      {"a listed status with an empty object stays as it is", true, 404, "{}", "{}"},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);

@@ -58,8 +58,13 @@ struct SuccessCase {
 
 TEST(QuarnJSONConsumer, SuccessRecordTable) {
   const std::vector<SuccessCase> cases = {
-      {"null stays empty", "null", true, ""},
-      {"empty body stays empty", "", true, ""},
+      // A success without a record once passed for an empty record.
+      {"null is a failure", "null", false, ""},
+      {"empty body is a failure", "", false, ""},
+      {"a list is a failure", "[]", false, ""},
+      {"a number is a failure", "42", false, ""},
+      {"a text is a failure", R"("vpc-1")", false, ""},
+      {"an empty object is an empty record", "{}", true, ""},
       {"a member of another kind is passed over", R"({"name":"vpc-1","tags":7})", true, "vpc-1"},
       {"text after the value is not examined", R"({"name":"vpc-1"} <!-- -->)", true, "vpc-1"},
       {"not JSON at all is a failure", "<html>maintenance</html>", false, ""},

@@ -71,5 +71,31 @@ TEST(PageCursor, WalksPagesAndStopsOnRepeatedOrUnusableLinks) {
   EXPECT_FALSE(broken.Advance(Link("/v1/vpcs?limit=50")).ok());
 }
 
+// A server whose every page named a fresh next page kept a list going for ever.
+TEST(PageCursor, StopsAListThatGoesOnPastTheBound) {
+  PageCursor cursor;
+  size_t pages_read = 1;  // the first page, read without a cursor
+  platform::Result<bool> more = true;
+  while (pages_read <= kMaxPages) {
+    more = cursor.Advance(Link("/v1/vpcs?start=p" + std::to_string(pages_read + 1)));
+    if (!more.ok()) break;
+    ASSERT_TRUE(*more);
+    ++pages_read;
+  }
+  ASSERT_FALSE(more.ok());
+  EXPECT_EQ(pages_read, kMaxPages);
+  EXPECT_EQ(more.error().message,
+            "the list was not read to its end: it goes on past 10000 pages, the most that are "
+            "followed");
+  // The last page of a list of exactly that many pages ends it as usual.
+  PageCursor exact;
+  for (size_t page = 1; page < kMaxPages; ++page) {
+    ASSERT_TRUE(exact.Advance(Link("/v1/vpcs?start=p" + std::to_string(page + 1))).ok());
+  }
+  auto last = exact.Advance(std::nullopt);
+  ASSERT_TRUE(last.ok());
+  EXPECT_FALSE(*last);
+}
+
 }  // namespace
 }  // namespace corvel::clientlib::utils

@@ -59,15 +59,22 @@ inline std::string WithMillis(const std::string& stamp) {
 inline std::string ErrorDocument() {
   return R"({"errors":[{"code":"not_found","message":"The resource was not found","more_info":"https://docs.example.com/errors","target":{"name":"id","type":"parameter"}}],"trace":"trace-0042"})";
 }
-inline std::string ErrorTable() {
+// "FAILED" and the error table of a document with one item.
+inline std::string ErrorTableOf(const std::string& message, const std::string& code,
+                                const std::string& refer_to, const std::string& caused_by,
+                                const std::string& of_type, const std::string& trace) {
   return "FAILED\n" + Tabulate({{"", ""},
-                                {"Message", "The resource was not found"},
-                                {"Code", "not_found"},
-                                {"Refer to", "https://docs.example.com/errors"},
-                                {"Caused by", "id"},
-                                {"Of type", "parameter"},
+                                {"Message", message},
+                                {"Code", code},
+                                {"Refer to", refer_to},
+                                {"Caused by", caused_by},
+                                {"Of type", of_type},
                                 {"", ""},
-                                {"Trace ID", "trace-0042"}});
+                                {"Trace ID", trace}});
+}
+inline std::string ErrorTable() {
+  return ErrorTableOf("The resource was not found", "not_found", "https://docs.example.com/errors",
+                      "id", "parameter", "trace-0042");
 }
 // "FAILED", the message and an empty line.
 inline std::string Failed(const std::string& message) { return "FAILED\n" + message + "\n\n"; }

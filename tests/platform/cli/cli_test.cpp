@@ -155,6 +155,53 @@ TEST(CliRun, HelpAndVersion) {
   EXPECT_EQ(bad.out, "Incorrect Usage. flag provided but not defined: -bogus\n\n" + AppHelp(app));
 }
 
+// "--", "---" and the like as the first argument once ended the process with
+// an uncaught exception.
+TEST(CliRun, DashesBeforeTheCommandNameEndWithAStatusAndAMessage) {
+  struct Case {
+    std::vector<std::string> line;
+    int status;
+    std::string out_head;  // the start of standard output
+    std::string err;
+    bool runs;
+  };
+  const std::string help = "NAME:\n   halvex quarn - ";
+  const Case cases[] = {
+      {{"--"}, 0, help, "", false},
+      {{"---"}, 1, "Incorrect Usage. bad flag syntax: ---\n\n" + help, "", false},
+      {{"----", "vpc"}, 1, "Incorrect Usage. bad flag syntax: ----\n\n" + help, "", false},
+      {{"-=x"}, 1, "Incorrect Usage. bad flag syntax: -=x\n\n" + help, "", false},
+      {{"--=", "vpc"}, 1, "Incorrect Usage. bad flag syntax: --=\n\n" + help, "", false},
+      {{"--bogus=1"},
+       1,
+       "Incorrect Usage. flag provided but not defined: -bogus\n\n" + help,
+       "",
+       false},
+      {{"--", "vpc", "x"}, 0, "", "", true},
+      {{"--", "--", "vpc"}, 3, "", "No help topic for '--'\n", false},
+      {{"--", "-h"}, 3, "", "No help topic for '-h'\n", false},
+      {{"--", "--version"}, 3, "", "No help topic for '--version'\n", false},
+      {{"-"}, 3, "", "No help topic for '-'\n", false},
+  };
+  for (const auto& c : cases) {
+    Seen seen;
+    auto r = RunApp(TestApp(seen), c.line);
+    std::string shown;
+    for (const auto& a : c.line) shown += "[" + a + "]";
+    EXPECT_EQ(r.status, c.status) << shown;
+    EXPECT_TRUE(r.out.starts_with(c.out_head)) << shown << "\n" << r.out;
+    if (c.out_head.empty()) {
+      EXPECT_EQ(r.out, "") << shown;
+    }
+    EXPECT_EQ(r.err, c.err) << shown;
+    EXPECT_EQ(seen.ran, c.runs) << shown;
+  }
+  Seen seen;
+  RunApp(TestApp(seen), {"--", "vpc", "--json", "x"});
+  EXPECT_EQ(seen.args, std::vector<std::string>{"x"});
+  EXPECT_TRUE(seen.json);
+}
+
 TEST(CliHelp, TextsListCommandsByCategoryAndFlagsWithTheirNames) {
   Seen seen;
   App app = TestApp(seen);

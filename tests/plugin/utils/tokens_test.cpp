@@ -137,9 +137,46 @@ TEST(ParseJWTToken, StripsOneLowerOrTitleCaseTypeWord) {
 }
 
 TEST(Endpoint, CvUrlWhenSetAndNotEmpty) {
-  EXPECT_EQ(GetEndpoint(sdk::halvex::MapEnvironment()), kDefaultAPIHost);
-  EXPECT_EQ(GetEndpoint(sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", ""}})), kDefaultAPIHost);
-  EXPECT_EQ(GetEndpoint(sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", " x:1 "}})), " x:1 ");
+  EXPECT_EQ(GetEndpoint(sdk::halvex::MapEnvironment()).value(), kDefaultAPIHost);
+  EXPECT_EQ(
+      GetEndpoint(sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", ""}}))
+          .value(),
+      kDefaultAPIHost);
+  EXPECT_EQ(GetEndpoint(sdk::halvex::MapEnvironment(
+                            std::map<std::string, std::string>{{"CV_URL", " x:1 "}}))
+                .value(),
+            " x:1 ");
+}
+
+// "https://host/" once became "https://https://host//v1/..."; "http://" would
+// have sent the token in the clear from the regions commands.
+TEST(Endpoint, HttpsPrefixAndTrailingSlashAreTheSameHostOtherSchemesAreRefused) {
+  const std::string refused =
+      "\" is refused: the API is only reached over HTTPS; give its host, with or without "
+      "\"https://\" in front";
+  struct Case {
+    std::string cv_url;
+    std::string host;   // empty: refused
+    std::string error;  // the refusal
+  };
+  const Case cases[] = {
+      {"127.0.0.1:8443", "127.0.0.1:8443", ""},
+      {"https://127.0.0.1:8443", "127.0.0.1:8443", ""},
+      {"https://127.0.0.1:8443/", "127.0.0.1:8443", ""},
+      {"HTTPS://api.example.com//", "api.example.com", ""},
+      {"api.example.com/", "api.example.com", ""},
+      {"http://127.0.0.1:8443", "", "CV_URL \"http://127.0.0.1:8443" + refused},
+      {"ftp://api.example.com", "", "CV_URL \"ftp://api.example.com" + refused},
+      {"https://http://x", "", "CV_URL \"https://http://x" + refused},
+      {"https://", "", "CV_URL \"https://\" names no host"},
+      {"/", "", "CV_URL \"/\" names no host"},
+  };
+  for (const auto& c : cases) {
+    auto got = GetEndpoint(
+        sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", c.cv_url}}));
+    ASSERT_EQ(got.ok(), !c.host.empty()) << c.cv_url;
+    EXPECT_EQ(got.ok() ? *got : got.error().message, got.ok() ? c.host : c.error) << c.cv_url;
+  }
 }
 
 TEST(Debug, FirstReadingThatIsTrueWins) {

@@ -120,6 +120,47 @@ TEST_F(HXConfigTest, RawWritesAfterCreatingTheFileHoldOnlyTheirKeys) {
   EXPECT_EQ(ReadFile(), "{\n  \"IAMRefreshToken\": \"r\",\n  \"IAMToken\": \"Bearer a\"\n}");
 }
 
+// Remembers the bytes of every save it passes on.
+class RecordingPersistor : public Persistor {
+ public:
+  RecordingPersistor(std::string path, std::vector<std::string>& saves)
+      : disk_(std::move(path)), saves_(saves) {}
+  bool Exists() const override { return disk_.Exists(); }
+  platform::Status Load(DataInterface& document) override { return disk_.Load(document); }
+  platform::Status Save(const DataInterface& document) override {
+    saves_.push_back(document.Marshal().value());
+    return disk_.Save(document);
+  }
+
+ private:
+  DiskPersistor disk_;
+  std::vector<std::string>& saves_;
+};
+
+// A renewal saved the access token and the refresh token in two replacements:
+// a kill between them left the new access token beside the old refresh token.
+TEST_F(HXConfigTest, TokenPairIsSavedInOneReplacement) {
+  WriteFile(R"({"IAMToken": "Bearer old", "IAMRefreshToken": "refresh-old", "Zeta": 1})");
+  std::vector<std::string> saves;
+  HXConfigStore store(std::make_unique<RecordingPersistor>(home_.Join(kPath), saves),
+                      [this](const platform::Error& e) { errors_.push_back(e.message); });
+  store.SetIAMTokens("Bearer new", "refresh-new");
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_EQ(saves[0], R"({
+  "IAMRefreshToken": "refresh-new",
+  "IAMToken": "Bearer new",
+  "Zeta": 1
+})");
+  EXPECT_EQ(store.IAMToken(), "Bearer new");
+  EXPECT_EQ(store.IAMRefreshToken(), "refresh-new");
+  // An answer without a refresh token keeps the stored one.
+  store.SetIAMTokens("Bearer newer", "");
+  ASSERT_EQ(saves.size(), 2u);
+  EXPECT_NE(saves[1].find("\"IAMRefreshToken\": \"refresh-new\""), std::string::npos);
+  EXPECT_NE(saves[1].find("\"IAMToken\": \"Bearer newer\""), std::string::npos);
+  EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(HXConfigTest, RawWriteAfterFullWriteNoLongerHasUnknownKeys) {
   WriteFile(R"({"Zeta": 1})");
   auto store = NewStore();

@@ -1,10 +1,13 @@
 // Loading and saving one document on disk.
 #include "sdk/halvex/configuration/persistor.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/temp_dir.h"
@@ -89,6 +92,41 @@ TEST(DiskPersistorTest, SaveFailingHalfwayLeavesThePreviousFileByteIdentical) {
   EXPECT_EQ(home.ReadFile(".halvex/config.json"), previous);
   EXPECT_EQ(FolderEntries(home.Join(".halvex")), std::vector<std::string>{"config.json"})
       << "the temporary file must be removed";
+}
+
+// A save killed between its temporary file and the rename left the tokens in
+// a ".config.json.tmp-XXXXXX" file for good.
+TEST(DiskPersistorTest, SaveRemovesTheTemporaryFilesThatKilledSavesLeft) {
+  test::TempDir home;
+  home.WriteFile(".halvex/config.json", "{}", 0600);
+  home.WriteFile(".halvex/.config.json.tmp-k1ll3d", "{\"IAMToken\": \"Bearer leaked\"}", 0600);
+  home.WriteFile(".halvex/.config.json.tmp-Zz0099", "{", 0600);
+  // Not ours: another file's leftover, a name of another length, a folder.
+  home.WriteFile(".halvex/.other.json.tmp-abcdef", "x", 0600);
+  home.WriteFile(".halvex/.config.json.tmp-abc", "x", 0600);
+  home.WriteFile(".halvex/.config.json.tmp-folder/inside", "x", 0600);
+  DiskPersistor persistor(home.Join(".halvex/config.json"));
+  ASSERT_TRUE(persistor.Save(TextDocument("{\"a\": 1}")).ok());
+  auto entries = FolderEntries(home.Join(".halvex"));
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{".config.json.tmp-abc", ".config.json.tmp-folder",
+                                               ".other.json.tmp-abcdef", "config.json"}));
+  EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{\"a\": 1}");
+}
+
+// A temporary file that a live save holds (its lock) is that save's, not a leftover.
+TEST(DiskPersistorTest, SaveLeavesTheTemporaryFileOfASaveInProgress) {
+  test::TempDir home;
+  home.WriteFile(".halvex/.config.json.tmp-inuse1", "{", 0600);
+  int held = ::open(home.Join(".halvex/.config.json.tmp-inuse1").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  DiskPersistor persistor(home.Join(".halvex/config.json"));
+  ASSERT_TRUE(persistor.Save(TextDocument("{}")).ok());
+  EXPECT_TRUE(home.Exists(".halvex/.config.json.tmp-inuse1"));
+  ::close(held);
+  ASSERT_TRUE(persistor.Save(TextDocument("{}")).ok());
+  EXPECT_FALSE(home.Exists(".halvex/.config.json.tmp-inuse1"));
 }
 
 TEST(DiskPersistorTest, SaveKeepsTheModeOfAnExistingFile) {

@@ -2,7 +2,9 @@
 #include "sdk/plugin/plugin_context.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/base64.h"
 #include "sdk/halvex/authentication/errors.h"
@@ -75,6 +77,38 @@ TEST_F(ContextTest, RefreshPostsOnceStoresBothTokensAndKeepsEveryOtherKey) {
   }
   EXPECT_EQ(home.dir().Mode(".halvex/config.json"), 0600);
   EXPECT_EQ(ctx->IAMToken(), "Bearer access-2");
+}
+
+// The files renamed onto `name` inside the watched folder, counted from the
+// events that a non-blocking inotify descriptor holds.
+int RenamesOnto(int inotify_fd, const std::string& name) {
+  int count = 0;
+  alignas(inotify_event) char buf[4096];
+  for (ssize_t n; (n = ::read(inotify_fd, buf, sizeof buf)) > 0;) {
+    for (char* p = buf; p < buf + n;) {
+      auto* event = reinterpret_cast<inotify_event*>(p);
+      if ((event->mask & IN_MOVED_TO) && event->len > 0 && name == event->name) ++count;
+      p += sizeof(inotify_event) + event->len;
+    }
+  }
+  return count;
+}
+
+// A renewal replaced config.json twice, the new access token first: a kill
+// between the two left it beside the old refresh token.
+TEST_F(ContextTest, RefreshReplacesTheConfigurationOnceWithTheNewPair) {
+  home.WriteConfig(LoggedIn());
+  iam.SetTokens("access-2", "refresh-2");
+  auto ctx = Context();
+  EXPECT_EQ(ctx->IAMRefreshToken(), "refresh-1");  // loaded before the watch starts
+  int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, home.config_dir().c_str(), IN_MOVED_TO), 0);
+  ASSERT_TRUE(ctx->RefreshIAMToken().ok());
+  EXPECT_EQ(RenamesOnto(watch, "config.json"), 1);
+  ::close(watch);
+  EXPECT_EQ(home.ReadConfig()["IAMToken"], "Bearer access-2");
+  EXPECT_EQ(home.ReadConfig()["IAMRefreshToken"], "refresh-2");
 }
 
 TEST_F(ContextTest, RefreshErrorAnswersMapAndLeaveTheFileAlone) {

@@ -15,7 +15,9 @@ using sdk::terminal::EntityNameColor;
 std::variant<std::shared_ptr<clientlib::session::Session>, ExitError> Handler::openSession() {
   auto token = utils::GetTokens(context, ui);
   if (!token) return utils::FailGotError(token.error(), ui);
-  auto session = clientlib::session::New(*token, utils::GetEndpoint(), utils::GetDebug(context));
+  auto endpoint = utils::GetEndpoint();
+  if (!endpoint) return utils::FailGotError(endpoint.error(), ui);
+  auto session = clientlib::session::New(*token, *endpoint, utils::GetDebug(context));
   if (!session) {
     return utils::FailGotError(platform::Error("the API session could not be made"), ui);
   }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "api/models/record.h"
+#include "clientlib/utils/next.h"
 #include "platform/cli/cli.h"
 #include "platform/datetime.h"
 #include "platform/result.h"
@@ -178,7 +179,8 @@ class Handler {
   // Follows the pages from an empty cursor until the cursor comes back empty
   // and gives each page's records as received. The first failure ends the
   // walk (nothing read is kept); so does a cursor that repeats one already
-  // followed, which would never end.
+  // followed, which would never end, and a list that goes on past
+  // clientlib::utils::kMaxPages pages.
   template <class T>
   platform::Result<Pages<T>> CollectPages(const PageFetch<T>& fetch) {
     Pages<T> pages;
@@ -189,6 +191,7 @@ class Handler {
       if (!page) return page.error();
       pages.push_back(std::move(page->Items));
       if (page->Next.empty()) return pages;
+      if (pages.size() >= clientlib::utils::kMaxPages) return clientlib::utils::TooManyPages();
       if (!followed.insert(page->Next).second) {
         return platform::Error("the next page link of the list repeats the start value \"" +
                                page->Next + "\" already followed");

@@ -11,9 +11,19 @@ namespace models = client::models;
 using i18n::T;
 using sdk::terminal::EntityNameColor;
 
+namespace {
+
+// The regions client's base: the API host's "/v1" over HTTPS; empty when
+// CV_URL is refused, which List and Get report before any request.
+std::string BaseURL() {
+  auto endpoint = utils::GetEndpoint();
+  return endpoint ? "https://" + *endpoint + "/v1" : std::string();
+}
+
+}  // namespace
+
 Regions::Regions(UI& ui, PluginContext& context)
-    : Regions(ui, context,
-              client::geography::NewClient(context, nullptr, utils::GetEndpoint() + "/v1")) {}
+    : Regions(ui, context, client::geography::NewClient(context, nullptr, BaseURL())) {}
 
 Regions NewRegions(UI& ui, PluginContext& context) { return Regions(ui, context); }
 
@@ -22,6 +32,7 @@ CommandResult Regions::List(const Context& c) {
   // refreshes it on a 401 answer.
   Progress(c,
            T("Listing regions under account {{.AccountName}} as user {{.Username}}...", Names()));
+  if (auto endpoint = utils::GetEndpoint(); !endpoint) return FailGot(endpoint.error());
   client::geography::GetRegionsParams params;
   auto ok = client.GetRegions(&params);
   if (!ok) return FailGot(ok.error());
@@ -52,6 +63,7 @@ CommandResult Regions::Get(const Context& c) {
   Progress(c, T("Getting region {{.RegionName}} under account {{.AccountName}} as user "
                 "{{.Username}}...",
                 Names({{"RegionName", EntityNameColor(params.Name)}})));
+  if (auto endpoint = utils::GetEndpoint(); !endpoint) return FailGot(endpoint.error());
   auto ok = client.GetRegionsName(&params);
   if (!ok) return FailGot(ok.error());
   const models::Region& region = ok->Payload;

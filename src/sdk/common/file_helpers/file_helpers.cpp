@@ -2,6 +2,7 @@
 #include "sdk/common/file_helpers/file_helpers.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +105,58 @@ Status WriteAll(int fd, std::string_view bytes) {
   return {};
 }
 
+namespace {
+
+// A temporary file of WriteFileAtomic, made and locked. The lock is held until
+// the file has been renamed into place, so that another save can tell a
+// file in use from one that a killed process left behind.
+struct LockedTemp {
+  int fd = -1;
+  std::string name;
+};
+
+Result<LockedTemp> MakeLockedTemp(const std::string& pattern, const std::string& target) {
+  for (int attempt = 0;; ++attempt) {
+    LockedTemp temp{-1, pattern};
+    temp.fd = ::mkostemp(temp.name.data(), O_CLOEXEC);
+    if (temp.fd < 0) return SystemError("cannot write", target, errno);
+    // Without locks (some network file systems) the file is still written;
+    // leftovers are then never taken for someone else's.
+    if (::flock(temp.fd, LOCK_EX) != 0) return temp;
+    // Another save may have taken the fresh file for a leftover and removed
+    // it before the lock was ours: make a new one.
+    struct stat st;
+    if (::fstat(temp.fd, &st) == 0 && st.st_nlink == 0 && attempt < 3) {
+      ::close(temp.fd);
+      continue;
+    }
+    return temp;
+  }
+}
+
+// Removes the temporary files of earlier saves of `file_name` in `folder`
+// that no live process holds: those a killed or failed save left behind.
+void RemoveLeftovers(const fs::path& folder, const std::string& prefix) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    const std::string path = it->path().string();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    FdCloser closer(fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) continue;  // in use, or no locks here
+    struct stat held, named;
+    if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+      ::unlink(path.c_str());
+    }
+  }
+}
+
+}  // namespace
+
 Status WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t new_mode,
                        const WriteStep& write) {
   const std::string target = ResolveLink(path);
@@ -113,14 +166,14 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t n
   if (existed) mode = st.st_mode & 07777;
 
   fs::path folder = fs::path(target).parent_path();
-  std::string temp_name =
-      (folder / ("." + fs::path(target).filename().string() + ".tmp-XXXXXX")).string();
-  int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
-  if (fd < 0) return SystemError("cannot write", target, errno);
-  FdCloser closer(fd);
+  const std::string prefix = "." + fs::path(target).filename().string() + ".tmp-";
+  auto made = MakeLockedTemp((folder / (prefix + "XXXXXX")).string(), target);
+  if (!made.ok()) return made.error();
+  const std::string temp_name = made->name;
+  FdCloser closer(made->fd);
+  const int fd = made->fd;
 
   auto fail = [&](Error error) -> Status {
-    ::close(closer.Release());
     ::unlink(temp_name.c_str());
     return Error("cannot write " + target + ": " + error.message, error.kind);
   };
@@ -132,22 +185,20 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t n
   Status written = write(fd, bytes);
   if (!written.ok()) return fail(written.error());
   if (::fsync(fd) != 0) return fail(Error(std::string("flush failed: ") + std::strerror(errno)));
-  if (::close(closer.Release()) != 0) {
-    int err = errno;
-    ::unlink(temp_name.c_str());
-    return SystemError("cannot write", target, err);
-  }
+  // Renamed while still open and locked; closed (and unlocked) after.
   if (::rename(temp_name.c_str(), target.c_str()) != 0) {
     int err = errno;
     ::unlink(temp_name.c_str());
     return SystemError("cannot replace", target, err);
   }
+  ::close(closer.Release());
   // Make the rename itself durable; a failure here loses nothing already written.
   int dir_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd >= 0) {
     (void)::fsync(dir_fd);
     ::close(dir_fd);
   }
+  RemoveLeftovers(folder, prefix);
   return {};
 }
 

@@ -39,7 +39,9 @@ platform::Status WriteAll(int fd, std::string_view bytes);
 // written, flushed and renamed over `path`. An existing file keeps its mode
 // (and a symbolic link its target); a new file gets `new_mode`. The folder
 // must exist. On failure the old file is untouched and the temporary file
-// removed.
+// removed. After a successful replacement, the temporary files of earlier
+// saves of the same file that no live process holds any more (left by a save
+// that was killed) are removed too.
 platform::Status WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t new_mode,
                                  const WriteStep& write = WriteAll);
 

@@ -15,6 +15,7 @@
 
 #include "platform/format.h"
 #include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/terminal/visible.h"
 #include "sdk/i18n/i18n.h"
 
 namespace corvel::sdk::terminal {
@@ -55,7 +56,7 @@ Result<std::string> ReadLine(std::istream& in) {
 }
 
 void Write(std::ostream& out, std::string_view text) {
-  out << text;
+  out << Visible(text);
   out.flush();
 }
 

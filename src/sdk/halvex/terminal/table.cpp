@@ -3,6 +3,7 @@
 
 #include "platform/textwidth.h"
 #include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/terminal/visible.h"
 
 namespace corvel::sdk::terminal {
 namespace {
@@ -24,13 +25,16 @@ std::vector<std::string> SplitLines(const std::string& cell) {
 }  // namespace
 
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
-    : writer_(writer), headers_(std::move(headers)), max_sizes_(headers_.size(), 0) {}
+    : writer_(writer), headers_(std::move(headers)), max_sizes_(headers_.size(), 0) {
+  for (auto& heading : headers_) heading = Visible(heading);
+}
 
 void PrintableTable::Add(std::vector<std::string> cells) {
   std::vector<std::vector<std::string>> split;
   size_t height = 0;
   for (const std::string& cell : cells) {
-    split.push_back(SplitLines(cell));
+    // Cells hold outside text: its control characters are shown, not obeyed.
+    split.push_back(SplitLines(Visible(cell)));
     height = std::max(height, split.back().size());
   }
   for (size_t k = 0; k < height; ++k) {

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/terminal/visible.h"
 #include "sdk/i18n/i18n.h"
 
 namespace corvel::sdk::terminal {
@@ -99,8 +100,9 @@ class TerminalUI : public UI {
  private:
   PromptStreams Streams() { return PromptStreams{&in_, in_fd_, &out_}; }
 
+  // Every line goes out with the control characters of outside text shown.
   void Write(const std::string& text) {
-    out_ << text;
+    out_ << Visible(text);
     out_.flush();
   }
 

@@ -375,4 +375,14 @@ void HXConfigStore::SetIAMRefreshToken(const std::string& token) {
   });
 }
 
+void HXConfigStore::SetIAMTokens(const std::string& token, const std::string& refresh_token) {
+  store_.WriteRaw([&](HXConfigData& d) {
+    d.IAMToken = token;
+    d.raw.Set("IAMToken", Value::String(token));
+    if (refresh_token.empty()) return;
+    d.IAMRefreshToken = refresh_token;
+    d.raw.Set("IAMRefreshToken", Value::String(refresh_token));
+  });
+}
+
 }  // namespace corvel::sdk::configuration::core_config

@@ -169,6 +169,10 @@ class HalvexConfig {
   // Raw writes: the file keeps the keys this document does not know.
   virtual void SetIAMToken(const std::string& token) = 0;
   virtual void SetIAMRefreshToken(const std::string& token) = 0;
+  // The access and refresh token of one renewal in one raw write, so that a
+  // reader (or a process killed meanwhile) finds the old pair or the new one,
+  // never a mix. An empty refresh token keeps the stored one.
+  virtual void SetIAMTokens(const std::string& token, const std::string& refresh_token) = 0;
 };
 
 // The host store. Operations never fail: load and save failures go to the
@@ -236,6 +240,7 @@ class HXConfigStore : public virtual HalvexConfig {
   void UnsetAPI() override;
   void SetIAMToken(const std::string& token) override;
   void SetIAMRefreshToken(const std::string& token) override;
+  void SetIAMTokens(const std::string& token, const std::string& refresh_token) override;
 
  private:
   DocumentStore<HXConfigData> store_;

@@ -1,0 +1,21 @@
+// Outside text made safe for the terminal: control characters shown, not obeyed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvel::sdk::terminal {
+
+// `text` with every control character that could move the cursor, erase,
+// ring or switch the terminal's mode written in a visible escaped form:
+// C0 controls other than the line feed as "\t", "\r", "\a", "\b", "\f", "\v"
+// or "\x1b" (two lower-case hexadecimal digits), DEL as "\x7f", the C1
+// controls U+0080 to U+009F as "\u009b", and a byte 0x80 to 0x9F outside a
+// valid UTF-8 sequence as "\x9b". Line feeds stay: they are the line breaks
+// of messages and table cells. While colours are on, the exact sequences
+// that this program's colour functions write (bold in one of its colours,
+// and the reset) stay as well, so that its own colours show; any other
+// escape sequence is shown, whoever wrote it.
+std::string Visible(std::string_view text);
+
+}  // namespace corvel::sdk::terminal

@@ -1,0 +1,76 @@
+// How the program reaches the API, through the built program: the CV_URL
+// forms it takes and refuses, and a proxy that cannot be reached.
+#include <gtest/gtest.h>
+
+#include "e2e/network/network_e2e.h"
+
+namespace corvel::e2e {
+namespace {
+
+using test::FakeResponse;
+using test::TestWorld;
+
+// "https://host:port/" once became "https://https://host:port//v1/vpcs".
+TEST(ApiEndpoint, HttpsInFrontAndSlashesBehindNameTheSameHost) {
+  TestWorld w;
+  w.api.On("GET", "/v1/vpcs", FakeResponse::Json(200, R"({"vpcs":[]})"));
+  w.api.On("GET", "/v1/regions", FakeResponse::Json(200, R"({"regions":[]})"));
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://" + w.api.host() + "/", "vpcs"},
+      {"HTTPS://" + w.api.host() + "//", "regions"},
+  };
+  for (const auto& [cv_url, command] : cases) {
+    test::RunOptions options;
+    options.env = {{"CV_URL", cv_url}};
+    w.api.ClearRecords();
+    auto r = w.Run({command, "--json"}, options);
+    EXPECT_EQ(r.exit_code, 0) << cv_url << r.Describe();
+    auto requests = w.api.requests();
+    ASSERT_EQ(requests.size(), 1u) << cv_url;
+    EXPECT_EQ(requests[0].path, "/v1/" + command) << cv_url;
+  }
+}
+
+// "http://" would have sent the token in the clear from the region commands.
+TEST(ApiEndpoint, OtherSchemesAreRefusedBeforeAnyRequest) {
+  TestWorld w;
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"http://" + w.api.host(), {"vpcs"}},
+      {"http://" + w.api.host(), {"regions"}},
+      {"ftp://" + w.api.host(), {"region", "eu"}},
+  };
+  for (const auto& [cv_url, line] : cases) {
+    test::RunOptions options;
+    options.env = {{"CV_URL", cv_url}};
+    auto r = w.Run(line, options);
+    EXPECT_EQ(r.exit_code, 1) << cv_url << " " << line[0] << r.Describe();
+    EXPECT_TRUE(r.out.ends_with(Failed("CV_URL \"" + cv_url +
+                                       "\" is refused: the API is only reached over HTTPS; "
+                                       "give its host, with or without \"https://\" in front")))
+        << r.out;
+  }
+  EXPECT_EQ(w.api.request_count(), 0u);
+}
+
+// A proxy at a closed port was reported as "Failed to connect to 127.0.0.1
+// port N", which named neither the proxy nor the cause.
+TEST(ApiEndpoint, AnUnreachableProxyIsNamedWithoutItsPassword) {
+  TestWorld w;
+  const std::string port = std::to_string(test::ClosedPort());
+  test::RunOptions options;
+  options.env = {{"HTTPS_PROXY", "http://ops:pr0xy-s3cret@127.0.0.1:" + port}};
+  for (const std::vector<std::string>& line : {std::vector<std::string>{"vpcs"}, {"regions"}}) {
+    auto r = w.Run(line, options);
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_NE(
+        r.out.find("the proxy http://ops:xxxxx@127.0.0.1:" + port + " could not be reached: "),
+        std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("pr0xy-s3cret"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("pr0xy-s3cret"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(w.api.request_count(), 0u);
+}
+
+}  // namespace
+}  // namespace corvel::e2e

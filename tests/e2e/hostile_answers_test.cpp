@@ -1,0 +1,173 @@
+// What a hostile or broken API server tries, through the built program: lists
+// without end, oversized answers, successes without a record, unexpected
+// statuses, silence, and control characters aimed at the operator's terminal.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "e2e/network/network_e2e.h"
+
+namespace corvel::e2e {
+namespace {
+
+using test::FakeResponse;
+using test::RecordedRequest;
+using test::TestWorld;
+
+const char kProgress[] = "Listing VPCs under account Test Account as user user@example.com...\n";
+
+// A page with no records whose next link names a page never seen before.
+TEST(HostileAnswers, AListWhoseEveryPageNamesAFreshNextPageStopsAtTheBound) {
+  TestWorld w;
+  std::atomic<int> served{0};
+  w.api.SetHandler([&](const RecordedRequest&) -> std::optional<FakeResponse> {
+    int n = ++served;
+    return FakeResponse::Json(200,
+                              R"({"limit":50,"vpcs":[],"next":{"href":"https://h/v1/vpcs?start=p)" +
+                                  std::to_string(n + 1) + R"("}})");
+  });
+  auto r = w.Run({"vpcs"});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.out, kProgress + Failed("the list was not read to its end: it goes on past 10000 "
+                                      "pages, the most that are followed"));
+  EXPECT_EQ(w.api.request_count(), 10000u);
+}
+
+TEST(HostileAnswers, AnAnswerBeyondSixtyFourMegabytesIsRefusedUnread) {
+  TestWorld w;
+  w.api.On("GET", "/v1/vpcs",
+           FakeResponse::Json(200, R"({"vpcs":[],"x":")" + std::string(64 << 20, 'a') + "\"}"));
+  auto r = w.Run({"vpcs"});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe().substr(0, 2000);
+  EXPECT_EQ(r.out, kProgress + Failed("Get \"" + w.api.url() +
+                                      "/v1/vpcs?limit=50\": the answer is larger than the limit "
+                                      "of 67108864 bytes and was not read"));
+}
+
+// Each once printed a blank detail or an empty list and ended with status 0.
+// (The decoder's own tests go through every kind of body.)
+TEST(HostileAnswers, ASuccessWithoutARecordIsAFailure) {
+  TestWorld w;
+  w.api.On("GET", "/v1/vpcs/v1", FakeResponse::Json(200, ""));
+  w.api.On("GET", "/v1/vpcs/v2", FakeResponse::Json(200, "null"));
+  for (const auto& [id, message] : {std::pair<std::string, std::string>{"v1", "its body is empty"},
+                                    {"v2", "its body is not a JSON object"}}) {
+    auto detail = w.Run({"vpc", id});
+    EXPECT_EQ(detail.exit_code, 1) << detail.Describe();
+    EXPECT_EQ(detail.out, "Getting VPC " + id +
+                              " under account Test Account as user user@example.com...\n" +
+                              Failed("the API's answer holds no record: " + message));
+  }
+
+  // A second page that is a list once left the first page shown alone.
+  w.api.On("GET", "/v1/vpcs",
+           FakeResponse::Json(
+               200, R"({"vpcs":[{"id":"v1"}],"next":{"href":"https://h/v1/vpcs?start=p2"}})"));
+  w.api.On("GET", "/v1/vpcs", FakeResponse::Json(200, "[]"));
+  auto list = w.Run({"vpcs", "--json"});
+  EXPECT_EQ(list.exit_code, 1) << list.Describe();
+  EXPECT_EQ(list.out, Failed("the API's answer holds no record: its body is not a JSON object"));
+
+  // What stays: an empty 204, and a page whose list is empty.
+  w.api.On("DELETE", "/v1/vpcs/v1", FakeResponse::Text(204, ""));
+  EXPECT_EQ(w.Run({"vpc-delete", "v1", "-f"}).exit_code, 0);
+  w.api.Set("GET", "/v1/vpcs", FakeResponse::Json(200, R"({"vpcs":[]})"));
+  auto none = w.Run({"vpcs", "--json"});
+  EXPECT_EQ(none.exit_code, 0) << none.Describe();
+  EXPECT_EQ(none.out, "null");
+}
+
+// A status the operation does not expect, with a body that is no error
+// document, once gave "FAILED" and a blank table.
+TEST(HostileAnswers, AnUnexpectedStatusIsNamed) {
+  const std::pair<int, std::string> cases[] = {{202, R"({"id":"v1","name":"web"})"}, {299, "{}"}};
+  for (const auto& [status, body] : cases) {
+    TestWorld w;
+    w.api.On("GET", "/v1/vpcs/v1", FakeResponse::Json(status, body));
+    auto r = w.Run({"vpc", "v1"});
+    EXPECT_EQ(r.exit_code, 2) << r.Describe();
+    EXPECT_EQ(r.out, "Getting VPC v1 under account Test Account as user user@example.com...\n" +
+                         ErrorTableOf(body, "unexpected_return_value", "", std::to_string(status),
+                                      "http_code", ""));
+  }
+}
+
+// A server that accepts the connection and never answers kept `regions`
+// waiting for ever with the host's time-out 0, its default. (That 0 now
+// means 30 seconds is the regions client's own test; here the host says 1.)
+TEST(HostileAnswers, RegionsGiveUpOnASilentServerWithTheTimeOutMessage) {
+  TestWorld w;
+  FakeResponse silent = FakeResponse::Json(200, R"({"regions":[]})");
+  silent.delay = std::chrono::seconds(60);
+  w.api.On("GET", "/v1/regions", silent);
+  test::RunOptions options;
+  options.env = {{"HALVEX_HTTP_TIMEOUT", "1"}};
+  auto r = w.Run({"regions"}, options);
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.out, "Listing regions under account Test Account as user user@example.com...\n" +
+                       Failed("Timed out trying to connect to Orvane Cloud Corvel."));
+}
+
+// Names, ids and messages chosen by the server could rewrite what the
+// operator sees: clear the screen, move the cursor, set the title, ring.
+TEST(HostileAnswers, ControlCharactersOfTheServerAreShownNotObeyed) {
+  TestWorld w;
+  const std::string hostile_name =
+      "web\x1b[2J\x1b[H\a\r\b\x7f\xc2\x9b"
+      "31m";
+  const std::string shown_name = "web\\x1b[2J\\x1b[H\\a\\r\\b\\x7f\\u009b31m";
+  Json vpc = {{"id", "v1\x1b]0;pwned\a"}, {"name", hostile_name}, {"status", "ok\tdone"}};
+  w.api.On("GET", "/v1/vpcs", FakeResponse::Json(200, Json{{"vpcs", {vpc}}}.dump()));
+  w.api.On("GET", "/v1/vpcs/v1", FakeResponse::Json(200, vpc.dump()));
+  w.api.On(
+      "GET", "/v1/vpcs/v2",
+      FakeResponse::Json(
+          404,
+          R"({"errors":[{"code":"not\u001b[8m_found","message":"gone\u001b[1A\r"}],"trace":"t\u0007"})"));
+
+  auto list = w.Run({"vpcs"});
+  ASSERT_EQ(list.exit_code, 0) << list.Describe();
+  EXPECT_EQ(list.out.find('\x1b'), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("v1\\x1b]0;pwned\\a   " + shown_name), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("ok\\tdone"), std::string::npos) << list.out;
+
+  auto detail = w.Run({"vpc", "v1"});
+  ASSERT_EQ(detail.exit_code, 0) << detail.Describe();
+  EXPECT_EQ(detail.out.find('\x1b'), std::string::npos) << detail.out;
+  EXPECT_NE(detail.out.find(shown_name), std::string::npos) << detail.out;
+
+  auto failed = w.Run({"vpc", "v2"});
+  EXPECT_EQ(failed.exit_code, 2) << failed.Describe();
+  EXPECT_EQ(failed.out,
+            "Getting VPC v2 under account Test Account as user user@example.com...\n" +
+                ErrorTableOf("gone\\x1b[1A\\r", "not\\x1b[8m_found", "", "", "", "t\\a"));
+
+  // --json stays JSON, with its own escapes.
+  auto json = w.Run({"vpc", "v1", "--json"});
+  EXPECT_EQ(json.out.find('\x1b'), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find(R"(web\u001b[2J)"), std::string::npos) << json.out;
+}
+
+// The progress line's names come from the host configuration, which the
+// host fills from the server; the program's own colours stay.
+TEST(HostileAnswers, ProgressLinesShowControlCharactersAndKeepTheOwnColours) {
+  TestWorld w;
+  auto config = w.home.ReadConfig();
+  config["Account"]["Name"] = "Acme\x1b[2K\r";
+  w.home.WriteConfig(config);
+  w.api.On("GET", "/v1/vpcs", FakeResponse::Json(200, R"({"vpcs":[{"id":"v1","name":"web"}]})"));
+  test::RunOptions options;
+  options.env = {{"HALVEX_COLOR", "true"}};
+  auto r = w.Run({"vpcs"}, options);
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  const std::string cyan = "\x1b[1;36m", reset = "\x1b[0m";
+  EXPECT_TRUE(r.out.starts_with("Listing VPCs under account " + cyan + "Acme\\x1b[2K\\r" + reset +
+                                " as user " + cyan + "user@example.com" + reset + "...\n"))
+      << r.out;
+  // The table's own colours: a bold heading line, the first column bold cyan.
+  EXPECT_NE(r.out.find("\x1b[1;39mID" + reset), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(cyan + "v1" + reset), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace corvel::e2e

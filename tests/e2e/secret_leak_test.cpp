@@ -1,0 +1,246 @@
+// Secrets never reach the terminal or the trace: every registered command run
+// with tracing and the debug dump on, over success and failure answers, a
+// token renewal, and a proxy that cannot be reached.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "e2e/network/network_e2e.h"
+#include "platform/base64.h"
+#include "plugin/metadata/catalogue.h"
+
+namespace corvel::e2e {
+namespace {
+
+using test::FakeResponse;
+using test::RecordedRequest;
+
+// Signatures that appear nowhere else: any 8 characters of them in an output
+// is a leak.
+const char kSignature[] = "Qz7vK2pX9mWb4RtY1nLc8HdF3sJg6TaE0uVoZiNq5Ke";
+const char kRenewedSignature[] = "Lw4Rk8Zp2Xn6Bt0Vc9Mq3Hs7Jd1Fg5Yu8Ea2Ni6Ol4";
+const char kRefreshToken[] = "refresh-Vn3Tq8Wm5Xz2";
+const char kRenewedRefreshToken[] = "refresh-Hy7Kp4Rc9Ls1";
+const char kIamClientSecret[] = "iam-client-Ws6Jd2Qb8Fx";
+const char kRegionsClientSecret[] = "regions-client-Pm5Gt1Yh7Cz";
+const char kProxyPassword[] = "proxy-Bv9Nk3Ud6Ea";
+
+std::string Signed(test::TestToken token, const std::string& signature) {
+  std::string built = token.Alg("HS256").Build();
+  return built.substr(0, built.rfind('.') + 1) + signature;
+}
+
+// The operands a command's usage line asks for, with values of the kind the
+// placeholders name; flags and optional parts are left out.
+std::vector<std::string> Operands(std::string_view usage) {
+  std::vector<std::string> words;
+  for (size_t i = 0; i < usage.size();) {
+    size_t end = usage.find(' ', i);
+    if (end == std::string_view::npos) end = usage.size();
+    if (end > i) words.emplace_back(usage.substr(i, end - i));
+    i = end + 1;
+  }
+  std::vector<std::string> out;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (w.starts_with("--") || w.starts_with("(--") || w.starts_with("[") || w == "...") break;
+    if (w.starts_with("(")) {  // "(allow|deny)", or "(KEY | @KEY_FILE)" over several words
+      size_t bar = w.find('|');
+      out.push_back(bar != std::string::npos ? w.substr(1, bar - 1) : "ssh-rsa AAAAB3Nza");
+      while (i < words.size() && !words[i].ends_with(")")) ++i;
+      continue;
+    }
+    if (w.starts_with("<")) {  // "<ip address>"
+      out.push_back("10.0.0.5");
+      while (i < words.size() && !words[i].ends_with(">")) ++i;
+      continue;
+    }
+    if (w == "PORT_SPEED") {
+      out.push_back("1000");
+    } else if (w == "CIDR_BLOCK" || w == "SOURCE" || w == "DEST") {
+      out.push_back("10.0.0.0/24");
+    } else if (w.starts_with("ZONE")) {
+      out.push_back("us-south-1");
+    } else if (w == "REGION_NAME") {
+      out.push_back("us-south");
+    } else {
+      out.push_back("res-" + std::to_string(out.size() + 1));
+    }
+  }
+  return out;
+}
+
+// Every registered command line: its operands, and -f where it asks first.
+std::vector<std::vector<std::string>> EveryCommandLine() {
+  std::vector<std::vector<std::string>> lines;
+  for (const auto& row : plugin::metadata::CommandRows()) {
+    if (!row.registered) continue;
+    std::vector<std::string> line{std::string(row.name)};
+    for (auto& operand : Operands(row.operands)) line.push_back(std::move(operand));
+    for (const auto& flag : plugin::metadata::FlagRows()) {
+      if (flag.command == row.name && flag.names == "force, f") line.push_back("-f");
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// A success answer that every read can take: one record of each list.
+FakeResponse Success(const RecordedRequest& r) {
+  Json item = {{"id", "res-1"},
+               {"name", "res"},
+               {"href", "https://api.example.com/v1/x/res-1"},
+               {"created_at", "2019-01-01T00:00:00Z"},
+               {"status", "available"}};
+  Json body = item;
+  for (const char* list :
+       {"vpcs", "subnets", "public_gateways", "floating_ips", "network_acls", "rules",
+        "security_groups", "network_interfaces", "regions", "zones", "address_prefixes",
+        "instances", "images", "keys", "profiles", "actions", "volume_attachments", "tags"}) {
+    body[list] = Json::array({item});
+  }
+  if (r.method == "DELETE") return FakeResponse::Text(204, "");
+  return FakeResponse::Json(r.method == "POST" || r.method == "PUT" ? 201 : 200, body.dump());
+}
+
+FakeResponse Unauthorized(const RecordedRequest&) {
+  return FakeResponse::Json(
+      401,
+      R"({"errors":[{"code":"not_authorized","message":"The token is not valid"}],"trace":"t-1"})");
+}
+
+struct Secrets {
+  std::vector<std::string> whole;       // none may appear
+  std::vector<std::string> signatures;  // no 8 characters in a row of these may appear
+};
+
+// The leaks of one text: the secrets it holds, by name.
+std::vector<std::string> LeaksIn(const std::string& text, const Secrets& secrets) {
+  std::vector<std::string> found;
+  for (const auto& s : secrets.whole)
+    if (text.find(s) != std::string::npos) found.push_back(s);
+  for (const auto& sig : secrets.signatures) {
+    for (size_t i = 0; i + 8 <= sig.size(); ++i) {
+      if (text.find(sig.substr(i, 8)) != std::string::npos) {
+        found.push_back("part of signature " + sig);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+class SecretLeak : public ::testing::Test {
+ protected:
+  SecretLeak() {
+    access_token = Signed(test::TestToken().Email("ops@example.com").ExpiresIn(3600), kSignature);
+    expired_token = Signed(test::TestToken().Email("ops@example.com").ExpiresIn(-60), kSignature);
+    renewed_token =
+        Signed(test::TestToken().Email("ops@example.com").ExpiresIn(3600), kRenewedSignature);
+    iam.SetTokens(renewed_token, kRenewedRefreshToken);
+    secrets.whole = {access_token,
+                     renewed_token,
+                     kRefreshToken,
+                     kRenewedRefreshToken,
+                     kIamClientSecret,
+                     kRegionsClientSecret,
+                     kProxyPassword,
+                     platform::Base64Encode(std::string("hx:") + kIamClientSecret),
+                     platform::Base64Encode(std::string("corvel:") + kRegionsClientSecret)};
+    secrets.signatures = {kSignature, kRenewedSignature};
+    // The search itself finds what it looks for.
+    EXPECT_EQ(LeaksIn("X-Auth-Token: " + access_token.substr(0, access_token.rfind('.')) + "." +
+                          std::string(kSignature).substr(20, 8),
+                      secrets),
+              std::vector<std::string>{"part of signature " + std::string(kSignature)});
+  }
+
+  // Runs every line, four at a time, each in a home of its own holding
+  // `token`, and fails for each leak in standard output, standard error or
+  // the trace file.
+  void RunAll(const std::vector<std::vector<std::string>>& lines, const std::string& token,
+              std::vector<std::pair<std::string, std::string>> env = {}) {
+    std::atomic<size_t> next{0};
+    std::mutex mu;
+    std::vector<std::string> failures;
+    auto worker = [&] {
+      for (size_t i; (i = next++) < lines.size();) {
+        test::TestHome home;
+        home.WriteConfig(test::TestHome::LoggedInConfig(token, kRefreshToken, iam.endpoint()));
+        const std::string trace = home.dir().Join("trace.log");
+        test::RunOptions o;
+        o.args = lines[i];
+        o.env = home.Env();
+        o.env.insert(o.env.end(), {{"CV_URL", api.host()},
+                                   api.TrustEnv(),
+                                   {"HALVEX_COLOR", "false"},
+                                   {"ORVANECLOUD_TRACE", trace},
+                                   {"CV_DEBUG", "true"},
+                                   {"CORVEL_IAM_CLIENT_SECRET", kIamClientSecret},
+                                   {"CORVEL_REGIONS_CLIENT_SECRET", kRegionsClientSecret}});
+        o.env.insert(o.env.end(), env.begin(), env.end());
+        auto r = test::RunCorvel(o);
+        std::string traced;
+        test::ReadWholeFile(trace, &traced);
+        std::string problems;
+        if (r.exit_code < 0 || r.exit_code > 3) problems += " ended with " + r.Describe();
+        for (const auto& [stream, text] :
+             {std::pair<std::string, const std::string*>{"stdout", &r.out},
+              {"stderr", &r.err},
+              {"trace", &traced}}) {
+          for (const auto& leak : LeaksIn(*text, secrets)) problems += " " + stream + ": " + leak;
+        }
+        if (traced.empty() && r.err.empty()) problems += " nothing was traced";
+        if (!problems.empty()) {
+          std::lock_guard lock(mu);
+          failures.push_back(lines[i][0] + ":" + problems);
+        }
+      }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) workers.emplace_back(worker);
+    for (auto& w : workers) w.join();
+    for (const auto& f : failures) ADD_FAILURE() << f;
+  }
+
+  test::FakeServer api;
+  test::FakeIam iam;
+  std::string access_token, expired_token, renewed_token;
+  Secrets secrets;
+};
+
+TEST_F(SecretLeak, EveryCommandOverSuccessAnswers) {
+  const auto lines = EveryCommandLine();
+  ASSERT_EQ(lines.size(), 88u);
+  api.SetHandler(Success);
+  RunAll(lines, access_token);
+  EXPECT_GT(api.request_count(), 40u) << "most commands reach the API";
+}
+
+// The regions client renews the token on a 401 and sends it again.
+TEST_F(SecretLeak, EveryCommandOverFailureAnswers) {
+  api.SetHandler(Unauthorized);
+  RunAll(EveryCommandLine(), access_token);
+  EXPECT_GT(iam.request_count(), 0u);
+}
+
+TEST_F(SecretLeak, ATokenRenewalBeforeTheCall) {
+  api.SetHandler(Success);
+  RunAll({{"vpcs"}, {"vpc-create", "net-1"}, {"zones", "us-south"}, {"vpc-delete", "v1", "-f"}},
+         expired_token);
+  EXPECT_EQ(iam.request_count(), 4u);
+}
+
+// The proxy fails every request alike: a command of each road will do.
+TEST_F(SecretLeak, AProxyThatCannotBeReached) {
+  RunAll({{"vpcs"}, {"vpc-create", "net-1"}, {"regions"}, {"zone", "us-south", "us-south-1"}},
+         access_token,
+         {{"HTTPS_PROXY", std::string("http://ops:") + kProxyPassword +
+                              "@127.0.0.1:" + std::to_string(test::ClosedPort())}});
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
+}  // namespace
+}  // namespace corvel::e2e
