@@ -10,7 +10,7 @@
 
 #include "api/models/common.h"
 #include "api/models/floating_ip.h"
-#include "api/models/security_group.h"
+#include "api/models/instance_network_interface.h"
 
 namespace corvel::api::models {
 
@@ -71,32 +71,37 @@ struct InstanceVolumeAttachment {
 };
 
 // The three lists below come whole in one answer, without paging links, and
-// their bodies validate nothing.
+// their bodies validate nothing. Each keeps an absent list apart from a
+// present, empty one, so that --json can show which the API sent.
 
 using GetInstancesInstanceIDVolumeAttachmentsOKBodyVolumeAttachments =
     NamedList<InstanceVolumeAttachment>;
 
 // All volume attachments of one instance.
 struct GetInstancesInstanceIDVolumeAttachmentsOKBody {
-  GetInstancesInstanceIDVolumeAttachmentsOKBodyVolumeAttachments VolumeAttachments;
+  MaybeList<InstanceVolumeAttachment> VolumeAttachments;
 
   static constexpr auto kMembers = std::tuple{Member(
       "volume_attachments", &GetInstancesInstanceIDVolumeAttachmentsOKBody::VolumeAttachments)};
 };
 
-// All network interfaces of one instance: the same list as the member
-// interfaces of a security group.
 using GetInstancesInstanceIDNetworkInterfacesOKBodyNetworkInterfaces =
     NamedList<InstanceNetworkInterface>;
-using GetInstancesInstanceIDNetworkInterfacesOKBody =
-    GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBody;
+
+// All network interfaces of one instance.
+struct GetInstancesInstanceIDNetworkInterfacesOKBody {
+  MaybeList<InstanceNetworkInterface> NetworkInterfaces;
+
+  static constexpr auto kMembers = std::tuple{Member(
+      "network_interfaces", &GetInstancesInstanceIDNetworkInterfacesOKBody::NetworkInterfaces)};
+};
 
 using GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBodyFloatingIps =
     NamedList<FloatingIP>;
 
 // The floating IPs bound to one network interface.
 struct GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBody {
-  GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBodyFloatingIps FloatingIps;
+  MaybeList<FloatingIP> FloatingIps;
 
   static constexpr auto kMembers = std::tuple{Member(
       "floating_ips",
