@@ -111,4 +111,7 @@ std::string FormatFloatDefault(double d);
 // means the shortest form that reads back exactly.
 std::string FormatFloat(double d, char verb, int precision);
 
+// `s` with the ASCII letters A-Z in lower case; other bytes unchanged.
+std::string ToLower(std::string_view s);
+
 }  // namespace corvel::platform

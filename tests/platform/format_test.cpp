@@ -149,5 +149,11 @@ TEST(Quote, EscapesLikeTheQVerb) {
   for (const auto& c : cases) EXPECT_EQ(Quote(c.in), c.want) << c.in;
 }
 
+TEST(ToLower, OnlyAsciiLettersChange) {
+  EXPECT_EQ(ToLower("PuBLIC-1_Z"), "public-1_z");
+  EXPECT_EQ(ToLower(""), "");
+  EXPECT_EQ(ToLower("\xC3\x89T\xC3\x89"), "\xC3\x89t\xC3\x89");  // "ÉTÉ": É stays as it is
+}
+
 }  // namespace
 }  // namespace corvel::platform

@@ -1,9 +1,6 @@
 // The volume and snapshot commands.
 #include "plugin/commands/storage/volumes.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "clientlib/clients/storage/volume_client.h"
 #include "platform/format.h"
 #include "plugin/utils/display.h"
@@ -23,12 +20,6 @@ using sdk::terminal::EntityNameColor;
 
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  return text;
-}
-
 // The --auto value: not given when empty, else "yes" or "no" in any letter
 // case. Anything else gives no value and `valid` false.
 struct AutoFlag {
@@ -36,7 +27,7 @@ struct AutoFlag {
   std::optional<bool> value;
 };
 AutoFlag ReadAuto(const Context& c) {
-  const std::string text = Lower(c.String("auto"));
+  const std::string text = platform::ToLower(c.String("auto"));
   if (text.empty()) return {};
   if (text == "yes") return {true, true};
   if (text == "no") return {true, false};
@@ -185,7 +176,7 @@ CommandResult Volumes::Create(const Context& c) {
   if (!auto_delete.valid) return Fail(AutoChoices());
   fields.auto_delete = auto_delete.value.value_or(false);
   fields.encryption_key_crn = c.String("enckey");
-  fields.type = Lower(c.String("type"));
+  fields.type = platform::ToLower(c.String("type"));
   if (fields.type != "boot" && fields.type != "data") {
     return Fail(FlagMessage("%s is required. Valid values are boot, data", "type"));
   }
