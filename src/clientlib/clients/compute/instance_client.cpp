@@ -136,7 +136,7 @@ Result<models::InstanceProfile> InstanceClient::GetProfile(const std::string& na
 
 // ---- Network interfaces ----------------------------------------------------
 
-Result<models::NamedList<models::InstanceNetworkInterface>>
+Result<models::MaybeList<models::InstanceNetworkInterface>>
 InstanceClient::ListInterfacesWithFilter(const std::string& instance_id,
                                          const std::string& resource_group_id,
                                          const std::string& tag) const {
@@ -149,7 +149,7 @@ InstanceClient::ListInterfacesWithFilter(const std::string& instance_id,
   return std::move(answer->NetworkInterfaces);
 }
 
-Result<models::NamedList<models::InstanceNetworkInterface>> InstanceClient::ListInterfaces(
+Result<models::MaybeList<models::InstanceNetworkInterface>> InstanceClient::ListInterfaces(
     const std::string& instance_id) const {
   return ListInterfacesWithFilter(instance_id, "", "");
 }
@@ -207,7 +207,7 @@ Result<models::InstanceNetworkInterface> InstanceClient::UpdateInterface(
 
 // ---- Floating IPs of an interface ------------------------------------------
 
-Result<models::NamedList<models::FloatingIP>> InstanceClient::ListInterfaceFloatingIPs(
+Result<models::MaybeList<models::FloatingIP>> InstanceClient::ListInterfaceFloatingIPs(
     const std::string& instance_id, const std::string& interface_id) const {
   cmp::GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsParams params;
   params.SetInstanceID(instance_id);
@@ -257,7 +257,7 @@ Status InstanceClient::RemoveInterfaceFloatingIP(const std::string& instance_id,
 
 // ---- Volume attachments ----------------------------------------------------
 
-Result<models::NamedList<models::InstanceVolumeAttachment>>
+Result<models::MaybeList<models::InstanceVolumeAttachment>>
 InstanceClient::ListVolAttachmentsWithFilter(const std::string& instance_id,
                                              const std::string& resource_group_id,
                                              const std::string& tag) const {
@@ -270,7 +270,7 @@ InstanceClient::ListVolAttachmentsWithFilter(const std::string& instance_id,
   return std::move(answer->VolumeAttachments);
 }
 
-Result<models::NamedList<models::InstanceVolumeAttachment>> InstanceClient::ListVolAttachments(
+Result<models::MaybeList<models::InstanceVolumeAttachment>> InstanceClient::ListVolAttachments(
     const std::string& instance_id) const {
   return ListVolAttachmentsWithFilter(instance_id, "", "");
 }

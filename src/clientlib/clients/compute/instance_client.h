@@ -59,11 +59,12 @@ class InstanceClient : public ComputeResourceClient {
   // ---- Network interfaces --------------------------------------------------
 
   // Every interface of the instance in one answer (no limit, no start); each
-  // filter only when not empty.
-  platform::Result<api::models::NamedList<api::models::InstanceNetworkInterface>>
+  // filter only when not empty. The three lists of one answer are absent when
+  // the answer leaves them out, and present (perhaps empty) when it holds one.
+  platform::Result<api::models::MaybeList<api::models::InstanceNetworkInterface>>
   ListInterfacesWithFilter(const std::string& instance_id, const std::string& resource_group_id,
                            const std::string& tag) const;
-  platform::Result<api::models::NamedList<api::models::InstanceNetworkInterface>> ListInterfaces(
+  platform::Result<api::models::MaybeList<api::models::InstanceNetworkInterface>> ListInterfaces(
       const std::string& instance_id) const;
   platform::Result<api::models::InstanceNetworkInterface> GetInterface(
       const std::string& instance_id, const std::string& id) const;
@@ -86,7 +87,7 @@ class InstanceClient : public ComputeResourceClient {
   // ---- Floating IPs of an interface ----------------------------------------
 
   // Every floating IP of the interface in one answer; never a tag.
-  platform::Result<api::models::NamedList<api::models::FloatingIP>> ListInterfaceFloatingIPs(
+  platform::Result<api::models::MaybeList<api::models::FloatingIP>> ListInterfaceFloatingIPs(
       const std::string& instance_id, const std::string& interface_id) const;
   platform::Result<api::models::FloatingIP> GetInterfaceFloatingIP(
       const std::string& instance_id, const std::string& interface_id,
@@ -102,10 +103,10 @@ class InstanceClient : public ComputeResourceClient {
 
   // Every attachment of the instance in one answer (no limit, no start);
   // each filter only when not empty.
-  platform::Result<api::models::NamedList<api::models::InstanceVolumeAttachment>>
+  platform::Result<api::models::MaybeList<api::models::InstanceVolumeAttachment>>
   ListVolAttachmentsWithFilter(const std::string& instance_id, const std::string& resource_group_id,
                                const std::string& tag) const;
-  platform::Result<api::models::NamedList<api::models::InstanceVolumeAttachment>>
+  platform::Result<api::models::MaybeList<api::models::InstanceVolumeAttachment>>
   ListVolAttachments(const std::string& instance_id) const;
   platform::Result<api::models::InstanceVolumeAttachment> GetVolAttachment(
       const std::string& instance_id, const std::string& id) const;
