@@ -43,6 +43,65 @@ class Instances : public ComputeHandler {
   // ---- Profiles, initialization values, network interfaces and their
   // floating IPs, volume attachments ------------------------------------------
 
+  // instance_profiles.cpp
+  CommandResult ListProfiles(const Context& command_line);  // instance-profiles
+  CommandResult GetProfile(const Context& command_line);    // instance-profile PROFILE_NAME
+  // instance-initialization-values INSTANCE_ID
+  CommandResult GetInitParms(const Context& command_line);
+
+  // instance_interfaces.cpp
+  // instance-network-interfaces INSTANCE_ID
+  CommandResult ListInterfaces(const Context& command_line);
+  // instance-network-interface INSTANCE_ID NIC_ID
+  CommandResult GetInterface(const Context& command_line);
+  // instance-network-interface-create NIC_NAME INSTANCE_ID SUBNET_ID PORT_SPEED
+  CommandResult CreateInterface(const Context& command_line);
+  // instance-network-interface-update INSTANCE_ID NIC_ID
+  CommandResult InterfaceSet(const Context& command_line);
+  // instance-network-interface-delete INSTANCE_ID NIC_ID
+  CommandResult DeleteInterface(const Context& command_line);
+  // instance-network-interface-floating-ips INSTANCE_ID NIC_ID
+  CommandResult ListInterfaceFloatingIP(const Context& command_line);
+  // instance-network-interface-floating-ip INSTANCE_ID NIC_ID FLOATING_IP
+  CommandResult GetInterfaceFloatingIP(const Context& command_line);
+  // instance-network-interface-floating-ip-add INSTANCE_ID NIC_ID FLOATING_IP
+  CommandResult AddInterfaceFloatingIP(const Context& command_line);
+  // instance-network-interface-floating-ip-remove INSTANCE_ID NIC_ID FLOATING_IP
+  CommandResult RemoveInterfaceFloatingIP(const Context& command_line);
+
+  // instance_volume_attachments.cpp
+  // instance-volume-attachments INSTANCE_ID
+  CommandResult ListVolAttachments(const Context& command_line);
+  // instance-volume-attachment INSTANCE_ID ATTACHMENT_ID
+  CommandResult GetVolAttachment(const Context& command_line);
+  // instance-volume-attachment-create NAME INSTANCE_ID VOLUME_ID
+  CommandResult CreateVolAttachment(const Context& command_line);
+  // instance-volume-attachment-update INSTANCE_ID ATTACHMENT_ID
+  CommandResult VolAttachmentSet(const Context& command_line);
+  // instance-volume-attachment-delete INSTANCE_ID ATTACHMENT_ID
+  CommandResult DeleteVolAttachment(const Context& command_line);
+
+  // The initialization values: the keys, then the password and its key.
+  void printInitParms(const api::models::InstanceInitialization& init);
+  // The interface and floating IP detail views of the network family.
+  void printInterface(const api::models::InstanceNetworkInterface& nic);
+  void printFloatingIP(const api::models::FloatingIP& floating_ip);
+  // The volume attachment detail view.
+  void printVolAttachment(const api::models::InstanceVolumeAttachment& attachment);
+  // A floating IP of an interface shown or added: the instance, interface and
+  // address operands, `progress` (an untranslated message), one call.
+  using InterfaceFloatingIPCall = platform::Result<api::models::FloatingIP> (InstanceClient::*)(
+      const std::string&, const std::string&, const std::string&) const;
+  CommandResult interfaceFloatingIP(const Context& command_line, std::string_view progress,
+                                    InterfaceFloatingIPCall call);
+
+  // The items of a one-answer list that the answer may have left out (none).
+  template <class T>
+  static const api::models::NamedList<T>& Items(const api::models::MaybeList<T>& list) {
+    static const api::models::NamedList<T> kNone;
+    return list ? *list : kNone;
+  }
+
   // ---- Views ---------------------------------------------------------------
   // The instance detail view (instance, instance-create, instance-update).
   void print(const api::models::Instance& instance);
