@@ -13,6 +13,8 @@ namespace corvel::e2e {
 
 class FamilyE2E : public NetworkE2E {
  protected:
+  using Operands = std::vector<std::string>;
+
   struct CheckCase {
     std::vector<std::string> args;
     std::string message;
@@ -51,27 +53,36 @@ class FamilyE2E : public NetworkE2E {
   // The delete of `id` by `command` at `path`: answered no (status 0,
   // "Aborted.", no request), not at all (status 1, the reading error), yes
   // (progress line, request, "OK" and `closing`), and forced (no question).
-  void ExpectDeleteRoad(const std::string& command, const std::string& id,
+  void ExpectDeleteRoad(const std::string& command, const std::string& id, const std::string& path,
+                        const std::string& question, const std::string& progress,
+                        const std::string& closing) {
+    ExpectDeleteRoad(command, Operands{id}, path, question, progress, closing);
+  }
+  // As above for a command of several operands.
+  void ExpectDeleteRoad(const std::string& command, const Operands& operands,
                         const std::string& path, const std::string& question,
                         const std::string& progress, const std::string& closing) {
     api.On("DELETE", path, test::FakeResponse::Text(204, ""));
+    std::vector<std::string> args = {command};
+    args.insert(args.end(), operands.begin(), operands.end());
     const std::string asked = question + "> ";
-    auto no = Run({command, id}, std::string("n\n"));
+    auto no = Run(args, std::string("n\n"));
     EXPECT_EQ(no.exit_code, 0) << no.Describe();
     EXPECT_EQ(no.out, asked + "n\nAborted.\n");
 
-    auto none = Run({command, id});
+    auto none = Run(args);
     EXPECT_EQ(none.exit_code, 1) << none.Describe();
     EXPECT_EQ(none.err, "Could not read from input: EOF\n");
     EXPECT_EQ(api.request_count(), 0u);
 
-    auto yes = Run({command, id}, std::string("y\n"));
+    auto yes = Run(args, std::string("y\n"));
     ASSERT_EQ(yes.exit_code, 0) << yes.Describe();
     EXPECT_EQ(yes.out, asked + "y\n" + Progress(progress) + "OK\n" + closing + "\n");
     ExpectRequest(OnlyRequest(), "DELETE", path);
 
     api.ClearRecords();
-    auto forced = Run({command, "-f", id});
+    args.insert(args.begin() + 1, "-f");
+    auto forced = Run(args);
     ASSERT_EQ(forced.exit_code, 0) << forced.Describe();
     EXPECT_EQ(forced.out, Progress(progress) + "OK\n" + closing + "\n");
     ExpectRequest(OnlyRequest(), "DELETE", path);
