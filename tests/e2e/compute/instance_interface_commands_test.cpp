@@ -322,13 +322,9 @@ TEST_F(InstanceInterfaceCommands, FloatingIPRemoveAnsweredNoYesAndNotAtAll) {
 // The progress line colours the floating IP; the closing message does not.
 TEST_F(InstanceInterfaceCommands, RemoveColoursTheAddressInItsProgressLineOnly) {
   api.On("DELETE", kNics + "/nic-1/floating_ips/169.1.2.3", test::FakeResponse::Text(204, ""));
-  test::RunOptions o;
-  o.args = {"instance-network-interface-floating-ip-remove", "-f", "i-1", "nic-1", "169.1.2.3"};
-  o.env = home.Env();
-  o.env.push_back({"CV_URL", api.host()});
-  o.env.push_back(api.TrustEnv());
-  o.env.push_back({"HALVEX_COLOR", "true"});
-  auto r = test::RunCorvel(o);
+  colours = true;
+  auto r =
+      Run({"instance-network-interface-floating-ip-remove", "-f", "i-1", "nic-1", "169.1.2.3"});
   ASSERT_EQ(r.exit_code, 0) << r.Describe();
   const std::string cyan = "\x1b[1;36m", reset = "\x1b[0m";
   EXPECT_NE(r.out.find("Deleting floatingip " + cyan + "169.1.2.3" + reset + " from instance " +

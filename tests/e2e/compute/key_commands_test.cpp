@@ -186,6 +186,18 @@ TEST_F(KeyCommands, DeleteAnsweredNoYesAndNotAtAll) {
   EXPECT_EQ(forced.out, Progress("Deleting key key-1") + "OK\nKey key-1 is deleted.\n");
 }
 
+// Unlike the other progress lines, the deletion's leaves the key id plain.
+TEST_F(KeyCommands, DeleteLeavesTheKeyIdUncolouredInItsProgressLine) {
+  api.On("DELETE", "/v1/keys/key-1", test::FakeResponse::Text(204, ""));
+  colours = true;
+  auto r = Run({"key-delete", "-f", "key-1"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  const std::string cyan = "\x1b[1;36m", reset = "\x1b[0m";
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Deleting key key-1 under account " + cyan +
+                                                   "Test Account" + reset + " as user " + cyan +
+                                                   "ops@example.com" + reset + "...");
+}
+
 TEST_F(KeyCommands, OperandAndFlagChecksFailBeforeAnyLogin) {
   const std::string content = "key name and content are required";
   ExpectChecksFail({

@@ -92,7 +92,7 @@ class NetworkE2E : public ::testing::Test {
     o.env = home.Env();
     o.env.push_back({"CV_URL", api.host()});
     o.env.push_back(api.TrustEnv());
-    o.env.push_back({"HALVEX_COLOR", "false"});
+    o.env.push_back({"HALVEX_COLOR", colours ? "true" : "false"});
     o.stdin_data = std::move(stdin_data);
     return test::RunCorvel(o);
   }
@@ -121,6 +121,8 @@ class NetworkE2E : public ::testing::Test {
   test::FakeServer api;
   test::TestHome home;
   std::string token = test::TestToken().Email("ops@example.com").ExpiresIn(3600).Build();
+  // Runs with the terminal's colours on.
+  bool colours = false;
 };
 
 }  // namespace corvel::e2e
