@@ -76,11 +76,19 @@ using Bytes = std::vector<std::uint8_t>;
 // Any JSON value, held as read (numbers keep their text).
 using AnyValue = std::optional<JsonValue>;
 
-// A list type of its own whose items are each absent or one record.
+// A list type of its own whose items are each absent or one record. It tells
+// no list (a missing key or null) from an empty one ([]), as the API does:
+// written on its own, the first is null and the second []. Inside a record
+// both are left out.
 template <class T>
 struct NamedList : std::vector<std::optional<T>> {
   using Item = T;
   using std::vector<std::optional<T>>::vector;
+
+  // Set when the list was read from a JSON array, even an empty one.
+  bool read_from_array = false;
+  // No list at all: empty and not read from an array.
+  bool IsNull() const { return this->empty() && !read_from_array; }
 };
 
 // The generation code of a resource: "gt" or "gc".
@@ -252,6 +260,15 @@ JsonValue WriteRecord(const R& r);
 template <class R>
 platform::Status ReadRecord(const JsonValue& v, R& r);
 
+// A list as one JSON array, each item written by ToJson.
+template <class List>
+JsonValue WriteItems(const List& list) {
+  std::vector<JsonValue> items;
+  items.reserve(list.size());
+  for (const auto& item : list) items.push_back(ToJson(item));
+  return JsonValue::Array(std::move(items));
+}
+
 }  // namespace detail
 
 // Writes any record, named list or member value as a JSON value.
@@ -271,18 +288,15 @@ JsonValue ToJson(const T& v) {
     return detail::WriteBytes(v);
   } else if constexpr (std::same_as<T, JsonValue>) {
     return v;
+  } else if constexpr (detail::IsOptionalNamedList<T>::value) {
+    // A present list is an array, even an empty one made in code.
+    return v.has_value() ? detail::WriteItems(*v) : JsonValue();
   } else if constexpr (detail::IsOptional<T>::value) {
     return v.has_value() ? ToJson(*v) : JsonValue();
   } else if constexpr (detail::IsNamedList<T>::value) {
-    std::vector<JsonValue> items;
-    items.reserve(v.size());
-    for (const auto& item : v) items.push_back(ToJson(item));
-    return JsonValue::Array(std::move(items));
+    return v.IsNull() ? JsonValue() : detail::WriteItems(v);
   } else if constexpr (std::same_as<T, std::vector<std::string>>) {
-    std::vector<JsonValue> items;
-    items.reserve(v.size());
-    for (const auto& s : v) items.push_back(JsonValue::String(s));
-    return JsonValue::Array(std::move(items));
+    return detail::WriteItems(v);
   } else {
     static_assert(Record<T>, "not a record or member kind");
     return detail::WriteRecord(v);
@@ -343,11 +357,12 @@ platform::Status FromJson(const JsonValue& v, T& out, std::string_view key) {
     return s;
   } else if constexpr (std::same_as<T, std::vector<std::string>> || detail::IsNamedList<T>::value) {
     if (v.is_null()) {
-      out.clear();
+      out = T{};
       return {};
     }
     if (!v.is_array()) return detail::WrongKind(v, "list", key);
     T fresh;
+    if constexpr (detail::IsNamedList<T>::value) fresh.read_from_array = true;
     fresh.resize(v.items().size());
     Status first;
     for (size_t i = 0; i < v.items().size(); ++i) {
