@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "models/generation.h"
 #include "models/record_codecs.h"
+#include "platform/validation.h"
 
 namespace corvel::client::models {
 
 namespace record = sdk::models::record;
+using platform::validation::Formats;
+using platform::validation::ValidationResult;
 
 // A list that may be absent (null) or empty; each item may be null.
 template <class T>
@@ -79,5 +83,18 @@ record::Members<Quarnerror> MembersOf(const Quarnerror*);
 // The record written with its field names and values on one line, for error
 // texts: {Errors:[{Code:not_found Message:...}] Trace:...}.
 std::string Describe(const Quarnerror& error);
+
+// The checks of each record, field by field in field order; a field's steps
+// stop at the first that fails. No failure: none; else one composite failure
+// holding at most one failure per field. A nested record's failure and a
+// list's first failing item's failure stand as the field's failure unchanged.
+ValidationResult Validate(const Region& region, const Formats& formats = {});
+ValidationResult Validate(const GetRegionsOKBody& body, const Formats& formats = {});
+ValidationResult Validate(const ZoneRegion& region, const Formats& formats = {});
+ValidationResult Validate(const Zone& zone, const Formats& formats = {});
+ValidationResult Validate(const GetRegionsRegionNameZonesOKBody& body, const Formats& formats = {});
+ValidationResult Validate(const QuarnerrorErrorsItemsTarget& target, const Formats& formats = {});
+ValidationResult Validate(const QuarnerrorErrorsItems& item, const Formats& formats = {});
+ValidationResult Validate(const Quarnerror& error, const Formats& formats = {});
 
 }  // namespace corvel::client::models

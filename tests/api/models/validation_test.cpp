@@ -6,27 +6,12 @@
 #include <vector>
 
 #include "api/models/models.h"
+#include "support/validation_summary.h"
 
 namespace corvel::api::models {
 namespace {
 
-// A failure in short: "none", "<code> <name>: <message>", or a composite as
-// "{...}" around its failures joined by " | ".
-std::string Summary(const ValidationResult& r);
-std::string Summary(const ValidationError& e) {
-  if (!e.IsComposite()) {
-    EXPECT_EQ(e.in, "body");
-    return std::to_string(e.code) + " " + e.name + ":" + e.message;
-  }
-  EXPECT_EQ(e.message, "validation failure list");
-  std::string s = "{";
-  for (size_t i = 0; i < e.failures.size(); ++i) {
-    if (i > 0) s += " | ";
-    s += Summary(e.failures[i]);
-  }
-  return s + "}";
-}
-std::string Summary(const ValidationResult& r) { return r ? Summary(*r) : "none"; }
+using test::Summary;
 
 // Bounds, multiples and a 32-bit enumeration, as the compute records use them.
 struct Sized {
