@@ -1,20 +1,14 @@
 // The generation code of a resource, as the regions client's records know it.
 #pragma once
 
-#include <string>
-#include <utility>
-
+#include "platform/record.h"
 #include "platform/validation.h"
 
 namespace corvel::client::models {
 
 // A text whose allowed values are "gt" and "gc".
-struct Generation {
-  std::string value;
-
-  Generation() = default;
-  explicit Generation(std::string v) : value(std::move(v)) {}
-  friend bool operator==(const Generation&, const Generation&) = default;
+struct Generation : platform::record::EnumText {
+  using EnumText::EnumText;
 };
 
 // The value must be one of the generation table's values, exactly; tested

@@ -80,7 +80,7 @@ Status DecodeBody(const std::string& body, T& record) {
   if (body.empty()) return {};
   auto value = platform::json::Parse(body);
   if (!value) return value.error();
-  return sdk::models::record::FromJson(record, *value);
+  return platform::record::FromJson(*value, record);
 }
 
 template <class OK>
