@@ -228,6 +228,11 @@ TEST(AddressPrefixHandlers, ListWritesThePrefixesOnlyWithJson) {
   auto requests = api.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].target, "/v1/vpcs/v1/address_prefixes");
+  // The list as the answer held it: an empty one, or none at all.
+  api.SetDefault(test::FakeResponse::Json(200, R"({"address_prefixes":[]})"));
+  EXPECT_EQ(RunUnregistered("vpc-address-prefixes", {"v1", "--json"}, status, context), "[]");
+  api.SetDefault(test::FakeResponse::Json(200, "{}"));
+  EXPECT_EQ(RunUnregistered("vpc-address-prefixes", {"v1", "--json"}, status, context), "null");
   unsetenv("CV_URL");
   unsetenv("SSL_CERT_FILE");
 }
