@@ -64,6 +64,8 @@ struct Generation : platform::record::EnumText {
 // empty name (not a composite).
 ValidationResult Validate(const Generation& g, const Formats& formats = {});
 
+}  // namespace corvel::api::models
+
 // Compiling the engine for a record is the heavy part of every file that
 // writes, reads or validates it, so each record header lists its records once
 // and has them compiled once, in its own source file:
@@ -73,15 +75,13 @@ ValidationResult Validate(const Generation& g, const Formats& formats = {});
 //   CORVEL_VPC_RECORDS(CORVEL_RECORD_INSTANCE)     // vpc.cpp: compiled here
 //
 // A record left out of its header's list works all the same; it is then
-// compiled in every file that uses it. Both are used inside this namespace.
-#define CORVEL_RECORD_EXTERN(R)                                                        \
-  extern template JsonValue platform::record::ToJson<R>(const R&);                     \
-  extern template platform::Status platform::record::FromJson<R>(const JsonValue&, R&, \
-                                                                 std::string_view);    \
-  extern template ValidationResult platform::record::Validate<R>(const R&, const Formats&);
-#define CORVEL_RECORD_INSTANCE(R)                                                                  \
-  template JsonValue platform::record::ToJson<R>(const R&);                                        \
-  template platform::Status platform::record::FromJson<R>(const JsonValue&, R&, std::string_view); \
-  template ValidationResult platform::record::Validate<R>(const R&, const Formats&);
-
-}  // namespace corvel::api::models
+// compiled in every file that uses it. Both are used outside any namespace,
+// after the records' own namespace is closed.
+#define CORVEL_RECORD_ENGINE(KIND, R)                                                        \
+  KIND corvel::platform::record::JsonValue corvel::platform::record::ToJson<R>(const R&);    \
+  KIND corvel::platform::Status corvel::platform::record::FromJson<R>(                       \
+      const corvel::platform::record::JsonValue&, R&, std::string_view);                     \
+  KIND corvel::platform::validation::ValidationResult corvel::platform::record::Validate<R>( \
+      const R&, const corvel::platform::validation::Formats&);
+#define CORVEL_RECORD_EXTERN(R) CORVEL_RECORD_ENGINE(extern template, corvel::api::models::R)
+#define CORVEL_RECORD_INSTANCE(R) CORVEL_RECORD_ENGINE(template, corvel::api::models::R)

@@ -94,7 +94,7 @@ Status DecodeRecord(const std::string& body, T& record) {
   if (!value->is_object()) {
     return Error("the API's answer holds no record: its body is not a JSON object");
   }
-  return sdk::models::record::FromJson(record, *value);
+  return platform::record::FromJson(*value, record);
 }
 
 template <class OK>
