@@ -272,12 +272,32 @@ class FamilyHandler : public Handler {
   // with `shown` only when it holds for the record.
   template <class T>
   void PrintDetail(const T& record, std::span<const Column<T>> rows) {
-    const Headings& h = Family::Table();
     auto table = DetailTable();
-    for (const auto& r : rows) {
-      if (!r.shown || r.shown(record)) table->Add({h.*(r.heading), r.cell(record)});
-    }
+    AddRows<T>(*table, record, rows);
     table->Print();
+  }
+
+  // Adds the rows of a detail table (as PrintDetail) to `table`, for views
+  // that add further rows of their own.
+  template <class T>
+  static void AddRows(sdk::terminal::Table& table, const T& record,
+                      std::span<const Column<T>> rows) {
+    const Headings& h = Family::Table();
+    for (const auto& r : rows) {
+      if (!r.shown || r.shown(record)) table.Add({h.*(r.heading), r.cell(record)});
+    }
+  }
+
+  // Adds a list under one label to `table`: the label on its first row, empty
+  // labels on the rows after.
+  template <class Values, class Text>
+  static void AddListRows(sdk::terminal::Table& table, const std::string& label,
+                          const Values& values, Text&& text) {
+    bool first = true;
+    for (const auto& value : values) {
+      table.Add({first ? label : std::string(), text(value)});
+      first = false;
+    }
   }
 
   // The paging loop and its output: every record as one JSON array with
