@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "e2e/network/network_e2e.h"
-#include "plugin/commands/in_process.h"
+#include "plugin/commands/handler_fixture.h"
 
 namespace corvel::plugin::commands::storage {
 namespace {
@@ -107,67 +107,7 @@ std::string SnapshotDetail(const std::string& id, const std::string& name) {
                    {"Tags", "nightly"}});
 }
 
-class VolumeHandlers : public ::testing::Test {
- protected:
-  test::RunResult Run(std::vector<std::string> args,
-                      std::optional<std::string> input = std::nullopt) {
-    return w.Run(std::move(args), std::move(input));
-  }
-
-  static std::string Progress(const std::string& head) {
-    return head + " under account Test Account as user ops@example.com...\n";
-  }
-
-  // The requests the fake got since the last look, then forgets them.
-  std::vector<test::RecordedRequest> Requests() {
-    auto all = w.api.requests();
-    w.api.ClearRecords();
-    return all;
-  }
-
-  // The one request since the last look: method, raw target, token and body
-  // (a JSON body goes out compact, followed by one line feed).
-  void ExpectOnlyRequest(const std::string& method, const std::string& target,
-                         const std::string& json_body = "") {
-    auto all = Requests();
-    ASSERT_EQ(all.size(), 1u) << method << " " << target;
-    EXPECT_EQ(all[0].method, method);
-    EXPECT_EQ(all[0].target, target);
-    EXPECT_EQ(all[0].Header("X-Auth-Token"), w.token);
-    EXPECT_EQ(all[0].body, json_body.empty() ? "" : json_body + "\n");
-  }
-
-  // The delete road of `args` (without -f) at `path`: answered no (status 0,
-  // "Aborted.", no request), not at all (status 1, the reading error), yes
-  // and forced (progress, request, "OK" and `closing`).
-  void ExpectDeleteRoad(const std::vector<std::string>& args, const std::string& path,
-                        const std::string& question, const std::string& progress,
-                        const std::string& closing) {
-    w.api.On("DELETE", path, FakeResponse::Text(204, ""));
-    const std::string asked = question + "> ";
-    auto no = Run(args, "n\n");
-    EXPECT_EQ(no.exit_code, 0) << no.Describe();
-    EXPECT_EQ(no.out, asked + "n\nAborted.\n");
-    auto none = Run(args);
-    EXPECT_EQ(none.exit_code, 1) << none.Describe();
-    EXPECT_EQ(none.err, "Could not read from input: EOF\n");
-    EXPECT_TRUE(Requests().empty());
-
-    auto yes = Run(args, "Y\n");
-    EXPECT_EQ(yes.exit_code, 0) << yes.Describe();
-    EXPECT_EQ(yes.out, asked + "Y\n" + Progress(progress) + "OK\n" + closing + "\n");
-    ExpectOnlyRequest("DELETE", path);
-
-    std::vector<std::string> forced = args;
-    forced.insert(forced.begin() + 1, "-f");
-    auto f = Run(forced);
-    EXPECT_EQ(f.exit_code, 0) << f.Describe();
-    EXPECT_EQ(f.out, Progress(progress) + "OK\n" + closing + "\n");
-    ExpectOnlyRequest("DELETE", path);
-  }
-
-  test::InProcessWorld w;
-};
+using VolumeHandlers = test::InProcessHandlers;
 
 TEST_F(VolumeHandlers, VolumesPrintsTheOneAnswerItGets) {
   Json page = {{"limit", 50},
