@@ -336,11 +336,20 @@ class FamilyHandler : public Handler {
   CommandResult ListAnswer(const Context& command_line,
                            const platform::Result<api::models::NamedList<T>>& records,
                            std::span<const Column<T>> columns) {
+    return ShowList<T>(command_line, records,
+                       [&](const api::models::NamedList<T>& list) { PrintList<T>(list, columns); });
+  }
+
+  // As ListAnswer, the table printed by `print` (a printer of another family).
+  template <class T, class Printer>
+  CommandResult ShowList(const Context& command_line,
+                         const platform::Result<api::models::NamedList<T>>& records,
+                         Printer&& print) {
     if (!records) return FailGot(records.error());
     if (command_line.Bool("json")) {
       utils::WriteJSONValue(api::models::ToJson(*records), ui);
     } else {
-      PrintList<T>(*records, columns);
+      print(*records);
     }
     return std::nullopt;
   }
