@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "api/models/compute_common.h"
@@ -44,7 +43,7 @@ struct Instance {
   std::optional<ResourceReference> Vpc;
   std::optional<InstanceZone> Zone;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("boot_volume_attachment", &Instance::BootVolumeAttachment, NotValidated{}),
       Member("cpu", &Instance::CPU),
       Member("created_at", &Instance::CreatedAt),
@@ -81,10 +80,20 @@ struct GetInstancesOKBody : PageLinks {
   MaybeList<Instance> Servers;
 
   static constexpr auto kMembers =
-      std::tuple{kPageFirst, Member("instances", &GetInstancesOKBody::Instances), kPageLimit,
+      MemberList{kPageFirst, Member("instances", &GetInstancesOKBody::Instances), kPageLimit,
                  kPageNext,  Member("servers", &GetInstancesOKBody::Servers),     kPageTotalCount};
 };
 
 using GetInstancesIDTagsOKBody = TagsBody;
+
+// The records of this file, compiled once, in instance.cpp.
+// clang-format off
+#define CORVEL_INSTANCE_RECORDS(X) \
+  X(InstanceCPU)                   \
+  X(InstanceGpu)                   \
+  X(Instance)                      \
+  X(GetInstancesOKBody)
+// clang-format on
+CORVEL_INSTANCE_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models

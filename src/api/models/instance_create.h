@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "api/models/instance_bodies.h"
@@ -35,7 +34,7 @@ struct AttachedVolume {
   std::string Type;
 
   static constexpr auto kMembers =
-      std::tuple{Member("auto_delete", &AttachedVolume::AutoDelete),
+      MemberList{Member("auto_delete", &AttachedVolume::AutoDelete),
                  Member("billing_term", &AttachedVolume::BillingTerm, OneOf{kBillingTerm}),
                  Member("capacity", &AttachedVolume::Capacity, Minimum{10}, Maximum{64000}),
                  Member("crn", &AttachedVolume::Crn),
@@ -86,7 +85,7 @@ struct PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIpsItems {
   std::optional<IDReference> ResourceGroup;
   std::vector<std::string> Tags;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("address", &PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIpsItems::Address),
       Member("crn", &PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIpsItems::Crn),
       Member("name", &PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIpsItems::Name,
@@ -105,10 +104,10 @@ using PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIps =
 struct PostInstancesParamsBodyPrimaryNetworkInterface : NetworkInterfaceBody {
   PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIps FloatingIps;
 
-  static constexpr auto kMembers = std::tuple_cat(
-      std::tuple{
-          Member("floating_ips", &PostInstancesParamsBodyPrimaryNetworkInterface::FloatingIps)},
-      NetworkInterfaceBody::kMembers);
+  static constexpr auto kMembers =
+      Join(MemberList{Member("floating_ips",
+                             &PostInstancesParamsBodyPrimaryNetworkInterface::FloatingIps)},
+           NetworkInterfaceBody::kMembers);
 };
 
 using PostInstancesParamsBodyPrimaryNetworkInterfaceResourceGroup = IDReference;
@@ -156,7 +155,7 @@ struct PostInstancesParamsBody {
   std::optional<PostInstancesParamsBodyVpc> Vpc;
   std::optional<NameReference> Zone;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("boot_volume_attachment", &PostInstancesParamsBody::BootVolumeAttachment),
       Member("flavor", &PostInstancesParamsBody::Flavor),
       Member("generation", &PostInstancesParamsBody::Generation),
@@ -174,5 +173,18 @@ struct PostInstancesParamsBody {
       Member("vpc", &PostInstancesParamsBody::Vpc),
       Member("zone", &PostInstancesParamsBody::Zone)};
 };
+
+// The records of this file, compiled once, in instance_create.cpp.
+// clang-format off
+#define CORVEL_INSTANCE_CREATE_RECORDS(X)                           \
+  X(PostInstancesParamsBodyBootVolumeAttachmentVolume)              \
+  X(PostInstancesParamsBodyBootVolumeAttachment)                    \
+  X(PostInstancesParamsBodyVolumeAttachmentsItemsVolume)            \
+  X(PostInstancesParamsBodyVolumeAttachmentsItems)                  \
+  X(PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIpsItems) \
+  X(PostInstancesParamsBodyPrimaryNetworkInterface)                 \
+  X(PostInstancesParamsBody)
+// clang-format on
+CORVEL_INSTANCE_CREATE_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models

@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "api/models/common.h"
@@ -25,7 +24,7 @@ struct InstanceAction {
   std::string Type;
 
   static constexpr auto kMembers =
-      std::tuple{Member("completed_at", &InstanceAction::CompletedAt),
+      MemberList{Member("completed_at", &InstanceAction::CompletedAt),
                  Member("created_at", &InstanceAction::CreatedAt),
                  Member("href", &InstanceAction::Href, Pattern{kUrlPattern}),
                  Member("id", &InstanceAction::ID),
@@ -42,7 +41,7 @@ struct GetInstancesInstanceIDActionsOKBody : PageLinks {
   GetInstancesInstanceIDActionsOKBodyActions Actions;
 
   static constexpr auto kMembers =
-      std::tuple{Member("actions", &GetInstancesInstanceIDActionsOKBody::Actions), kPageFirst,
+      MemberList{Member("actions", &GetInstancesInstanceIDActionsOKBody::Actions), kPageFirst,
                  kPageLimit, kPageNext, kPageTotalCount};
 };
 
@@ -58,7 +57,7 @@ struct InstanceVolumeAttachment {
   std::vector<std::string> Tags;
   std::optional<ResourceReference> Volume;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("created_at", &InstanceVolumeAttachment::CreatedAt),
       Member("crn", &InstanceVolumeAttachment::Crn),
       Member("href", &InstanceVolumeAttachment::Href, Pattern{kUrlPattern}),
@@ -80,7 +79,7 @@ using GetInstancesInstanceIDVolumeAttachmentsOKBodyVolumeAttachments =
 struct GetInstancesInstanceIDVolumeAttachmentsOKBody {
   GetInstancesInstanceIDVolumeAttachmentsOKBodyVolumeAttachments VolumeAttachments;
 
-  static constexpr auto kMembers = std::tuple{Member(
+  static constexpr auto kMembers = MemberList{Member(
       "volume_attachments", &GetInstancesInstanceIDVolumeAttachmentsOKBody::VolumeAttachments)};
 };
 
@@ -98,12 +97,23 @@ using GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBody
 struct GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBody {
   GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBodyFloatingIps FloatingIps;
 
-  static constexpr auto kMembers = std::tuple{Member(
+  static constexpr auto kMembers = MemberList{Member(
       "floating_ips",
       &GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBody::FloatingIps)};
 };
 
 using GetInstancesInstanceIDNetworkInterfacesIDTagsOKBody = TagsBody;
 using GetInstancesInstanceIDVolumeAttachmentsIDTagsOKBody = TagsBody;
+
+// The records of this file, compiled once, in instance_subresources.cpp.
+// clang-format off
+#define CORVEL_INSTANCE_SUBRESOURCES_RECORDS(X)    \
+  X(InstanceAction)                                \
+  X(GetInstancesInstanceIDActionsOKBody)           \
+  X(InstanceVolumeAttachment)                      \
+  X(GetInstancesInstanceIDVolumeAttachmentsOKBody) \
+  X(GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBody)
+// clang-format on
+CORVEL_INSTANCE_SUBRESOURCES_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
