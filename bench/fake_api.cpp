@@ -6,9 +6,14 @@
 //
 // Prints one line once it listens:
 //   READY host=127.0.0.1:<port> ca=<CA file> token=<access token>
-// GET /_stats answers {"connections":C,"requests":R} (that request included).
+// GET /_stats answers {"connections":C,"requests":R,"pages":P,"page_bytes":B,
+// "page_gzip_bytes":G} (that request included): the list pages served, the
+// body bytes sent for them, and what gzip makes of those pages. A list page is
+// sent gzip-compressed (Content-Encoding: gzip) when the request accepts it.
 #include <signal.h>
+#include <zlib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -96,12 +101,29 @@ Json Subnet(int i, const std::string& base, int vpcs) {
   return s;
 }
 
+// The gzip form of `text`, at the compression level an nginx server uses by
+// default (1).
+std::string Gzip(const std::string& text) {
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+  std::string out(deflateBound(&z, text.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) std::abort();
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
 // One collection served in pages of 50, each page made once up front.
 struct Collection {
   std::string path;  // "/v1/vpcs"
   std::string key;   // "vpcs"
   std::vector<Json> records;
   std::vector<std::string> pages;        // page bodies in order
+  std::vector<std::string> gzipped;      // the same, gzip-compressed
   std::map<std::string, size_t> starts;  // start value -> page number
   std::map<std::string, size_t> by_id;
 
@@ -121,6 +143,7 @@ struct Collection {
         starts[start] = pages.size() + 1;
       }
       pages.push_back(page.dump());
+      gzipped.push_back(Gzip(pages.back()));
       if (count == 0) break;
     }
   }
@@ -166,29 +189,44 @@ int main(int argc, char** argv) {
   auto server = std::make_unique<corvel::test::FakeServer>(certificates);
   const std::string base = server->url();
 
-  Collection vpcs{"/v1/vpcs", "vpcs", {}, {}, {}, {}};
+  Collection vpcs{"/v1/vpcs", "vpcs", {}, {}, {}, {}, {}};
   for (int i = 0; i < vpc_count; ++i) vpcs.records.push_back(Vpc(i, base));
   vpcs.Build(base);
-  Collection subnets{"/v1/subnets", "subnets", {}, {}, {}, {}};
+  Collection subnets{"/v1/subnets", "subnets", {}, {}, {}, {}, {}};
   for (int i = 0; i < subnet_count; ++i) subnets.records.push_back(Subnet(i, base, vpc_count));
   subnets.Build(base);
   std::mutex created_mutex;
   int created = 0;
+  std::atomic<long long> pages_served{0}, page_bytes{0}, page_gzip_bytes{0};
+  // One list page: compressed when the request accepts gzip.
+  auto page_answer = [&](const RecordedRequest& r, const Collection& c, size_t n) {
+    const bool gzip = r.Header("Accept-Encoding").find("gzip") != std::string::npos;
+    FakeResponse answer = FakeResponse::Json(200, gzip ? c.gzipped[n] : c.pages[n]);
+    if (gzip) answer.headers.push_back({"Content-Encoding", "gzip"});
+    ++pages_served;
+    page_bytes += static_cast<long long>(answer.body.size());
+    page_gzip_bytes += static_cast<long long>(c.gzipped[n].size());
+    return answer;
+  };
 
   auto* s = server.get();
   server->SetHandler([&, s](const RecordedRequest& r) -> std::optional<FakeResponse> {
     if (r.path == "/_stats") {
-      return FakeResponse::Json(
-          200, Json{{"connections", s->connections()}, {"requests", s->request_count()}}.dump());
+      return FakeResponse::Json(200, Json{{"connections", s->connections()},
+                                          {"requests", s->request_count()},
+                                          {"pages", pages_served.load()},
+                                          {"page_bytes", page_bytes.load()},
+                                          {"page_gzip_bytes", page_gzip_bytes.load()}}
+                                         .dump());
     }
     for (Collection* c : {&vpcs, &subnets}) {
       if (r.method == "GET" && r.path == c->path) {
         const std::string start = QueryValue(r, "start");
-        if (start.empty()) return FakeResponse::Json(200, c->pages[0]);
+        if (start.empty()) return page_answer(r, *c, 0);
         auto page = c->starts.find(start);
         if (page == c->starts.end())
           return FakeResponse::Json(400, ErrorDocument("bad_start", "Unknown start value"));
-        return FakeResponse::Json(200, c->pages[page->second]);
+        return page_answer(r, *c, page->second);
       }
       if (r.method == "GET" && r.path.rfind(c->path + "/", 0) == 0) {
         auto found = c->by_id.find(r.path.substr(c->path.size() + 1));

@@ -1,5 +1,6 @@
 # Shared by scripts/demo and bench/run (sourced, not run): installs the Debian
 # packages that are missing and builds the release programs they need.
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/jobs.sh"
 
 # Packages of the build (as scripts/test installs them) and of the benchmarks.
 corvel_packages=(g++ cmake make pkg-config libcurl4-openssl-dev nlohmann-json3-dev libre2-dev
@@ -27,7 +28,7 @@ corvel_build_release() {
   shift
   mkdir -p "$dir"
   if ! { cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCORVEL_SANITIZE=OFF -DCORVEL_BENCH=ON &&
-    cmake --build "$dir" -j "$(nproc)" --target "$@"; } >"$dir/build.log" 2>&1; then
+    cmake --build "$dir" -j "$(corvel_build_jobs)" --target "$@"; } >"$dir/build.log" 2>&1; then
     tail -n 40 "$dir/build.log" >&2
     echo "the build failed; the whole output is in $dir/build.log" >&2
     return 1

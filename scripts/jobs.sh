@@ -17,9 +17,9 @@ corvel_jobs() {
   echo $((cores < by_memory ? cores : by_memory))
 }
 
-# Compiling one unit of the sanitizer build stays under 1 GB; linking a test
-# program with its debug information takes about as much.
-corvel_build_jobs() { corvel_jobs 1280; }
+# Compiling one unit of the sanitizer build stays under 1 GB (bench/build_weight
+# measures them); linking a program takes less.
+corvel_build_jobs() { corvel_jobs 1024; }
 
 # A test program under the sanitizers, with the plug-in it starts and the
 # loopback fakes beside it.

@@ -56,14 +56,15 @@ int main(int argc, char** argv) {
     }
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto gz = Gzip(data);
-    src << "const unsigned char d" << names.size() << "[] = {";
+    src << "constexpr unsigned char d" << names.size() << "[] = {";
     for (size_t k = 0; k < gz.size(); ++k) {
       src << (k % 20 == 0 ? "\n  " : "") << static_cast<unsigned>(gz[k]) << ",";
     }
     src << "\n};\n";
     names.push_back(BaseName(argv[i]));
   }
-  src << "const corvel::platform::EmbeddedFile files[] = {\n";
+  // constexpr: the table is laid out by the compiler, with no start-up code.
+  src << "constexpr corvel::platform::EmbeddedFile files[] = {\n";
   for (size_t k = 0; k < names.size(); ++k) {
     src << "  {\"" << names[k] << "\", {d" << k << ", sizeof d" << k << "}},\n";
   }

@@ -165,6 +165,12 @@ Error SyntaxError(std::string_view text, std::size_t position) {
                kSyntaxError);
 }
 
+// A byte AppendQuoted writes as it is: ASCII other than the controls, the
+// quote, the backslash and the HTML-special "<>&".
+bool IsPlainByte(unsigned char c) {
+  return c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
+}
+
 void AppendHex4(std::string& out, unsigned v) {
   static const char kHex[] = "0123456789abcdef";
   out += "\\u";
@@ -362,6 +368,14 @@ std::string Write(const Value& v, int indent) {
 void AppendQuoted(std::string& out, std::string_view s) {
   out += '"';
   for (std::size_t i = 0; i < s.size();) {
+    // A run of bytes written as they are goes out in one piece.
+    std::size_t plain = i;
+    while (plain < s.size() && IsPlainByte(static_cast<unsigned char>(s[plain]))) ++plain;
+    if (plain > i) {
+      out.append(s.data() + i, plain - i);
+      i = plain;
+      continue;
+    }
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       // Quote and backslash escaped by a backslash, three controls by a

@@ -170,6 +170,8 @@ template <class F, class... T>
 constexpr decltype(auto) Apply(F&& f, const MemberList<T...>& list) {
   return detail::ApplySlots(std::forward<F>(f), list);
 }
+// A member list written as a std::tuple serves as well, at a higher cost to
+// the compiler.
 template <class F, class... T>
 constexpr decltype(auto) Apply(F&& f, const std::tuple<T...>& list) {
   return std::apply(std::forward<F>(f), list);

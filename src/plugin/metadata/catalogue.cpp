@@ -8,11 +8,6 @@
 namespace corvel::plugin::metadata {
 namespace {
 
-struct Built {
-  std::vector<Command> registered;    // sorted by name in byte order
-  std::vector<Command> unregistered;  // declaration order
-};
-
 Command MakeCommand(const CommandRow& row, std::span<const FlagRow> flags,
                     const std::string& force_usage) {
   Command c;
@@ -33,27 +28,34 @@ Command MakeCommand(const CommandRow& row, std::span<const FlagRow> flags,
   return c;
 }
 
-const Built& Catalogue() {
-  static const Built built = [] {
-    Built b;
-    const std::string force_usage = i18n::T(kForceUsage);
-    for (const CommandRow& row : CommandRows()) {
-      (row.registered ? b.registered : b.unregistered)
-          .push_back(MakeCommand(row, FlagRows(), force_usage));
-    }
-    // std::string compares as unsigned bytes: the byte order of the names.
-    std::sort(b.registered.begin(), b.registered.end(),
-              [](const Command& x, const Command& y) { return x.name < y.name; });
-    return b;
-  }();
-  return built;
+// The commands of the rows that are (or are not) registered, in row order.
+// Each list is built on first use only: most runs need the registered ones.
+std::vector<Command> Build(bool registered) {
+  std::vector<Command> out;
+  const std::string force_usage = i18n::T(kForceUsage);
+  for (const CommandRow& row : CommandRows()) {
+    if (row.registered == registered) out.push_back(MakeCommand(row, FlagRows(), force_usage));
+  }
+  return out;
 }
 
 }  // namespace
 
-const std::vector<Command>& Commands() { return Catalogue().registered; }
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> registered = [] {
+    std::vector<Command> commands = Build(true);
+    // std::string compares as unsigned bytes: the byte order of the names.
+    std::sort(commands.begin(), commands.end(),
+              [](const Command& x, const Command& y) { return x.name < y.name; });
+    return commands;
+  }();
+  return registered;
+}
 
-const std::vector<Command>& UnregisteredCommands() { return Catalogue().unregistered; }
+const std::vector<Command>& UnregisteredCommands() {
+  static const std::vector<Command> unregistered = Build(false);
+  return unregistered;
+}
 
 const Command* FindCommand(std::string_view name) {
   const auto& cs = Commands();

@@ -5,7 +5,7 @@
 
 namespace corvel::sdk::plugin {
 
-using platform::json::Value;
+using platform::json::AppendQuoted;
 
 namespace {
 
@@ -21,12 +21,20 @@ std::string JoinTrimmed(const std::string& a, const std::string& b) {
   return std::string(TrimSpace(a + " " + b));
 }
 
+void AppendBool(std::string& out, bool b) { out += b ? "true" : "false"; }
+
 template <class T>
-Value ListToJson(const std::optional<std::vector<T>>& list) {
-  if (!list) return Value();
-  Value array = Value::Array();
-  for (const T& item : *list) array.Push(ToJson(item));
-  return array;
+void AppendList(std::string& out, const std::optional<std::vector<T>>& list) {
+  if (!list) {
+    out += "null";
+    return;
+  }
+  out += '[';
+  for (size_t i = 0; i < list->size(); ++i) {
+    if (i > 0) out += ',';
+    AppendJson(out, (*list)[i]);
+  }
+  out += ']';
 }
 
 }  // namespace
@@ -49,41 +57,68 @@ std::vector<std::string> Command::FullNames() const {
   return names;
 }
 
-Value ToJson(const VersionType& v) {
-  return Value::Object({{"Major", Value::Int(v.Major)},
-                        {"Minor", Value::Int(v.Minor)},
-                        {"Build", Value::Int(v.Build)}});
+void AppendJson(std::string& out, const VersionType& v) {
+  out += "{\"Major\":";
+  out += std::to_string(v.Major);
+  out += ",\"Minor\":";
+  out += std::to_string(v.Minor);
+  out += ",\"Build\":";
+  out += std::to_string(v.Build);
+  out += '}';
 }
 
-Value ToJson(const Namespace& n) {
-  return Value::Object(
-      {{"Name", Value::String(n.Name)}, {"Description", Value::String(n.Description)}});
+void AppendJson(std::string& out, const Namespace& n) {
+  out += "{\"Name\":";
+  AppendQuoted(out, n.Name);
+  out += ",\"Description\":";
+  AppendQuoted(out, n.Description);
+  out += '}';
 }
 
-Value ToJson(const Flag& f) {
-  return Value::Object({{"Name", Value::String(f.Name)},
-                        {"Description", Value::String(f.Description)},
-                        {"HasValue", Value::Bool(f.HasValue)},
-                        {"Hidden", Value::Bool(f.Hidden)}});
+void AppendJson(std::string& out, const Flag& f) {
+  out += "{\"Name\":";
+  AppendQuoted(out, f.Name);
+  out += ",\"Description\":";
+  AppendQuoted(out, f.Description);
+  out += ",\"HasValue\":";
+  AppendBool(out, f.HasValue);
+  out += ",\"Hidden\":";
+  AppendBool(out, f.Hidden);
+  out += '}';
 }
 
-Value ToJson(const Command& c) {
-  return Value::Object({{"Namespace", Value::String(c.Namespace)},
-                        {"Name", Value::String(c.Name)},
-                        {"Alias", Value::String(c.Alias)},
-                        {"Description", Value::String(c.Description)},
-                        {"Usage", Value::String(c.Usage)},
-                        {"Flags", ListToJson(c.Flags)},
-                        {"Hidden", Value::Bool(c.Hidden)}});
+void AppendJson(std::string& out, const Command& c) {
+  out += "{\"Namespace\":";
+  AppendQuoted(out, c.Namespace);
+  out += ",\"Name\":";
+  AppendQuoted(out, c.Name);
+  out += ",\"Alias\":";
+  AppendQuoted(out, c.Alias);
+  out += ",\"Description\":";
+  AppendQuoted(out, c.Description);
+  out += ",\"Usage\":";
+  AppendQuoted(out, c.Usage);
+  out += ",\"Flags\":";
+  AppendList(out, c.Flags);
+  out += ",\"Hidden\":";
+  AppendBool(out, c.Hidden);
+  out += '}';
 }
 
-Value ToJson(const PluginMetadata& m) {
-  return Value::Object({{"Name", Value::String(m.Name)},
-                        {"Version", ToJson(m.Version)},
-                        {"MinCliVersion", ToJson(m.MinCliVersion)},
-                        {"Namespaces", ListToJson(m.Namespaces)},
-                        {"Commands", ListToJson(m.Commands)},
-                        {"SDKVersion", ToJson(m.SDKVersion)}});
+void AppendJson(std::string& out, const PluginMetadata& m) {
+  out += "{\"Name\":";
+  AppendQuoted(out, m.Name);
+  out += ",\"Version\":";
+  AppendJson(out, m.Version);
+  out += ",\"MinCliVersion\":";
+  AppendJson(out, m.MinCliVersion);
+  out += ",\"Namespaces\":";
+  AppendList(out, m.Namespaces);
+  out += ",\"Commands\":";
+  AppendList(out, m.Commands);
+  out += ",\"SDKVersion\":";
+  AppendJson(out, m.SDKVersion);
+  out += '}';
 }
 
 }  // namespace corvel::sdk::plugin

@@ -69,13 +69,15 @@ struct PluginMetadata {
   friend bool operator==(const PluginMetadata&, const PluginMetadata&) = default;
 };
 
-// The record as a JSON object: keys are the field names in field order,
-// none left out; absent lists are null.
-platform::json::Value ToJson(const VersionType& v);
-platform::json::Value ToJson(const Namespace& n);
-platform::json::Value ToJson(const Flag& f);
-platform::json::Value ToJson(const Command& c);
-platform::json::Value ToJson(const PluginMetadata& m);
+// Appends the record as a compact JSON object: keys are the field names in
+// field order, none left out; absent lists are null; texts are escaped as
+// platform::json::Write escapes them. Written straight into `out`, without a
+// value tree: the metadata answer is on the road of every program start.
+void AppendJson(std::string& out, const VersionType& v);
+void AppendJson(std::string& out, const Namespace& n);
+void AppendJson(std::string& out, const Flag& f);
+void AppendJson(std::string& out, const Command& c);
+void AppendJson(std::string& out, const PluginMetadata& m);
 
 class Plugin {
  public:

@@ -32,7 +32,11 @@ VersionType CurrentSDKVersion() {
 }
 
 std::string EncodeMetadata(const PluginMetadata& metadata) {
-  return platform::json::Write(ToJson(metadata));
+  // Room for the usual answer, so that the text is not copied as it grows.
+  std::string out;
+  out.reserve(1024 + 512 * (metadata.Commands ? metadata.Commands->size() : 0));
+  AppendJson(out, metadata);
+  return out;
 }
 
 StartIO ProcessStartIO() {
