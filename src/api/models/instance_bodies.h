@@ -74,12 +74,15 @@ struct NetworkInterfaceBody {
                  Member("tags", &NetworkInterfaceBody::Tags)};
 };
 
+// The names of the parts of an interface body named `Body`.
+#define CORVEL_INTERFACE_BODY_PART_NAMES(Body)                \
+  using Body##ResourceGroup = IDReference;                    \
+  using Body##SecurityGroupsItems = CrnIDNameReference;       \
+  using Body##SecurityGroups = NamedList<CrnIDNameReference>; \
+  using Body##Subnet = CrnIDNameReference;
+
 using PostInstancesInstanceIDNetworkInterfacesParamsBody = NetworkInterfaceBody;
-using PostInstancesInstanceIDNetworkInterfacesParamsBodyResourceGroup = IDReference;
-using PostInstancesInstanceIDNetworkInterfacesParamsBodySecurityGroupsItems = CrnIDNameReference;
-using PostInstancesInstanceIDNetworkInterfacesParamsBodySecurityGroups =
-    NamedList<PostInstancesInstanceIDNetworkInterfacesParamsBodySecurityGroupsItems>;
-using PostInstancesInstanceIDNetworkInterfacesParamsBodySubnet = CrnIDNameReference;
+CORVEL_INTERFACE_BODY_PART_NAMES(PostInstancesInstanceIDNetworkInterfacesParamsBody)
 
 // A volume attachment to add to an instance, its volume a `VolumeRecord`.
 template <class VolumeRecord>
