@@ -1,0 +1,8 @@
+// The record engine compiled once for the records of instance.h.
+#include "api/models/instance.h"
+
+namespace corvel::api::models {
+
+CORVEL_INSTANCE_RECORDS(CORVEL_RECORD_INSTANCE)
+
+}  // namespace corvel::api::models
