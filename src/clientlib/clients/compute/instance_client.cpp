@@ -24,11 +24,7 @@ Result<Page<models::Instance>> InstanceClient::ListWithFilter(const std::string&
                                                               const std::string& start) const {
   cmp::GetInstancesParams params;
   params.SetLimit(kPageLimit);
-  params.SetTag(Optional(tag));
-  params.SetZoneName(Optional(zone_name));
-  params.SetVpcID(Optional(vpc_id));
-  params.SetNetworkInterfacesSubnetID(Optional(subnet_id));
-  params.SetResourceGroupID(Optional(resource_group_id));
+  SetMachineFilters(params, tag, zone_name, vpc_id, subnet_id, resource_group_id);
   params.SetStart(Optional(start));
   auto payload = Call<cmp::ops::GetInstances>(compute(), params);
   if (!payload) return payload.error();

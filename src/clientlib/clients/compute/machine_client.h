@@ -31,6 +31,19 @@ using PayloadOf = typename Op::Payload;
 template <class Op>
 using BodyOf = typename decltype(std::declval<typename Op::Params&>().Body)::element_type;
 
+// The filters of a machine list (instances or servers), each set only when
+// not empty.
+template <class Params>
+void SetMachineFilters(Params& params, const std::string& tag, const std::string& zone_name,
+                       const std::string& vpc_id, const std::string& subnet_id,
+                       const std::string& resource_group_id) {
+  params.SetTag(Optional(tag));
+  params.SetZoneName(Optional(zone_name));
+  params.SetVpcID(Optional(vpc_id));
+  params.SetNetworkInterfacesSubnetID(Optional(subnet_id));
+  params.SetResourceGroupID(Optional(resource_group_id));
+}
+
 template <class Ops>
 class MachineClient : public ComputeResourceClient {
  public:

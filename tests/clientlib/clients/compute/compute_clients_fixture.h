@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "api/client/scripted_transport.h"
@@ -52,6 +53,29 @@ class ComputeClients : public ::testing::Test {
   const platform::HttpRequest& Only() {
     EXPECT_EQ(transport->sent.size(), 1u);
     return transport->sent.back();
+  }
+
+  // One call of a method, answered with `status` and `answer`, and the
+  // request it must send.
+  struct Sent {
+    const char* what;
+    int status;
+    std::string answer;
+    std::function<std::string()> call;  // the failure text, empty on success
+    std::string method, url, body;
+  };
+  // Each call succeeds and sends its request, with the session's token.
+  void ExpectSends(std::span<const Sent> calls) {
+    for (const auto& c : calls) {
+      SCOPED_TRACE(c.what);
+      transport->sent.clear();
+      Answer(c.status, c.answer);
+      EXPECT_EQ(c.call(), "");
+      EXPECT_EQ(Only().method, c.method);
+      EXPECT_EQ(Only().url, c.url);
+      EXPECT_EQ(Only().body, c.body);
+      EXPECT_EQ(*platform::FindHeader(Only().headers, "X-Auth-Token"), "tok");
+    }
   }
 };
 

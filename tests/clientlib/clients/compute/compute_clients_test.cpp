@@ -18,15 +18,8 @@ namespace {
 // One call of every method: the request it sends. Each is answered with the
 // status the operation succeeds with and a small record.
 TEST_F(ComputeClients, EveryMethodSendsItsOperation) {
-  struct Case {
-    const char* what;
-    int status;
-    std::string answer;
-    std::function<std::string()> call;  // the failure text, empty on success
-    std::string method, url, body;
-  };
   const std::string base = "https://api.test/v1";
-  const Case cases[] = {
+  const Sent calls[] = {
       {"instances", 200, R"({"instances":[]})", [&] { return Failure(instances.List("")); }, "GET",
        base + "/instances?limit=50", ""},
       {"instance", 200, R"({"id":"i1"})", [&] { return Failure(instances.Get("i1")); }, "GET",
@@ -119,16 +112,7 @@ TEST_F(ComputeClients, EveryMethodSendsItsOperation) {
       {"flavor", 200, R"({"name":"b-2x8"})", [&] { return Failure(flavors.Get("b-2x8")); }, "GET",
        base + "/flavors/b-2x8", ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    transport->sent.clear();
-    Answer(c.status, c.answer);
-    EXPECT_EQ(c.call(), "");
-    EXPECT_EQ(Only().method, c.method);
-    EXPECT_EQ(Only().url, c.url);
-    EXPECT_EQ(Only().body, c.body);
-    EXPECT_EQ(*platform::FindHeader(Only().headers, "X-Auth-Token"), "tok");
-  }
+  ExpectSends(calls);
 }
 
 TEST_F(ComputeClients, InstanceListSendsEachFilterUnderItsDottedKey) {
