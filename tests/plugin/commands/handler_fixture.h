@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,38 @@ class InProcessHandlers : public ::testing::Test {
       EXPECT_EQ(f.exit_code, 0) << f.Describe();
       EXPECT_EQ(f.out, Progress(progress) + "OK\n" + closing + "\n");
       ExpectOnlyRequest("DELETE", path);
+    }
+  }
+
+  // A command line and the message of the check it fails.
+  struct Check {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  // Each line fails its check: "FAILED", the message, status 1, and no
+  // request. The login is broken first, so a check made after the token was
+  // read would show the login's failure instead.
+  void ExpectChecksFail(std::span<const Check> checks) {
+    w.home.WriteConfig(TestHome::LoggedInConfig("not-a-token", "r", "https://127.0.0.1:9"));
+    for (const auto& c : checks) {
+      auto r = Run(c.args);
+      EXPECT_EQ(r.exit_code, 1) << c.args[0] << " " << c.message << r.Describe();
+      EXPECT_EQ(r.out, "FAILED\n" + c.message + "\n\n") << c.args[0];
+    }
+    EXPECT_TRUE(Requests().empty());
+  }
+
+  // A command line and the line its output begins with.
+  struct Opening {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  // Each line succeeds and its output begins with its line.
+  void ExpectOpenings(std::span<const Opening> openings) {
+    for (const auto& o : openings) {
+      auto r = Run(o.args);
+      EXPECT_EQ(r.exit_code, 0) << o.args[0] << r.Describe();
+      EXPECT_TRUE(r.out.starts_with(o.line)) << o.args[0] << "\n" << r.out;
     }
   }
 

@@ -16,7 +16,6 @@ namespace {
 
 using e2e::ErrorDocument;
 using e2e::ErrorTable;
-using e2e::Failed;
 using e2e::Json;
 using e2e::Rows;
 using e2e::Tabulate;
@@ -315,11 +314,7 @@ TEST_F(VolumeHandlers, ProgressLinesColourTheAccountTheUserAndSomeOfTheirValues)
   auto c = [&](const std::string& text) { return cyan + text + plain; };
   const std::string tail =
       " under account " + c("Test Account") + " as user " + c("ops@example.com") + "...\n";
-  struct Case {
-    std::vector<std::string> args;
-    std::string line;
-  };
-  const Case cases[] = {
+  const Opening openings[] = {
       {{"volumes"}, "Listing volumes" + tail},
       {{"volume", "vol-1"}, "Getting volume " + c("vol-1") + tail},
       {{"volume-create", "--name", "v", "--type", "data", "--zone", "z"},
@@ -334,25 +329,15 @@ TEST_F(VolumeHandlers, ProgressLinesColourTheAccountTheUserAndSomeOfTheirValues)
       {{"snapshot-update", "vol-1", "s-1", "--name", "n"}, "Updating snapshot s-1" + tail},
       {{"snapshot-delete", "-f", "vol-1", "s-1"}, "Deleting snapshot s-1" + tail},
   };
-  for (const auto& k : cases) {
-    auto r = Run(k.args);
-    EXPECT_EQ(r.exit_code, 0) << r.Describe();
-    EXPECT_TRUE(r.out.starts_with(k.line)) << k.args[0] << "\n" << r.out;
-  }
+  ExpectOpenings(openings);
 }
 
 TEST_F(VolumeHandlers, ChecksFailBeforeTheLoginAndSendNothing) {
-  // A broken login: a check that came after the token would show that instead.
-  w.home.WriteConfig(test::TestHome::LoggedInConfig("not-a-token", "r", "https://127.0.0.1:9"));
   const std::string kVolume = "volume id is required";
   const std::string kBoth = "volume id and snapshot id are required";
   const std::string kAuto = "options for auto are yes, no";
   const std::string kType = "type is required. Valid values are boot, data";
-  struct Case {
-    std::vector<std::string> args;
-    std::string message;
-  };
-  const Case cases[] = {
+  const Check checks[] = {
       {{"volume"}, kVolume},
       {{"volume", "a", "b"}, kVolume},
       {{"volume-delete", "-f"}, kVolume},
@@ -371,12 +356,7 @@ TEST_F(VolumeHandlers, ChecksFailBeforeTheLoginAndSendNothing) {
       {{"volume-create", "--name", "v", "--type", "disk", "--zone", "z"}, kType},
       {{"volume-create", "--name", "v", "--type", "BOOT"}, "zone name is required"},
   };
-  for (const auto& c : cases) {
-    auto r = Run(c.args);
-    EXPECT_EQ(r.exit_code, 1) << c.args[0] << r.Describe();
-    EXPECT_EQ(r.out, Failed(c.message)) << c.args[0];
-  }
-  EXPECT_TRUE(Requests().empty());
+  ExpectChecksFail(checks);
 }
 
 TEST_F(VolumeHandlers, AnErrorDocumentIsPrintedAsATableWithStatusTwo) {
