@@ -25,39 +25,24 @@ const char kVpcsHelp[] =
     "   --json       Format output in JSON\n"
     "   --help, -h   show help\n";
 
-TEST(CommandLine, NamesTheApplicationDoesNotHaveEndWithStatusThree) {
+// Each line ends with status 3 and "No help topic" for its command name, and
+// nothing reaches the API.
+void ExpectNoSuchCommand(const std::vector<std::vector<std::string>>& lines) {
   TestWorld w;
-  const std::vector<std::vector<std::string>> lines = {
+  for (const auto& line : lines) {
+    auto r = w.Run(line);
+    const std::string name = line[0] == "help" ? line[1] : line[0];
+    EXPECT_EQ(r.exit_code, 3) << r.Describe();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "No help topic for '" + name + "'\n");
+  }
+  EXPECT_TRUE(w.api.requests().empty());
+}
+
+TEST(CommandLine, NamesTheApplicationDoesNotHaveEndWithStatusThree) {
+  ExpectNoSuchCommand({
       {"vpcc"},     // an alias reaches the host only
       {"servers"},  // declared, never registered
-      {"server-get", "s1"},
-      {"server-create", "--name", "n", "--zone", "z", "--vpc", "v", "--subnet", "sn",
-       "--port-speed", "100"},
-      {"server-rm", "-f", "s1"},
-      {"server-set", "s1", "--name", "n"},
-      {"server-start", "s1"},
-      {"server-stop", "-f", "s1"},
-      {"server-reboot", "s1"},
-      {"server-reset", "s1"},
-      {"server-actions", "s1"},
-      {"server-action-get", "s1", "a1"},
-      {"server-action-cancel", "s1", "a1"},
-      {"server-pkgs"},
-      {"server-pkg-get", "p"},
-      {"server-nics", "s1"},
-      {"server-nic-get", "s1", "n1"},
-      {"server-nic-create", "s1", "--port-speed", "100"},
-      {"server-nic-rm", "-f", "s1", "n1"},
-      {"server-nic-set", "s1", "n1", "--name", "e"},
-      {"server-nic-ips", "s1", "n1"},
-      {"server-nic-ip-get", "s1", "n1", "1.2.3.4"},
-      {"server-nic-ip-add", "s1", "n1", "1.2.3.4"},
-      {"server-nic-ip-rm", "-f", "s1", "n1", "1.2.3.4"},
-      {"server-vols", "s1"},
-      {"server-vol-get", "s1", "v1"},
-      {"server-vol-attach", "s1", "--volumes", "v"},
-      {"server-vol-detach", "-f", "s1", "v1"},
-      {"server-vol-set", "s1", "v1", "--name", "n"},
       {"volumes"},
       {"volume", "vol-1"},
       {"volume-create", "--name", "v", "--type", "data", "--zone", "z"},
@@ -73,15 +58,47 @@ TEST(CommandLine, NamesTheApplicationDoesNotHaveEndWithStatusThree) {
       {"vpc-address-prefixes"},
       {"help", "vpcc"},
       {"nonsense", "--json"},
-  };
-  for (const auto& line : lines) {
-    auto r = w.Run(line);
-    const std::string name = line[0] == "help" ? line[1] : line[0];
-    EXPECT_EQ(r.exit_code, 3) << r.Describe();
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "No help topic for '" + name + "'\n");
-  }
-  EXPECT_TRUE(w.api.requests().empty());
+  });
+}
+
+// The server commands are declared and bound, never registered.
+TEST(CommandLine, TheServerCommandsEndWithStatusThree) {
+  ExpectNoSuchCommand({
+      {"server-get", "s1"},
+      {"server-create", "--name", "n", "--zone", "z", "--vpc", "v", "--subnet", "sn",
+       "--port-speed", "100"},
+      {"server-rm", "-f", "s1"},
+      {"server-set", "s1", "--name", "n"},
+      {"server-start", "s1"},
+      {"server-stop", "-f", "s1"},
+      {"server-reboot", "s1"},
+      {"server-reset", "s1"},
+      {"server-actions", "s1"},
+      {"server-action-get", "s1", "a1"},
+      {"server-action-cancel", "s1", "a1"},
+      {"server-pkgs"},
+      {"server-pkg-get", "p"},
+  });
+}
+
+// So are those of a server's interfaces, floating IPs and volume attachments.
+TEST(CommandLine, TheServerInterfaceAndAttachmentCommandsEndWithStatusThree) {
+  ExpectNoSuchCommand({
+      {"server-nics", "s1"},
+      {"server-nic-get", "s1", "n1"},
+      {"server-nic-create", "s1", "--port-speed", "100"},
+      {"server-nic-rm", "-f", "s1", "n1"},
+      {"server-nic-set", "s1", "n1", "--name", "e"},
+      {"server-nic-ips", "s1", "n1"},
+      {"server-nic-ip-get", "s1", "n1", "1.2.3.4"},
+      {"server-nic-ip-add", "s1", "n1", "1.2.3.4"},
+      {"server-nic-ip-rm", "-f", "s1", "n1", "1.2.3.4"},
+      {"server-vols", "s1"},
+      {"server-vol-get", "s1", "v1"},
+      {"server-vol-attach", "s1", "--volumes", "v"},
+      {"server-vol-detach", "-f", "s1", "v1"},
+      {"server-vol-set", "s1", "v1", "--name", "n"},
+  });
 }
 
 TEST(CommandLine, VersionAndHelp) {
