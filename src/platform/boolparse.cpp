@@ -16,22 +16,44 @@ Error Syntax(std::string_view fn, std::string_view text, std::string_view what) 
                std::string(what));
 }
 
-Result<int64_t> ParseIntNamed(std::string_view fn, std::string_view text, int bits) {
+// The value of one digit in `base` (up to 16), or -1.
+int DigitValue(char c, uint64_t base) {
+  int d = -1;
+  if (c >= '0' && c <= '9') d = c - '0';
+  if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+  return d < static_cast<int>(base) ? d : -1;
+}
+
+// base 0: the base from the prefix (0x or 0X: 16, another leading 0: 8, else 10).
+Result<int64_t> ParseIntNamed(std::string_view fn, std::string_view text, int bits,
+                              uint64_t base = 10) {
   std::string_view digits = text;
   bool negative = false;
   if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
     negative = digits[0] == '-';
     digits.remove_prefix(1);
   }
+  if (base == 0) {
+    base = 10;
+    if (digits.starts_with("0x") || digits.starts_with("0X")) {
+      base = 16;
+      digits.remove_prefix(2);
+    } else if (digits.size() > 1 && digits[0] == '0') {
+      base = 8;
+      digits.remove_prefix(1);
+    }
+  }
   if (digits.empty()) return Syntax(fn, text, "invalid syntax");
   const uint64_t limit = (uint64_t{1} << (bits - 1)) - (negative ? 0 : 1);
   uint64_t n = 0;
   bool overflow = false;
   for (char c : digits) {
-    if (c < '0' || c > '9') return Syntax(fn, text, "invalid syntax");
-    const uint64_t d = static_cast<uint64_t>(c - '0');
-    if (n > limit / 10 || (n == limit / 10 && d > limit % 10)) overflow = true;
-    if (!overflow) n = n * 10 + d;
+    const int value = DigitValue(c, base);
+    if (value < 0) return Syntax(fn, text, "invalid syntax");
+    const uint64_t d = static_cast<uint64_t>(value);
+    if (n > limit / base || (n == limit / base && d > limit % base)) overflow = true;
+    if (!overflow) n = n * base + d;
   }
   if (overflow || n > limit) return Syntax(fn, text, "value out of range");
   return negative ? static_cast<int64_t>(~n + 1) : static_cast<int64_t>(n);
@@ -54,6 +76,10 @@ Result<bool> ParseBool(std::string_view text) {
 Result<int64_t> ParseInt(std::string_view text, int bits) {
   if (bits < 1 || bits > 64) bits = 64;
   return ParseIntNamed("ParseInt", text, bits);
+}
+
+Result<int64_t> ParseIntPrefixed(std::string_view text) {
+  return ParseIntNamed("ParseInt", text, 64, 0);
 }
 
 Result<uint64_t> ParseUint(std::string_view text, int bits) {

@@ -16,6 +16,9 @@ Result<bool> ParseBool(std::string_view text);
 // Fails with: strconv.ParseInt: parsing "<text>": invalid syntax
 // (or "value out of range").
 Result<int64_t> ParseInt(std::string_view text, int bits = 64);
+// As ParseInt, the base read from the prefix as in source code: "0x" or "0X"
+// hexadecimal, another leading "0" octal, else decimal ("0x1F", "017", "-12").
+Result<int64_t> ParseIntPrefixed(std::string_view text);
 // Decimal digits only (no sign), within uint64 (or `bits` bits):
 // strconv.ParseUint: parsing "<text>": invalid syntax / value out of range.
 Result<uint64_t> ParseUint(std::string_view text, int bits = 64);

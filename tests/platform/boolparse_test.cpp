@@ -60,6 +60,41 @@ TEST(ParseInt, Cases) {
             R"(strconv.Atoi: parsing "99999999999999999999": value out of range)");
 }
 
+TEST(ParseIntPrefixed, TheBaseComesFromThePrefix) {
+  struct Case {
+    std::string text;
+    bool ok;
+    int64_t want;
+  } cases[] = {
+      {"100", true, 100},
+      {"0", true, 0},
+      {"0x64", true, 100},
+      {"0X3e8", true, 1000},
+      {"0144", true, 100},
+      {"-010", true, -8},
+      {"+0x10", true, 16},
+      {"0x7fffffffffffffff", true, INT64_MAX},
+      {"-0x8000000000000000", true, INT64_MIN},
+      {"0x8000000000000000", false, 0},
+      {"1000000000000000000000", false, 0},
+      {"", false, 0},
+      {"0x", false, 0},
+      {"fast", false, 0},
+      {"08", false, 0},
+      {"0xg", false, 0},
+      {"1e3", false, 0},
+      {" 100", false, 0},
+      {"100 ", false, 0},
+  };
+  for (const auto& c : cases) {
+    auto r = ParseIntPrefixed(c.text);
+    EXPECT_EQ(r.ok(), c.ok) << c.text;
+    if (c.ok && r.ok()) {
+      EXPECT_EQ(*r, c.want) << c.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvel::platform
 

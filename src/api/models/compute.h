@@ -1,6 +1,6 @@
 // All records of the compute area: images, keys, instance profiles,
-// initialization values, flavors, instances with their sub-resources, and the
-// bodies that create and change them.
+// initialization values, flavors, instances and servers with their
+// sub-resources, and the bodies that create and change them.
 #pragma once
 
 #include "api/models/flavor.h"
@@ -12,3 +12,5 @@
 #include "api/models/instance_profile.h"
 #include "api/models/instance_subresources.h"
 #include "api/models/key.h"
+#include "api/models/server.h"
+#include "api/models/server_create.h"

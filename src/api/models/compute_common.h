@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <tuple>
 
 #include "api/models/common.h"
 
@@ -15,7 +14,7 @@ namespace corvel::api::models {
 struct CrnReference {
   std::string Crn;
 
-  static constexpr auto kMembers = std::tuple{Member("crn", &CrnReference::Crn)};
+  static constexpr auto kMembers = MemberList{Member("crn", &CrnReference::Crn)};
 };
 
 // A resource named by CRN or name (only the name is checked).
@@ -24,7 +23,7 @@ struct CrnNameReference {
   std::string Name;
 
   static constexpr auto kMembers =
-      std::tuple{Member("crn", &CrnNameReference::Crn),
+      MemberList{Member("crn", &CrnNameReference::Crn),
                  Member("name", &CrnNameReference::Name, Pattern{kNamePattern})};
 };
 
@@ -36,7 +35,7 @@ struct KeyReference {
   std::string ID;
   std::string Name;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("crn", &KeyReference::Crn), Member("fingerprint", &KeyReference::Fingerprint),
       Member("id", &KeyReference::ID), Member("name", &KeyReference::Name, Pattern{kNamePattern})};
 };
@@ -50,7 +49,7 @@ struct ProcessorPart {
   int64_t Frequency = 0;  // MHz
 
   static constexpr auto kMembers =
-      std::tuple{Member("architecture", &ProcessorPart::Architecture, OneOf{kArchitecture}),
+      MemberList{Member("architecture", &ProcessorPart::Architecture, OneOf{kArchitecture}),
                  Member("cores", &ProcessorPart::Cores, Minimum{1}),
                  Member("frequency", &ProcessorPart::Frequency, Minimum{500}, MultipleOf{500})};
 };
@@ -65,7 +64,7 @@ struct AcceleratorPart {
   int64_t Memory = 0;
   std::string Model;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("cores", &AcceleratorPart::Cores, Minimum{1}),
       Member("count", &AcceleratorPart::Count, Minimum{1}),
       Member("manufacturer", &AcceleratorPart::Manufacturer, OneOf{kManufacturer}),
@@ -73,4 +72,14 @@ struct AcceleratorPart {
       Member("model", &AcceleratorPart::Model, OneOf{kModel})};
 };
 
+// The records of this file, compiled once, in compute_common.cpp.
+// clang-format off
+#define CORVEL_COMPUTE_COMMON_RECORDS(X) \
+  X(CrnReference)                        \
+  X(CrnNameReference)                    \
+  X(KeyReference)
+// clang-format on
+
 }  // namespace corvel::api::models
+
+CORVEL_COMPUTE_COMMON_RECORDS(CORVEL_RECORD_EXTERN)

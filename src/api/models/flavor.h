@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include "api/models/compute_common.h"
 
@@ -28,7 +27,7 @@ struct Flavor {
   std::optional<std::string> Name;
 
   static constexpr auto kMembers =
-      std::tuple{Member("cpu", &Flavor::CPU),
+      MemberList{Member("cpu", &Flavor::CPU),
                  Member("crn", &Flavor::Crn),
                  Member("gpu", &Flavor::Gpu),
                  Member("href", &Flavor::Href, Pattern{kUrlPattern}),
@@ -48,8 +47,19 @@ struct GetFlavorsOKBody : PageLinks {
   GetFlavorsOKBodyFlavors Flavors;
 
   static constexpr auto kMembers =
-      std::tuple{kPageFirst, Member("flavors", &GetFlavorsOKBody::Flavors), kPageLimit, kPageNext,
+      MemberList{kPageFirst, Member("flavors", &GetFlavorsOKBody::Flavors), kPageLimit, kPageNext,
                  kPageTotalCount};
 };
 
+// The records of this file, compiled once, in flavor.cpp.
+// clang-format off
+#define CORVEL_FLAVOR_RECORDS(X) \
+  X(FlavorCPU)                   \
+  X(FlavorGpu)                   \
+  X(Flavor)                      \
+  X(GetFlavorsOKBody)
+// clang-format on
+
 }  // namespace corvel::api::models
+
+CORVEL_FLAVOR_RECORDS(CORVEL_RECORD_EXTERN)

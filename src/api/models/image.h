@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "api/models/common.h"
@@ -17,7 +16,7 @@ struct ImageFile {
   std::string Href;
 
   static constexpr auto kMembers =
-      std::tuple{Member("checksum", &ImageFile::Checksum), Member("href", &ImageFile::Href)};
+      MemberList{Member("checksum", &ImageFile::Checksum), Member("href", &ImageFile::Href)};
 };
 
 // The operating system of an image.
@@ -26,7 +25,7 @@ struct ImageOperatingSystem {
   std::string Vendor;
   std::string Version;
 
-  static constexpr auto kMembers = std::tuple{Member("name", &ImageOperatingSystem::Name),
+  static constexpr auto kMembers = MemberList{Member("name", &ImageOperatingSystem::Name),
                                               Member("vendor", &ImageOperatingSystem::Vendor),
                                               Member("version", &ImageOperatingSystem::Version)};
 };
@@ -47,7 +46,7 @@ struct Image {
   std::string Visibility;
 
   static constexpr auto kMembers =
-      std::tuple{Member("architecture", &Image::Architecture, OneOf{kImageArchitecture}),
+      MemberList{Member("architecture", &Image::Architecture, OneOf{kImageArchitecture}),
                  Member("created_at", &Image::CreatedAt),
                  Member("crn", &Image::Crn),
                  Member("file", &Image::File),
@@ -69,10 +68,21 @@ struct GetImagesOKBody : PageLinks {
   GetImagesOKBodyImages Images;
 
   static constexpr auto kMembers =
-      std::tuple{kPageFirst, Member("images", &GetImagesOKBody::Images), kPageLimit, kPageNext,
+      MemberList{kPageFirst, Member("images", &GetImagesOKBody::Images), kPageLimit, kPageNext,
                  kPageTotalCount};
 };
 
 using GetImagesIDTagsOKBody = TagsBody;
 
+// The records of this file, compiled once, in image.cpp.
+// clang-format off
+#define CORVEL_IMAGE_RECORDS(X) \
+  X(ImageFile)                  \
+  X(ImageOperatingSystem)       \
+  X(Image)                      \
+  X(GetImagesOKBody)
+// clang-format on
+
 }  // namespace corvel::api::models
+
+CORVEL_IMAGE_RECORDS(CORVEL_RECORD_EXTERN)

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "api/models/compute_common.h"
@@ -18,56 +17,63 @@ using InstanceZone = ZonePart;
 using InstanceNetworkInterfaces = NamedList<NetworkInterfaceReference>;
 using InstanceVolumeAttachments = NamedList<VolumeAttachmentReference>;
 
-// One virtual server instance. The boot volume, the primary interface and the
-// two reference lists are never validated through the instance.
-struct Instance {
+// One virtual machine of the API: an instance, or a server of the older
+// server API. The two are twins but for their processor, accelerator and
+// flavor parts and the tables of their status and type. The boot volume, the
+// primary interface and the two reference lists are never validated through
+// the machine.
+template <class CPUPart, class GpuPart, class FlavorPart, int kStatus, int kType>
+struct Machine {
   std::optional<VolumeAttachmentReference> BootVolumeAttachment;
-  std::optional<InstanceCPU> CPU;
+  std::optional<CPUPart> CPU;
   DateTime CreatedAt;
   std::string Crn;
-  std::optional<ResourceReference> Flavor;
+  std::optional<FlavorPart> Flavor;
   models::Generation Generation;
-  std::optional<InstanceGpu> Gpu;
+  std::optional<GpuPart> Gpu;
   std::string Href;
   std::string ID;
   std::optional<ResourceReference> Image;
   int64_t Memory = 0;  // MiB
   std::string Name;
-  InstanceNetworkInterfaces NetworkInterfaces;
+  NamedList<NetworkInterfaceReference> NetworkInterfaces;
   std::optional<NetworkInterfaceReference> PrimaryNetworkInterface;
   std::optional<ResourceReference> Profile;
   std::optional<ResourceReference> ResourceGroup;
   std::string Status;
   std::vector<std::string> Tags;
   std::string Type;
-  InstanceVolumeAttachments VolumeAttachments;
+  NamedList<VolumeAttachmentReference> VolumeAttachments;
   std::optional<ResourceReference> Vpc;
-  std::optional<InstanceZone> Zone;
+  std::optional<ZonePart> Zone;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("boot_volume_attachment", &Instance::BootVolumeAttachment, NotValidated{}),
-      Member("cpu", &Instance::CPU),
-      Member("created_at", &Instance::CreatedAt),
-      Member("crn", &Instance::Crn),
-      Member("flavor", &Instance::Flavor),
-      Member("generation", &Instance::Generation),
-      Member("gpu", &Instance::Gpu),
-      Member("href", &Instance::Href, Pattern{kUrlPattern}),
-      Member("id", &Instance::ID),
-      Member("image", &Instance::Image),
-      Member("memory", &Instance::Memory, Minimum{512}, Maximum{524288}, MultipleOf{256}),
-      Member("name", &Instance::Name, Pattern{kNamePattern}),
-      Member("network_interfaces", &Instance::NetworkInterfaces),
-      Member("primary_network_interface", &Instance::PrimaryNetworkInterface, NotValidated{}),
-      Member("profile", &Instance::Profile),
-      Member("resource_group", &Instance::ResourceGroup),
-      Member("status", &Instance::Status, OneOf{kInstanceStatus}),
-      Member("tags", &Instance::Tags),
-      Member("type", &Instance::Type, OneOf{kInstanceType}),
-      Member("volume_attachments", &Instance::VolumeAttachments),
-      Member("vpc", &Instance::Vpc),
-      Member("zone", &Instance::Zone)};
+  static constexpr auto kMembers = MemberList{
+      Member("boot_volume_attachment", &Machine::BootVolumeAttachment, NotValidated{}),
+      Member("cpu", &Machine::CPU),
+      Member("created_at", &Machine::CreatedAt),
+      Member("crn", &Machine::Crn),
+      Member("flavor", &Machine::Flavor),
+      Member("generation", &Machine::Generation),
+      Member("gpu", &Machine::Gpu),
+      Member("href", &Machine::Href, Pattern{kUrlPattern}),
+      Member("id", &Machine::ID),
+      Member("image", &Machine::Image),
+      Member("memory", &Machine::Memory, Minimum{512}, Maximum{524288}, MultipleOf{256}),
+      Member("name", &Machine::Name, Pattern{kNamePattern}),
+      Member("network_interfaces", &Machine::NetworkInterfaces),
+      Member("primary_network_interface", &Machine::PrimaryNetworkInterface, NotValidated{}),
+      Member("profile", &Machine::Profile),
+      Member("resource_group", &Machine::ResourceGroup),
+      Member("status", &Machine::Status, OneOf{kStatus}),
+      Member("tags", &Machine::Tags),
+      Member("type", &Machine::Type, OneOf{kType}),
+      Member("volume_attachments", &Machine::VolumeAttachments),
+      Member("vpc", &Machine::Vpc),
+      Member("zone", &Machine::Zone)};
 };
+
+using Instance =
+    Machine<InstanceCPU, InstanceGpu, ResourceReference, kInstanceStatus, kInstanceType>;
 
 using GetInstancesOKBodyFirst = PageFirst;
 using GetInstancesOKBodyInstances = NamedList<Instance>;
@@ -81,10 +87,21 @@ struct GetInstancesOKBody : PageLinks {
   MaybeList<Instance> Servers;
 
   static constexpr auto kMembers =
-      std::tuple{kPageFirst, Member("instances", &GetInstancesOKBody::Instances), kPageLimit,
+      MemberList{kPageFirst, Member("instances", &GetInstancesOKBody::Instances), kPageLimit,
                  kPageNext,  Member("servers", &GetInstancesOKBody::Servers),     kPageTotalCount};
 };
 
 using GetInstancesIDTagsOKBody = TagsBody;
 
+// The records of this file, compiled once, in instance.cpp.
+// clang-format off
+#define CORVEL_INSTANCE_RECORDS(X) \
+  X(InstanceCPU)                   \
+  X(InstanceGpu)                   \
+  X(Instance)                      \
+  X(GetInstancesOKBody)
+// clang-format on
+
 }  // namespace corvel::api::models
+
+CORVEL_INSTANCE_RECORDS(CORVEL_RECORD_EXTERN)

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "api/models/compute_common.h"
@@ -22,7 +21,7 @@ struct PatchInstancesIDParamsBody {
   std::optional<PatchInstancesIDParamsBodyProfile> Profile;
 
   static constexpr auto kMembers =
-      std::tuple{Member("name", &PatchInstancesIDParamsBody::Name, Pattern{kNamePattern}),
+      MemberList{Member("name", &PatchInstancesIDParamsBody::Name, Pattern{kNamePattern}),
                  Member("profile", &PatchInstancesIDParamsBody::Profile)};
 };
 
@@ -31,7 +30,7 @@ struct PatchInstancesInstanceIDNetworkInterfacesIDParamsBody {
   std::string Name;
   int64_t PortSpeed = 0;  // Mbps, never tested
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("name", &PatchInstancesInstanceIDNetworkInterfacesIDParamsBody::Name,
              Pattern{kNamePattern}),
       Member("port_speed", &PatchInstancesInstanceIDNetworkInterfacesIDParamsBody::PortSpeed)};
@@ -44,7 +43,7 @@ template <int kType>
 struct ActionBody {
   std::string Type;
 
-  static constexpr auto kMembers = std::tuple{Member("type", &ActionBody::Type, OneOf{kType})};
+  static constexpr auto kMembers = MemberList{Member("type", &ActionBody::Type, OneOf{kType})};
 };
 
 using PostInstancesInstanceIDActionsParamsBody =
@@ -64,7 +63,7 @@ struct NetworkInterfaceBody {
   std::vector<std::string> Tags;
 
   static constexpr auto kMembers =
-      std::tuple{Member("name", &NetworkInterfaceBody::Name, Pattern{kNamePattern}),
+      MemberList{Member("name", &NetworkInterfaceBody::Name, Pattern{kNamePattern}),
                  Member("port_speed", &NetworkInterfaceBody::PortSpeed),
                  Member("primary_ipv4_address", &NetworkInterfaceBody::PrimaryIPV4Address),
                  Member("primary_ipv6_address", &NetworkInterfaceBody::PrimaryIPV6Address),
@@ -75,12 +74,15 @@ struct NetworkInterfaceBody {
                  Member("tags", &NetworkInterfaceBody::Tags)};
 };
 
+// The names of the parts of an interface body named `Body`.
+#define CORVEL_INTERFACE_BODY_PART_NAMES(Body)                \
+  using Body##ResourceGroup = IDReference;                    \
+  using Body##SecurityGroupsItems = CrnIDNameReference;       \
+  using Body##SecurityGroups = NamedList<CrnIDNameReference>; \
+  using Body##Subnet = CrnIDNameReference;
+
 using PostInstancesInstanceIDNetworkInterfacesParamsBody = NetworkInterfaceBody;
-using PostInstancesInstanceIDNetworkInterfacesParamsBodyResourceGroup = IDReference;
-using PostInstancesInstanceIDNetworkInterfacesParamsBodySecurityGroupsItems = CrnIDNameReference;
-using PostInstancesInstanceIDNetworkInterfacesParamsBodySecurityGroups =
-    NamedList<PostInstancesInstanceIDNetworkInterfacesParamsBodySecurityGroupsItems>;
-using PostInstancesInstanceIDNetworkInterfacesParamsBodySubnet = CrnIDNameReference;
+CORVEL_INTERFACE_BODY_PART_NAMES(PostInstancesInstanceIDNetworkInterfacesParamsBody)
 
 // A volume attachment to add to an instance, its volume a `VolumeRecord`.
 template <class VolumeRecord>
@@ -90,7 +92,7 @@ struct VolumeAttachmentBody {
   std::vector<std::string> Tags;
   std::optional<VolumeRecord> Volume;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("name", &VolumeAttachmentBody::Name, Pattern{kNamePattern}),
       Member("resource_group", &VolumeAttachmentBody::ResourceGroup),
       Member("tags", &VolumeAttachmentBody::Tags), Member("volume", &VolumeAttachmentBody::Volume)};
@@ -101,4 +103,16 @@ using PostInstancesInstanceIDVolumeAttachmentsParamsBodyVolume = CrnIDNameRefere
 using PostInstancesInstanceIDVolumeAttachmentsParamsBody =
     VolumeAttachmentBody<PostInstancesInstanceIDVolumeAttachmentsParamsBodyVolume>;
 
+// The records of this file, compiled once, in instance_bodies.cpp.
+// clang-format off
+#define CORVEL_INSTANCE_BODIES_RECORDS(X)                  \
+  X(PatchInstancesIDParamsBody)                            \
+  X(PatchInstancesInstanceIDNetworkInterfacesIDParamsBody) \
+  X(PostInstancesInstanceIDActionsParamsBody)              \
+  X(NetworkInterfaceBody)                                  \
+  X(PostInstancesInstanceIDVolumeAttachmentsParamsBody)
+// clang-format on
+
 }  // namespace corvel::api::models
+
+CORVEL_INSTANCE_BODIES_RECORDS(CORVEL_RECORD_EXTERN)

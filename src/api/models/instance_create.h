@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "api/models/instance_bodies.h"
@@ -35,7 +34,7 @@ struct AttachedVolume {
   std::string Type;
 
   static constexpr auto kMembers =
-      std::tuple{Member("auto_delete", &AttachedVolume::AutoDelete),
+      MemberList{Member("auto_delete", &AttachedVolume::AutoDelete),
                  Member("billing_term", &AttachedVolume::BillingTerm, OneOf{kBillingTerm}),
                  Member("capacity", &AttachedVolume::Capacity, Minimum{10}, Maximum{64000}),
                  Member("crn", &AttachedVolume::Crn),
@@ -50,129 +49,138 @@ struct AttachedVolume {
                  Member("type", &AttachedVolume::Type, OneOf{kType})};
 };
 
+// Names the volume attachment body `Body` whose volume is `Body`Volume (an
+// AttachedVolume), and the parts of both.
+#define CORVEL_ATTACHED_VOLUME_NAMES(Body)               \
+  using Body##VolumeEncryptionKey = CrnReference;        \
+  using Body##VolumeProfile = CrnNameReference;          \
+  using Body##VolumeResourceGroup = IDReference;         \
+  using Body##VolumeSourceSnapshot = CrnIDNameReference; \
+  using Body##ResourceGroup = IDReference;               \
+  using Body = VolumeAttachmentBody<Body##Volume>;
+
 using PostInstancesParamsBodyBootVolumeAttachmentVolume =
     AttachedVolume<kPostInstancesParamsBodyBootVolumeAttachmentVolumeBillingTerm,
                    kPostInstancesParamsBodyBootVolumeAttachmentVolumeIops,
                    kPostInstancesParamsBodyBootVolumeAttachmentVolumeType>;
-using PostInstancesParamsBodyBootVolumeAttachmentVolumeEncryptionKey = CrnReference;
-using PostInstancesParamsBodyBootVolumeAttachmentVolumeProfile = CrnNameReference;
-using PostInstancesParamsBodyBootVolumeAttachmentVolumeResourceGroup = IDReference;
-using PostInstancesParamsBodyBootVolumeAttachmentVolumeSourceSnapshot = CrnIDNameReference;
-using PostInstancesParamsBodyBootVolumeAttachmentResourceGroup = IDReference;
-using PostInstancesParamsBodyBootVolumeAttachment =
-    VolumeAttachmentBody<PostInstancesParamsBodyBootVolumeAttachmentVolume>;
+CORVEL_ATTACHED_VOLUME_NAMES(PostInstancesParamsBodyBootVolumeAttachment)
 
 using PostInstancesParamsBodyVolumeAttachmentsItemsVolume =
     AttachedVolume<kPostInstancesParamsBodyVolumeAttachmentsItemsVolumeBillingTerm,
                    kPostInstancesParamsBodyVolumeAttachmentsItemsVolumeIops,
                    kPostInstancesParamsBodyVolumeAttachmentsItemsVolumeType>;
-using PostInstancesParamsBodyVolumeAttachmentsItemsVolumeEncryptionKey = CrnReference;
-using PostInstancesParamsBodyVolumeAttachmentsItemsVolumeProfile = CrnNameReference;
-using PostInstancesParamsBodyVolumeAttachmentsItemsVolumeResourceGroup = IDReference;
-using PostInstancesParamsBodyVolumeAttachmentsItemsVolumeSourceSnapshot = CrnIDNameReference;
-using PostInstancesParamsBodyVolumeAttachmentsItemsResourceGroup = IDReference;
-using PostInstancesParamsBodyVolumeAttachmentsItems =
-    VolumeAttachmentBody<PostInstancesParamsBodyVolumeAttachmentsItemsVolume>;
+CORVEL_ATTACHED_VOLUME_NAMES(PostInstancesParamsBodyVolumeAttachmentsItems)
 using PostInstancesParamsBodyVolumeAttachments =
     NamedList<PostInstancesParamsBodyVolumeAttachmentsItems>;
 
 // ---- Network interfaces ----------------------------------------------------
 
-// A floating IP of the primary interface: an existing one, or a new one.
-struct PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIpsItems {
+// A floating IP of the primary interface of a new machine: an existing one,
+// or a new one.
+struct FloatingIPBody {
   std::string Address;
   std::string Crn;
   std::string Name;
   std::optional<IDReference> ResourceGroup;
   std::vector<std::string> Tags;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("address", &PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIpsItems::Address),
-      Member("crn", &PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIpsItems::Crn),
-      Member("name", &PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIpsItems::Name,
-             Pattern{kNamePattern}),
-      Member("resource_group",
-             &PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIpsItems::ResourceGroup),
-      Member("tags", &PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIpsItems::Tags)};
+  static constexpr auto kMembers =
+      MemberList{Member("address", &FloatingIPBody::Address), Member("crn", &FloatingIPBody::Crn),
+                 Member("name", &FloatingIPBody::Name, Pattern{kNamePattern}),
+                 Member("resource_group", &FloatingIPBody::ResourceGroup),
+                 Member("tags", &FloatingIPBody::Tags)};
 };
 
-using PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIpsItemsResourceGroup = IDReference;
-using PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIps =
-    NamedList<PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIpsItems>;
-
-// The first interface of a new instance: an interface with its floating IPs,
+// The first interface of a new machine: an interface with its floating IPs,
 // which it never validates.
-struct PostInstancesParamsBodyPrimaryNetworkInterface : NetworkInterfaceBody {
-  PostInstancesParamsBodyPrimaryNetworkInterfaceFloatingIps FloatingIps;
+struct PrimaryNetworkInterfaceBody : NetworkInterfaceBody {
+  NamedList<FloatingIPBody> FloatingIps;
 
-  static constexpr auto kMembers = std::tuple_cat(
-      std::tuple{
-          Member("floating_ips", &PostInstancesParamsBodyPrimaryNetworkInterface::FloatingIps)},
-      NetworkInterfaceBody::kMembers);
+  static constexpr auto kMembers =
+      Join(MemberList{Member("floating_ips", &PrimaryNetworkInterfaceBody::FloatingIps)},
+           NetworkInterfaceBody::kMembers);
 };
-
-using PostInstancesParamsBodyPrimaryNetworkInterfaceResourceGroup = IDReference;
-using PostInstancesParamsBodyPrimaryNetworkInterfaceSecurityGroupsItems = CrnIDNameReference;
-using PostInstancesParamsBodyPrimaryNetworkInterfaceSecurityGroups =
-    NamedList<PostInstancesParamsBodyPrimaryNetworkInterfaceSecurityGroupsItems>;
-using PostInstancesParamsBodyPrimaryNetworkInterfaceSubnet = CrnIDNameReference;
-
-using PostInstancesParamsBodyNetworkInterfacesItems = NetworkInterfaceBody;
-using PostInstancesParamsBodyNetworkInterfacesItemsResourceGroup = IDReference;
-using PostInstancesParamsBodyNetworkInterfacesItemsSecurityGroupsItems = CrnIDNameReference;
-using PostInstancesParamsBodyNetworkInterfacesItemsSecurityGroups =
-    NamedList<PostInstancesParamsBodyNetworkInterfacesItemsSecurityGroupsItems>;
-using PostInstancesParamsBodyNetworkInterfacesItemsSubnet = CrnIDNameReference;
-using PostInstancesParamsBodyNetworkInterfaces =
-    NamedList<PostInstancesParamsBodyNetworkInterfacesItems>;
 
 // ---- The body --------------------------------------------------------------
 
-using PostInstancesParamsBodyFlavor = CrnNameReference;
-using PostInstancesParamsBodyProfile = CrnNameReference;
-using PostInstancesParamsBodyImage = CrnIDNameReference;
-using PostInstancesParamsBodyVpc = CrnIDNameReference;
-using PostInstancesParamsBodyKeysItems = KeyReference;
-using PostInstancesParamsBodyKeys = NamedList<PostInstancesParamsBodyKeysItems>;
-using PostInstancesParamsBodyResourceGroup = IDReference;
+// Names the parts of the create body `Body` that the twins share: its
+// interfaces, references and lists (not its flavor and volumes).
+#define CORVEL_MACHINE_CREATE_PART_NAMES(Body)                                    \
+  using Body##PrimaryNetworkInterface = PrimaryNetworkInterfaceBody;              \
+  using Body##PrimaryNetworkInterfaceFloatingIpsItems = FloatingIPBody;           \
+  using Body##PrimaryNetworkInterfaceFloatingIpsItemsResourceGroup = IDReference; \
+  using Body##PrimaryNetworkInterfaceFloatingIps = NamedList<FloatingIPBody>;     \
+  CORVEL_INTERFACE_BODY_PART_NAMES(Body##PrimaryNetworkInterface)                 \
+  using Body##NetworkInterfacesItems = NetworkInterfaceBody;                      \
+  CORVEL_INTERFACE_BODY_PART_NAMES(Body##NetworkInterfacesItems)                  \
+  using Body##NetworkInterfaces = NamedList<NetworkInterfaceBody>;                \
+  using Body##Profile = CrnNameReference;                                         \
+  using Body##Image = CrnIDNameReference;                                         \
+  using Body##Vpc = CrnIDNameReference;                                           \
+  using Body##KeysItems = KeyReference;                                           \
+  using Body##Keys = NamedList<KeyReference>;                                     \
+  using Body##ResourceGroup = IDReference;
 
-// The body that creates an instance. Its three lists are never validated
-// through it.
-struct PostInstancesParamsBody {
-  std::optional<PostInstancesParamsBodyBootVolumeAttachment> BootVolumeAttachment;
-  std::optional<PostInstancesParamsBodyFlavor> Flavor;
+CORVEL_MACHINE_CREATE_PART_NAMES(PostInstancesParamsBody)
+using PostInstancesParamsBodyFlavor = CrnNameReference;
+
+// The body that creates a machine (an instance or a server): the twins differ
+// in their flavor, the volumes of their attachments and the table of their
+// types. Its three lists are never validated through it.
+template <class FlavorRecord, class BootVolume, class ItemVolume, int kType>
+struct MachineCreateBody {
+  std::optional<VolumeAttachmentBody<BootVolume>> BootVolumeAttachment;
+  std::optional<FlavorRecord> Flavor;
   models::Generation Generation;
-  std::optional<PostInstancesParamsBodyImage> Image;
-  PostInstancesParamsBodyKeys Keys;
+  std::optional<CrnIDNameReference> Image;
+  NamedList<KeyReference> Keys;
   std::string Name;
-  PostInstancesParamsBodyNetworkInterfaces NetworkInterfaces;
-  std::optional<PostInstancesParamsBodyPrimaryNetworkInterface> PrimaryNetworkInterface;
-  std::optional<PostInstancesParamsBodyProfile> Profile;
-  std::optional<PostInstancesParamsBodyResourceGroup> ResourceGroup;
+  NamedList<NetworkInterfaceBody> NetworkInterfaces;
+  std::optional<PrimaryNetworkInterfaceBody> PrimaryNetworkInterface;
+  std::optional<CrnNameReference> Profile;
+  std::optional<IDReference> ResourceGroup;
   std::vector<std::string> Tags;
   std::optional<std::string> Type;
   std::string UserData;
-  PostInstancesParamsBodyVolumeAttachments VolumeAttachments;
-  std::optional<PostInstancesParamsBodyVpc> Vpc;
+  NamedList<VolumeAttachmentBody<ItemVolume>> VolumeAttachments;
+  std::optional<CrnIDNameReference> Vpc;
   std::optional<NameReference> Zone;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("boot_volume_attachment", &PostInstancesParamsBody::BootVolumeAttachment),
-      Member("flavor", &PostInstancesParamsBody::Flavor),
-      Member("generation", &PostInstancesParamsBody::Generation),
-      Member("image", &PostInstancesParamsBody::Image),
-      Member("keys", &PostInstancesParamsBody::Keys),
-      Member("name", &PostInstancesParamsBody::Name, Pattern{kNamePattern}),
-      Member("network_interfaces", &PostInstancesParamsBody::NetworkInterfaces),
-      Member("primary_network_interface", &PostInstancesParamsBody::PrimaryNetworkInterface),
-      Member("profile", &PostInstancesParamsBody::Profile),
-      Member("resource_group", &PostInstancesParamsBody::ResourceGroup),
-      Member("tags", &PostInstancesParamsBody::Tags),
-      Member("type", &PostInstancesParamsBody::Type, OneOf{kPostInstancesParamsBodyType}),
-      Member("user_data", &PostInstancesParamsBody::UserData),
-      Member("volume_attachments", &PostInstancesParamsBody::VolumeAttachments),
-      Member("vpc", &PostInstancesParamsBody::Vpc),
-      Member("zone", &PostInstancesParamsBody::Zone)};
+  static constexpr auto kMembers =
+      MemberList{Member("boot_volume_attachment", &MachineCreateBody::BootVolumeAttachment),
+                 Member("flavor", &MachineCreateBody::Flavor),
+                 Member("generation", &MachineCreateBody::Generation),
+                 Member("image", &MachineCreateBody::Image),
+                 Member("keys", &MachineCreateBody::Keys),
+                 Member("name", &MachineCreateBody::Name, Pattern{kNamePattern}),
+                 Member("network_interfaces", &MachineCreateBody::NetworkInterfaces),
+                 Member("primary_network_interface", &MachineCreateBody::PrimaryNetworkInterface),
+                 Member("profile", &MachineCreateBody::Profile),
+                 Member("resource_group", &MachineCreateBody::ResourceGroup),
+                 Member("tags", &MachineCreateBody::Tags),
+                 Member("type", &MachineCreateBody::Type, OneOf{kType}),
+                 Member("user_data", &MachineCreateBody::UserData),
+                 Member("volume_attachments", &MachineCreateBody::VolumeAttachments),
+                 Member("vpc", &MachineCreateBody::Vpc),
+                 Member("zone", &MachineCreateBody::Zone)};
 };
 
+using PostInstancesParamsBody = MachineCreateBody<
+    PostInstancesParamsBodyFlavor, PostInstancesParamsBodyBootVolumeAttachmentVolume,
+    PostInstancesParamsBodyVolumeAttachmentsItemsVolume, kPostInstancesParamsBodyType>;
+
+// The records of this file, compiled once, in instance_create.cpp.
+// clang-format off
+#define CORVEL_INSTANCE_CREATE_RECORDS(X)                           \
+  X(PostInstancesParamsBodyBootVolumeAttachmentVolume)              \
+  X(PostInstancesParamsBodyBootVolumeAttachment)                    \
+  X(PostInstancesParamsBodyVolumeAttachmentsItemsVolume)            \
+  X(PostInstancesParamsBodyVolumeAttachmentsItems)                  \
+  X(FloatingIPBody)                                                 \
+  X(PrimaryNetworkInterfaceBody)                                    \
+  X(PostInstancesParamsBody)
+// clang-format on
+
 }  // namespace corvel::api::models
+
+CORVEL_INSTANCE_CREATE_RECORDS(CORVEL_RECORD_EXTERN)

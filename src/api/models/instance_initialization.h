@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <tuple>
 
 #include "api/models/compute_common.h"
 
@@ -19,7 +18,7 @@ struct InstanceInitializationPassword {
   std::optional<InstanceInitializationPasswordEncryptionKey> EncryptionKey;
 
   static constexpr auto kMembers =
-      std::tuple{Member("encrypted_password", &InstanceInitializationPassword::EncryptedPassword),
+      MemberList{Member("encrypted_password", &InstanceInitializationPassword::EncryptedPassword),
                  Member("encryption_key", &InstanceInitializationPassword::EncryptionKey)};
 };
 
@@ -30,8 +29,17 @@ struct InstanceInitialization {
   std::optional<InstanceInitializationPassword> Password;
 
   static constexpr auto kMembers =
-      std::tuple{Member("keys", &InstanceInitialization::Keys),
+      MemberList{Member("keys", &InstanceInitialization::Keys),
                  Member("password", &InstanceInitialization::Password)};
 };
 
+// The records of this file, compiled once, in instance_initialization.cpp.
+// clang-format off
+#define CORVEL_INSTANCE_INITIALIZATION_RECORDS(X) \
+  X(InstanceInitializationPassword)               \
+  X(InstanceInitialization)
+// clang-format on
+
 }  // namespace corvel::api::models
+
+CORVEL_INSTANCE_INITIALIZATION_RECORDS(CORVEL_RECORD_EXTERN)

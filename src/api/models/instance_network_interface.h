@@ -1,10 +1,10 @@
-// The network interface of an instance (also a member of a security group).
+// The network interface of an instance or a server (an instance interface is
+// also a member of a security group), and the list of a machine's interfaces.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "api/models/shared.h"
@@ -14,11 +14,13 @@ namespace corvel::api::models {
 using InstanceNetworkInterfaceFloatingIps = NamedList<ResourceReference>;
 using InstanceNetworkInterfaceSecurityGroups = NamedList<ResourceReference>;
 
-// One network interface of an instance.
-struct InstanceNetworkInterface {
+// One network interface of a machine (an instance or a server); the tables of
+// its statuses and types.
+template <int kStatus, int kType>
+struct NetworkInterfaceRecord {
   DateTime CreatedAt;
   std::string Crn;
-  InstanceNetworkInterfaceFloatingIps FloatingIps;
+  NamedList<ResourceReference> FloatingIps;
   std::string Href;
   std::string ID;
   std::string Name;
@@ -27,35 +29,49 @@ struct InstanceNetworkInterface {
   std::string PrimaryIPV6Address;
   std::optional<ResourceReference> ResourceGroup;
   std::vector<std::string> SecondaryAddresses;
-  InstanceNetworkInterfaceSecurityGroups SecurityGroups;
+  NamedList<ResourceReference> SecurityGroups;
   std::string Status;
   std::optional<ResourceReference> Subnet;
   std::vector<std::string> Tags;
   std::string Type;
 
-  static constexpr auto kMembers = MemberList{
-      Member("created_at", &InstanceNetworkInterface::CreatedAt),
-      Member("crn", &InstanceNetworkInterface::Crn),
-      Member("floating_ips", &InstanceNetworkInterface::FloatingIps),
-      Member("href", &InstanceNetworkInterface::Href, Pattern{kUrlPattern}),
-      Member("id", &InstanceNetworkInterface::ID),
-      Member("name", &InstanceNetworkInterface::Name, Pattern{kNamePattern}),
-      Member("port_speed", &InstanceNetworkInterface::PortSpeed),
-      Member("primary_ipv4_address", &InstanceNetworkInterface::PrimaryIPV4Address),
-      Member("primary_ipv6_address", &InstanceNetworkInterface::PrimaryIPV6Address),
-      Member("resource_group", &InstanceNetworkInterface::ResourceGroup),
-      Member("secondary_addresses", &InstanceNetworkInterface::SecondaryAddresses),
-      Member("security_groups", &InstanceNetworkInterface::SecurityGroups),
-      Member("status", &InstanceNetworkInterface::Status, OneOf{kInstanceNetworkInterfaceStatus}),
-      Member("subnet", &InstanceNetworkInterface::Subnet),
-      Member("tags", &InstanceNetworkInterface::Tags),
-      Member("type", &InstanceNetworkInterface::Type, OneOf{kInstanceNetworkInterfaceType})};
+  static constexpr auto kMembers =
+      MemberList{Member("created_at", &NetworkInterfaceRecord::CreatedAt),
+                 Member("crn", &NetworkInterfaceRecord::Crn),
+                 Member("floating_ips", &NetworkInterfaceRecord::FloatingIps),
+                 Member("href", &NetworkInterfaceRecord::Href, Pattern{kUrlPattern}),
+                 Member("id", &NetworkInterfaceRecord::ID),
+                 Member("name", &NetworkInterfaceRecord::Name, Pattern{kNamePattern}),
+                 Member("port_speed", &NetworkInterfaceRecord::PortSpeed),
+                 Member("primary_ipv4_address", &NetworkInterfaceRecord::PrimaryIPV4Address),
+                 Member("primary_ipv6_address", &NetworkInterfaceRecord::PrimaryIPV6Address),
+                 Member("resource_group", &NetworkInterfaceRecord::ResourceGroup),
+                 Member("secondary_addresses", &NetworkInterfaceRecord::SecondaryAddresses),
+                 Member("security_groups", &NetworkInterfaceRecord::SecurityGroups),
+                 Member("status", &NetworkInterfaceRecord::Status, OneOf{kStatus}),
+                 Member("subnet", &NetworkInterfaceRecord::Subnet),
+                 Member("tags", &NetworkInterfaceRecord::Tags),
+                 Member("type", &NetworkInterfaceRecord::Type, OneOf{kType})};
+};
+
+using InstanceNetworkInterface =
+    NetworkInterfaceRecord<kInstanceNetworkInterfaceStatus, kInstanceNetworkInterfaceType>;
+
+// All network interfaces of a machine, or the member interfaces of a
+// security group, in one answer; validates nothing.
+template <class Interface>
+struct NetworkInterfacesBody {
+  NamedList<Interface> NetworkInterfaces;
+
+  static constexpr auto kMembers =
+      MemberList{Member("network_interfaces", &NetworkInterfacesBody::NetworkInterfaces)};
 };
 
 // The records of this file, compiled once, in instance_network_interface.cpp.
 // clang-format off
 #define CORVEL_INSTANCE_NETWORK_INTERFACE_RECORDS(X) \
-  X(InstanceNetworkInterface)
+  X(InstanceNetworkInterface)                     \
+  X(NetworkInterfacesBody<InstanceNetworkInterface>)
 // clang-format on
 
 }  // namespace corvel::api::models

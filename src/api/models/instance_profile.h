@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <tuple>
 
 #include "api/models/common.h"
 
@@ -17,7 +16,7 @@ struct InstanceProfile {
   std::string Name;
 
   static constexpr auto kMembers =
-      std::tuple{Member("crn", &InstanceProfile::Crn), Member("family", &InstanceProfile::Family),
+      MemberList{Member("crn", &InstanceProfile::Crn), Member("family", &InstanceProfile::Family),
                  Member("generation", &InstanceProfile::Generation),
                  Member("href", &InstanceProfile::Href, Pattern{kUrlPattern}),
                  Member("name", &InstanceProfile::Name, Pattern{kNamePattern})};
@@ -29,7 +28,7 @@ struct GetInstanceProfilesOKBodyFirst {
   AnyValue Href;
 
   static constexpr auto kMembers =
-      std::tuple{Member("href", &GetInstanceProfilesOKBodyFirst::Href)};
+      MemberList{Member("href", &GetInstanceProfilesOKBodyFirst::Href)};
 };
 
 using GetInstanceProfilesOKBodyProfiles = NamedList<InstanceProfile>;
@@ -38,8 +37,18 @@ using GetInstanceProfilesOKBodyProfiles = NamedList<InstanceProfile>;
 struct GetInstanceProfilesOKBody : PageLinksOf<GetInstanceProfilesOKBodyFirst> {
   GetInstanceProfilesOKBodyProfiles Profiles;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       kFirst, kLimit, kNext, Member("profiles", &GetInstanceProfilesOKBody::Profiles), kTotalCount};
 };
 
+// The records of this file, compiled once, in instance_profile.cpp.
+// clang-format off
+#define CORVEL_INSTANCE_PROFILE_RECORDS(X) \
+  X(InstanceProfile)                       \
+  X(GetInstanceProfilesOKBodyFirst)        \
+  X(GetInstanceProfilesOKBody)
+// clang-format on
+
 }  // namespace corvel::api::models
+
+CORVEL_INSTANCE_PROFILE_RECORDS(CORVEL_RECORD_EXTERN)

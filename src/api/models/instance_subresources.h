@@ -1,21 +1,22 @@
-// What hangs off one instance: its power actions and their page, its volume
-// attachments, the lists of its interfaces and of an interface's floating IPs,
-// and the tags of an interface and of an attachment.
+// What hangs off one machine (an instance or a server): its power actions and
+// their page, its volume attachments, the lists of its interfaces and of an
+// interface's floating IPs, and the tags of an interface and of an attachment.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "api/models/common.h"
 #include "api/models/floating_ip.h"
-#include "api/models/instance_network_interface.h"
+#include "api/models/security_group.h"
 
 namespace corvel::api::models {
 
-// One power action of an instance. Its times are never tested.
-struct InstanceAction {
+// One power action of a machine (an instance or a server); the tables of its
+// statuses and types. Its times are never tested.
+template <int kStatus, int kType>
+struct MachineAction {
   DateTime CompletedAt;
   DateTime CreatedAt;
   std::string Href;
@@ -25,29 +26,33 @@ struct InstanceAction {
   std::string Type;
 
   static constexpr auto kMembers =
-      std::tuple{Member("completed_at", &InstanceAction::CompletedAt),
-                 Member("created_at", &InstanceAction::CreatedAt),
-                 Member("href", &InstanceAction::Href, Pattern{kUrlPattern}),
-                 Member("id", &InstanceAction::ID),
-                 Member("started_at", &InstanceAction::StartedAt),
-                 Member("status", &InstanceAction::Status, OneOf{kInstanceActionStatus}),
-                 Member("type", &InstanceAction::Type, OneOf{kInstanceActionType})};
+      MemberList{Member("completed_at", &MachineAction::CompletedAt),
+                 Member("created_at", &MachineAction::CreatedAt),
+                 Member("href", &MachineAction::Href, Pattern{kUrlPattern}),
+                 Member("id", &MachineAction::ID),
+                 Member("started_at", &MachineAction::StartedAt),
+                 Member("status", &MachineAction::Status, OneOf{kStatus}),
+                 Member("type", &MachineAction::Type, OneOf{kType})};
+};
+
+using InstanceAction = MachineAction<kInstanceActionStatus, kInstanceActionType>;
+
+// One page of the actions of a machine: the list first, then the links.
+template <class Action>
+struct ActionsPage : PageLinks {
+  NamedList<Action> Actions;
+
+  static constexpr auto kMembers = MemberList{Member("actions", &ActionsPage::Actions), kPageFirst,
+                                              kPageLimit, kPageNext, kPageTotalCount};
 };
 
 using GetInstancesInstanceIDActionsOKBodyFirst = PageFirst;
 using GetInstancesInstanceIDActionsOKBodyActions = NamedList<InstanceAction>;
+using GetInstancesInstanceIDActionsOKBody = ActionsPage<InstanceAction>;
 
-// One page of the actions of an instance.
-struct GetInstancesInstanceIDActionsOKBody : PageLinks {
-  GetInstancesInstanceIDActionsOKBodyActions Actions;
-
-  static constexpr auto kMembers =
-      std::tuple{Member("actions", &GetInstancesInstanceIDActionsOKBody::Actions), kPageFirst,
-                 kPageLimit, kPageNext, kPageTotalCount};
-};
-
-// One attachment of a block volume to an instance.
-struct InstanceVolumeAttachment {
+// One attachment of a block volume to a machine; the table of its statuses.
+template <int kStatus>
+struct MachineVolumeAttachment {
   DateTime CreatedAt;
   std::string Crn;
   std::string Href;
@@ -58,52 +63,52 @@ struct InstanceVolumeAttachment {
   std::vector<std::string> Tags;
   std::optional<ResourceReference> Volume;
 
-  static constexpr auto kMembers = std::tuple{
-      Member("created_at", &InstanceVolumeAttachment::CreatedAt),
-      Member("crn", &InstanceVolumeAttachment::Crn),
-      Member("href", &InstanceVolumeAttachment::Href, Pattern{kUrlPattern}),
-      Member("id", &InstanceVolumeAttachment::ID),
-      Member("name", &InstanceVolumeAttachment::Name, Pattern{kNamePattern}),
-      Member("resource_group", &InstanceVolumeAttachment::ResourceGroup),
-      Member("status", &InstanceVolumeAttachment::Status, OneOf{kInstanceVolumeAttachmentStatus}),
-      Member("tags", &InstanceVolumeAttachment::Tags),
-      Member("volume", &InstanceVolumeAttachment::Volume)};
+  static constexpr auto kMembers =
+      MemberList{Member("created_at", &MachineVolumeAttachment::CreatedAt),
+                 Member("crn", &MachineVolumeAttachment::Crn),
+                 Member("href", &MachineVolumeAttachment::Href, Pattern{kUrlPattern}),
+                 Member("id", &MachineVolumeAttachment::ID),
+                 Member("name", &MachineVolumeAttachment::Name, Pattern{kNamePattern}),
+                 Member("resource_group", &MachineVolumeAttachment::ResourceGroup),
+                 Member("status", &MachineVolumeAttachment::Status, OneOf{kStatus}),
+                 Member("tags", &MachineVolumeAttachment::Tags),
+                 Member("volume", &MachineVolumeAttachment::Volume)};
 };
 
+using InstanceVolumeAttachment = MachineVolumeAttachment<kInstanceVolumeAttachmentStatus>;
+
 // The three lists below come whole in one answer, without paging links, and
-// their bodies validate nothing. Each keeps an absent list apart from a
-// present, empty one, so that --json can show which the API sent.
+// their bodies validate nothing.
+
+// All volume attachments of one machine.
+template <class Attachment>
+struct VolumeAttachmentsBody {
+  NamedList<Attachment> VolumeAttachments;
+
+  static constexpr auto kMembers =
+      MemberList{Member("volume_attachments", &VolumeAttachmentsBody::VolumeAttachments)};
+};
 
 using GetInstancesInstanceIDVolumeAttachmentsOKBodyVolumeAttachments =
     NamedList<InstanceVolumeAttachment>;
+using GetInstancesInstanceIDVolumeAttachmentsOKBody =
+    VolumeAttachmentsBody<InstanceVolumeAttachment>;
 
-// All volume attachments of one instance.
-struct GetInstancesInstanceIDVolumeAttachmentsOKBody {
-  MaybeList<InstanceVolumeAttachment> VolumeAttachments;
-
-  static constexpr auto kMembers = std::tuple{Member(
-      "volume_attachments", &GetInstancesInstanceIDVolumeAttachmentsOKBody::VolumeAttachments)};
-};
-
+// All network interfaces of one instance: the same list as the member
+// interfaces of a security group.
 using GetInstancesInstanceIDNetworkInterfacesOKBodyNetworkInterfaces =
     NamedList<InstanceNetworkInterface>;
-
-// All network interfaces of one instance.
-struct GetInstancesInstanceIDNetworkInterfacesOKBody {
-  MaybeList<InstanceNetworkInterface> NetworkInterfaces;
-
-  static constexpr auto kMembers = std::tuple{Member(
-      "network_interfaces", &GetInstancesInstanceIDNetworkInterfacesOKBody::NetworkInterfaces)};
-};
+using GetInstancesInstanceIDNetworkInterfacesOKBody =
+    GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBody;
 
 using GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBodyFloatingIps =
     NamedList<FloatingIP>;
 
 // The floating IPs bound to one network interface.
 struct GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBody {
-  MaybeList<FloatingIP> FloatingIps;
+  GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBodyFloatingIps FloatingIps;
 
-  static constexpr auto kMembers = std::tuple{Member(
+  static constexpr auto kMembers = MemberList{Member(
       "floating_ips",
       &GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBody::FloatingIps)};
 };
@@ -111,4 +116,16 @@ struct GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBod
 using GetInstancesInstanceIDNetworkInterfacesIDTagsOKBody = TagsBody;
 using GetInstancesInstanceIDVolumeAttachmentsIDTagsOKBody = TagsBody;
 
+// The records of this file, compiled once, in instance_subresources.cpp.
+// clang-format off
+#define CORVEL_INSTANCE_SUBRESOURCES_RECORDS(X)    \
+  X(InstanceAction)                                \
+  X(GetInstancesInstanceIDActionsOKBody)           \
+  X(InstanceVolumeAttachment)                      \
+  X(GetInstancesInstanceIDVolumeAttachmentsOKBody) \
+  X(GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBody)
+// clang-format on
+
 }  // namespace corvel::api::models
+
+CORVEL_INSTANCE_SUBRESOURCES_RECORDS(CORVEL_RECORD_EXTERN)

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "api/models/common.h"
@@ -26,7 +25,7 @@ struct Key {
   std::vector<std::string> Tags;
   std::optional<std::string> Type;
 
-  static constexpr auto kMembers = std::tuple{Member("created_at", &Key::CreatedAt),
+  static constexpr auto kMembers = MemberList{Member("created_at", &Key::CreatedAt),
                                               Member("crn", &Key::Crn),
                                               Member("fingerprint", &Key::Fingerprint),
                                               Member("href", &Key::Href, Pattern{kUrlPattern}),
@@ -46,7 +45,7 @@ using GetKeysOKBodyKeys = NamedList<Key>;
 struct GetKeysOKBody : PageLinks {
   GetKeysOKBodyKeys Keys;
 
-  static constexpr auto kMembers = std::tuple{kPageFirst, Member("keys", &GetKeysOKBody::Keys),
+  static constexpr auto kMembers = MemberList{kPageFirst, Member("keys", &GetKeysOKBody::Keys),
                                               kPageLimit, kPageNext, kPageTotalCount};
 };
 
@@ -63,7 +62,7 @@ struct PostKeysParamsBody {
   std::optional<std::string> Type;
 
   static constexpr auto kMembers =
-      std::tuple{Member("name", &PostKeysParamsBody::Name, Pattern{kNamePattern}),
+      MemberList{Member("name", &PostKeysParamsBody::Name, Pattern{kNamePattern}),
                  Member("public_key", &PostKeysParamsBody::PublicKey),
                  Member("resource_group", &PostKeysParamsBody::ResourceGroup),
                  Member("tags", &PostKeysParamsBody::Tags),
@@ -72,4 +71,14 @@ struct PostKeysParamsBody {
 
 using PatchKeysIDParamsBody = RenameBody;
 
+// The records of this file, compiled once, in key.cpp.
+// clang-format off
+#define CORVEL_KEY_RECORDS(X) \
+  X(Key)                      \
+  X(GetKeysOKBody)            \
+  X(PostKeysParamsBody)
+// clang-format on
+
 }  // namespace corvel::api::models
+
+CORVEL_KEY_RECORDS(CORVEL_RECORD_EXTERN)

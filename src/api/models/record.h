@@ -29,6 +29,7 @@ using platform::record::kDecodeError;
 using platform::record::MarshalBinary;
 using platform::record::MarshalJSON;
 using platform::record::Maximum;
+using platform::record::Join;
 using platform::record::MaybeList;
 using platform::record::Member;
 using platform::record::MemberList;

@@ -153,13 +153,8 @@ using GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBodyNetworkInterfaces =
     NamedList<InstanceNetworkInterface>;
 
 // All member interfaces of one group.
-struct GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBody {
-  GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBodyNetworkInterfaces NetworkInterfaces;
-
-  static constexpr auto kMembers = MemberList{
-      Member("network_interfaces",
-             &GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBody::NetworkInterfaces)};
-};
+using GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBody =
+    NetworkInterfacesBody<InstanceNetworkInterface>;
 
 using GetSecurityGroupsIDTagsOKBody = TagsBody;
 using PatchSecurityGroupsIDParamsBody = RenameBody;
@@ -194,7 +189,6 @@ struct PostSecurityGroupsParamsBody {
   X(SecurityGroup)                                           \
   X(GetSecurityGroupsOKBody)                                 \
   X(GetSecurityGroupsSecurityGroupIDRulesOKBody)             \
-  X(GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBody) \
   X(PostSecurityGroupsParamsBody)
 // clang-format on
 

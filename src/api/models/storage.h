@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "api/models/common.h"
@@ -16,7 +15,7 @@ namespace corvel::api::models {
 struct VolumeEncryptionKey {
   std::string Crn;
 
-  static constexpr auto kMembers = std::tuple{Member("crn", &VolumeEncryptionKey::Crn)};
+  static constexpr auto kMembers = MemberList{Member("crn", &VolumeEncryptionKey::Crn)};
 };
 
 using VolumeZone = ZonePart;
@@ -42,7 +41,7 @@ struct Volume {
   std::optional<VolumeZone> Zone;
 
   static constexpr auto kMembers =
-      std::tuple{Member("auto_delete", &Volume::AutoDelete),
+      MemberList{Member("auto_delete", &Volume::AutoDelete),
                  Member("billing_term", &Volume::BillingTerm, OneOf{kVolumeBillingTerm}),
                  Member("capacity", &Volume::Capacity, Minimum{10}, Maximum{64000}),
                  Member("created_at", &Volume::CreatedAt),
@@ -65,7 +64,7 @@ struct VolumeExtendedAllOf1VolumeAttachmentsItemsAllOf1 {
   std::optional<ResourceReference> Server;
 
   static constexpr auto kMembers =
-      std::tuple{Member("server", &VolumeExtendedAllOf1VolumeAttachmentsItemsAllOf1::Server)};
+      MemberList{Member("server", &VolumeExtendedAllOf1VolumeAttachmentsItemsAllOf1::Server)};
 };
 
 // One attachment of a volume: its reference and the server it attaches the
@@ -82,7 +81,7 @@ struct VolumeExtendedAllOf1 {
   VolumeExtendedAllOf1VolumeAttachments VolumeAttachments;
 
   static constexpr auto kMembers =
-      std::tuple{Member("volume_attachments", &VolumeExtendedAllOf1::VolumeAttachments)};
+      MemberList{Member("volume_attachments", &VolumeExtendedAllOf1::VolumeAttachments)};
 };
 
 // A volume with its attachments, one JSON object (the answer of a volume read).
@@ -102,7 +101,7 @@ struct VolumeSnapshot {
   std::vector<std::string> Tags;
 
   static constexpr auto kMembers =
-      std::tuple{Member("created_at", &VolumeSnapshot::CreatedAt),
+      MemberList{Member("created_at", &VolumeSnapshot::CreatedAt),
                  Member("crn", &VolumeSnapshot::Crn),
                  Member("href", &VolumeSnapshot::Href, Pattern{kUrlPattern}),
                  Member("id", &VolumeSnapshot::ID),
@@ -119,7 +118,7 @@ using GetVolumesOKBodyVolumes = NamedList<Volume>;
 struct GetVolumesOKBody : PageLinks {
   GetVolumesOKBodyVolumes Volumes;
 
-  static constexpr auto kMembers = std::tuple{kPageFirst, kPageLimit, kPageNext, kPageTotalCount,
+  static constexpr auto kMembers = MemberList{kPageFirst, kPageLimit, kPageNext, kPageTotalCount,
                                               Member("volumes", &GetVolumesOKBody::Volumes)};
 };
 
@@ -130,7 +129,7 @@ struct GetVolumesVolumeIDSnapshotsOKBody {
   GetVolumesVolumeIDSnapshotsOKBodySnapshots Snapshots;
 
   static constexpr auto kMembers =
-      std::tuple{Member("snapshots", &GetVolumesVolumeIDSnapshotsOKBody::Snapshots)};
+      MemberList{Member("snapshots", &GetVolumesVolumeIDSnapshotsOKBody::Snapshots)};
 };
 
 using GetVolumesIDTagsOKBody = TagsBody;
@@ -144,7 +143,7 @@ struct PostVolumesParamsBodyProfile {
   std::string Name;
 
   static constexpr auto kMembers =
-      std::tuple{Member("crn", &PostVolumesParamsBodyProfile::Crn),
+      MemberList{Member("crn", &PostVolumesParamsBodyProfile::Crn),
                  Member("name", &PostVolumesParamsBodyProfile::Name, Pattern{kNamePattern})};
 };
 
@@ -167,7 +166,7 @@ struct PostVolumesParamsBody {
   std::optional<NameReference> Zone;
 
   static constexpr auto kMembers =
-      std::tuple{Member("auto_delete", &PostVolumesParamsBody::AutoDelete),
+      MemberList{Member("auto_delete", &PostVolumesParamsBody::AutoDelete),
                  Member("billing_term", &PostVolumesParamsBody::BillingTerm,
                         OneOf{kPostVolumesParamsBodyBillingTerm}),
                  Member("capacity", &PostVolumesParamsBody::Capacity, Minimum{10}, Maximum{64000}),
@@ -193,7 +192,7 @@ struct PatchVolumesIDParamsBody {
   std::string Name;
   std::optional<PatchVolumesIDParamsBodyProfile> Profile;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("auto_delete", &PatchVolumesIDParamsBody::AutoDelete),
       Member("capacity", &PatchVolumesIDParamsBody::Capacity, Minimum{10}, Maximum{64000}),
       Member("iops", &PatchVolumesIDParamsBody::Iops, OneOf{kPatchVolumesIDParamsBodyIops}),
@@ -209,7 +208,7 @@ struct PostVolumesVolumeIDSnapshotsParamsBody {
   std::optional<PostVolumesVolumeIDSnapshotsParamsBodyResourceGroup> ResourceGroup;
   std::vector<std::string> Tags;
 
-  static constexpr auto kMembers = std::tuple{
+  static constexpr auto kMembers = MemberList{
       Member("name", &PostVolumesVolumeIDSnapshotsParamsBody::Name, Pattern{kNamePattern}),
       Member("resource_group", &PostVolumesVolumeIDSnapshotsParamsBody::ResourceGroup),
       Member("tags", &PostVolumesVolumeIDSnapshotsParamsBody::Tags)};
@@ -217,4 +216,24 @@ struct PostVolumesVolumeIDSnapshotsParamsBody {
 
 using PatchVolumesVolumeIDSnapshotsIDParamsBody = RenameBody;
 
+// The records of this file, compiled once, in storage.cpp.
+// clang-format off
+#define CORVEL_STORAGE_RECORDS(X)                     \
+  X(VolumeEncryptionKey)                              \
+  X(Volume)                                           \
+  X(VolumeExtendedAllOf1VolumeAttachmentsItemsAllOf1) \
+  X(VolumeExtendedAllOf1VolumeAttachmentsItems)       \
+  X(VolumeExtendedAllOf1)                             \
+  X(VolumeExtended)                                   \
+  X(VolumeSnapshot)                                   \
+  X(GetVolumesOKBody)                                 \
+  X(GetVolumesVolumeIDSnapshotsOKBody)                \
+  X(PostVolumesParamsBodyProfile)                     \
+  X(PostVolumesParamsBody)                            \
+  X(PatchVolumesIDParamsBody)                         \
+  X(PostVolumesVolumeIDSnapshotsParamsBody)
+// clang-format on
+
 }  // namespace corvel::api::models
+
+CORVEL_STORAGE_RECORDS(CORVEL_RECORD_EXTERN)

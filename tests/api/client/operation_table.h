@@ -1,22 +1,33 @@
 // Tables of operations run against the loopback HTTPS fake: for each row, the
-// request on the wire and which record each answer status gives.
+// request on the wire, which record each answer status gives and, when the
+// row names its path pattern, the record's text.
 //
 //   testing::Row<client::storage::Client> row{
 //       testing::Invoke(&Client::GetVolumesID, GetVolumesIDParams().WithID("v1")),
 //       "GET", "/v1/volumes/v1", false, "",
 //       testing::Records<GetVolumesIDOK, GetVolumesIDDefault, GetVolumesIDNotFound,
 //                        GetVolumesIDDefault>(200)};
+//
+//   testing::Row<client::compute::Client> row{
+//       testing::Invoke(&Client::GetServersID, GetServersIDParams().WithID("s-1")),
+//       "GET", "/v1/servers/s-1", false, "",
+//       testing::Answers<ops::GetServersID, 200, 404>("getServersId", kZeroCreatedAt),
+//       "/servers/{id}"};
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
+#include "api/client/wire_request.h"
+#include "api/runtime/run.h"
 #include "api/runtime/runtime.h"
 #include "platform/http.h"
 #include "support/fake_server.h"
@@ -51,10 +62,19 @@ Call<C> Invoke(R (C::*method)(const P*, const runtime::AuthWriter&) const, P par
   };
 }
 
+// The error document of the fake's failure answers, as the texts show it.
+inline const std::string kErrorBody = R"({"errors":[{"code":"c"}]})";
+
+// The text of a success payload read from "{}" when the record holds a
+// creation time: the zero time.
+inline const std::string kZeroCreatedAt = R"({"created_at":"0001-01-01T00:00:00.000Z"})";
+
 struct StatusCase {
   int status;
   const std::type_info* type;
   bool success;
+  // The record's text after "[METHOD /pattern][status] ", when it is checked.
+  std::optional<std::string> text = std::nullopt;
 };
 
 // The records for the success status, 400, 404, 500 and a 2xx status that
@@ -68,6 +88,41 @@ std::vector<StatusCase> Records(int success) {
           {success == 200 ? 201 : 200, &typeid(Default), false}};
 }
 
+// The word of a listed status in the records' names and texts.
+inline std::string StatusWord(int status) {
+  static const std::map<int, std::string> words = {
+      {200, "OK"}, {201, "Created"}, {204, "NoContent"}, {400, "BadRequest"}, {404, "NotFound"}};
+  return words.at(status);
+}
+
+// The answers of operation `Op` (of an area's `ops` namespace) that lists
+// kSuccess and the error statuses kListed: the success record, each listed
+// error record, the catch-all for every other status among 400, 404 and 500
+// and for an unlisted 2xx; with their texts. `lower` is the operation's name
+// in the listed records' texts, `payload` the text of the success payload
+// read from "{}" (none for an operation without one).
+template <class Op, int kSuccess, int... kListed>
+std::vector<StatusCase> Answers(const std::string& lower, const std::string& payload) {
+  using Default = runtime::Default<Op>;
+  const std::string id(Op::kSpec.id);
+  auto error = [&]<int kStatus>() -> StatusCase {
+    if constexpr (((kStatus == kListed) || ...)) {
+      return {kStatus, &typeid(runtime::Listed<Op, kStatus>), false,
+              lower + StatusWord(kStatus) + "  " + kErrorBody};
+    } else {
+      return {kStatus, &typeid(Default), false, id + " default  " + kErrorBody};
+    }
+  };
+  const std::string success_text = std::is_void_v<typename Op::Payload>
+                                       ? lower + StatusWord(kSuccess) + " "
+                                       : lower + StatusWord(kSuccess) + "  " + payload;
+  return {{kSuccess, &typeid(runtime::Listed<Op, kSuccess>), true, success_text},
+          error.template operator()<400>(),
+          error.template operator()<404>(),
+          {500, &typeid(Default), false, id + " default  " + kErrorBody},
+          {kSuccess == 200 ? 201 : 200, &typeid(Default), false, id + " default  {}"}};
+}
+
 template <class Target>
 struct Row {
   Call<Target> call;
@@ -76,6 +131,7 @@ struct Row {
   bool create;         // empty media types: an empty Accept
   std::string body;
   std::vector<StatusCase> statuses;
+  std::string pattern = "";  // the path pattern of the texts; empty: texts not checked
 };
 
 // A runtime over HTTPS to its own fake, one connection for every call, and
@@ -108,24 +164,17 @@ class OperationTable {
         SCOPED_TRACE(sc.status);
         Outcome got =
             Answered(row.call, target,
-                     test::FakeResponse::Json(
-                         sc.status, sc.status < 300 ? "{}" : R"({"errors":[{"code":"c"}]})"));
+                     test::FakeResponse::Json(sc.status, sc.status < 300 ? "{}" : kErrorBody));
         ASSERT_EQ(got.failure, "");
         ASSERT_NE(got.type, nullptr);
         EXPECT_EQ(std::string(got.type->name()), std::string(sc.type->name()));
         EXPECT_EQ(got.success, sc.success);
-        ASSERT_EQ(server.request_count(), 1u);
-        test::RecordedRequest req = server.last_request();
-        EXPECT_EQ(req.method, row.method);
-        EXPECT_EQ(req.target, row.target);
-        EXPECT_TRUE(req.HasHeader("Accept"));
-        EXPECT_EQ(req.Header("Accept"), row.create ? "" : "application/json");
-        EXPECT_EQ(req.HasHeader("Content-Type"), row.method != "GET");
-        if (row.method != "GET") {
-          EXPECT_EQ(req.Header("Content-Type"), "application/json");
+        if (!row.pattern.empty() && sc.text) {
+          EXPECT_EQ(got.text, "[" + row.method + " " + row.pattern + "][" +
+                                  std::to_string(sc.status) + "] " + *sc.text);
         }
-        EXPECT_EQ(req.Header("X-Auth-Token"), "tok");
-        EXPECT_EQ(req.body, row.body);
+        ASSERT_EQ(server.request_count(), 1u);
+        ExpectRequest(server.last_request(), row.method, row.target, row.create, row.body);
       }
     }
     EXPECT_EQ(connection->stats().connections_opened, 1u) << "one connection serves every call";

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "api/client/compute/operations.h"
+#include "api/client/compute/server_operations.h"
 #include "api/client/group_client.h"
 
 namespace corvel::api::client::compute {
@@ -81,6 +82,47 @@ namespace corvel::api::client::compute {
   X(GetInstanceProfiles) \
   X(GetInstanceProfilesName)
 
+#define CORVEL_COMPUTE_SERVER_OPERATIONS(X) \
+  X(GetServers) \
+  X(GetServersID) \
+  X(PostServers) \
+  X(PatchServersID) \
+  X(DeleteServersID) \
+  X(GetServersIDTags) \
+  CORVEL_COMPUTE_TAG_NAME(X, Servers)
+
+#define CORVEL_COMPUTE_SERVER_ACTION_AND_PROFILE_OPERATIONS(X) \
+  X(GetServersServerIDActions) \
+  X(GetServersServerIDActionsID) \
+  X(PostServersServerIDActions) \
+  X(DeleteServersServerIDActionsID) \
+  X(GetServerProfiles) \
+  X(GetServerProfilesName)
+
+#define CORVEL_COMPUTE_SERVER_INTERFACE_OPERATIONS(X) \
+  X(GetServersServerIDNetworkInterfaces) \
+  X(PostServersServerIDNetworkInterfaces) \
+  X(GetServersServerIDNetworkInterfacesID) \
+  X(PatchServersServerIDNetworkInterfacesID) \
+  X(DeleteServersServerIDNetworkInterfacesID) \
+  X(GetServersServerIDNetworkInterfacesIDTags) \
+  CORVEL_COMPUTE_TAG_NAME(X, ServersServerIDNetworkInterfaces)
+
+#define CORVEL_COMPUTE_SERVER_INTERFACE_FLOATING_IP_OPERATIONS(X) \
+  X(GetServersServerIDNetworkInterfacesNetworkInterfaceIDFloatingIps) \
+  X(GetServersServerIDNetworkInterfacesNetworkInterfaceIDFloatingIpsAddress) \
+  X(PutServersServerIDNetworkInterfacesNetworkInterfaceIDFloatingIpsAddress) \
+  X(DeleteServersServerIDNetworkInterfacesNetworkInterfaceIDFloatingIpsAddress)
+
+#define CORVEL_COMPUTE_SERVER_VOLUME_ATTACHMENT_OPERATIONS(X) \
+  X(GetServersServerIDVolumeAttachments) \
+  X(PostServersServerIDVolumeAttachments) \
+  X(GetServersServerIDVolumeAttachmentsID) \
+  X(PatchServersServerIDVolumeAttachmentsID) \
+  X(DeleteServersServerIDVolumeAttachmentsID) \
+  X(GetServersServerIDVolumeAttachmentsIDTags) \
+  CORVEL_COMPUTE_TAG_NAME(X, ServersServerIDVolumeAttachments)
+
 // clang-format on
 
 class Client : public GroupClient {
@@ -95,6 +137,11 @@ class Client : public GroupClient {
   CORVEL_COMPUTE_IMAGE_OPERATIONS(CORVEL_OPERATION_METHOD)
   CORVEL_COMPUTE_KEY_OPERATIONS(CORVEL_OPERATION_METHOD)
   CORVEL_COMPUTE_FLAVOR_AND_PROFILE_OPERATIONS(CORVEL_OPERATION_METHOD)
+  CORVEL_COMPUTE_SERVER_OPERATIONS(CORVEL_OPERATION_METHOD)
+  CORVEL_COMPUTE_SERVER_ACTION_AND_PROFILE_OPERATIONS(CORVEL_OPERATION_METHOD)
+  CORVEL_COMPUTE_SERVER_INTERFACE_OPERATIONS(CORVEL_OPERATION_METHOD)
+  CORVEL_COMPUTE_SERVER_INTERFACE_FLOATING_IP_OPERATIONS(CORVEL_OPERATION_METHOD)
+  CORVEL_COMPUTE_SERVER_VOLUME_ATTACHMENT_OPERATIONS(CORVEL_OPERATION_METHOD)
 };
 
 // The client on `transport`, and the same client on another transport (the

@@ -2,6 +2,7 @@
 // delete, the four power actions, and the action list, detail and cancel.
 #include "clientlib/clients/compute/instance_client.h"
 #include "plugin/commands/compute/instances.h"
+#include "plugin/commands/compute/machine_views.h"
 
 namespace corvel::plugin::commands::compute {
 
@@ -10,16 +11,6 @@ using i18n::T;
 using models::InstanceAction;
 
 namespace {
-
-constexpr Column<InstanceAction> kActionColumns[] = {
-    {&ComputeHeaders::ID, [](const InstanceAction& a) { return a.ID; }},
-    {&ComputeHeaders::Type, [](const InstanceAction& a) { return a.Type; }},
-    {&ComputeHeaders::Status, [](const InstanceAction& a) { return a.Status; }},
-    {&ComputeHeaders::Created, [](const InstanceAction& a) { return CreatedText(a.CreatedAt); }},
-    {&ComputeHeaders::Started, [](const InstanceAction& a) { return CreatedText(a.StartedAt); }},
-    {&ComputeHeaders::Completed,
-     [](const InstanceAction& a) { return CreatedText(a.CompletedAt); }},
-};
 
 std::string InstanceIDMessage() { return T("instance id is required"); }
 std::string ActionIDMessage() { return T("instance id and action id are required"); }
@@ -89,7 +80,8 @@ CommandResult Instances::ListActions(const Context& c) {
                   "user {{.Username}}...",
                   Names({{"InstanceID", id}})));
     return ListAll<InstanceAction>(
-        c, [&](const std::string& start) { return client.ListActions(id, start); }, kActionColumns);
+        c, [&](const std::string& start) { return client.ListActions(id, start); },
+        kActionColumns<InstanceAction>);
   });
 }
 

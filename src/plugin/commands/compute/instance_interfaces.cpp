@@ -62,8 +62,8 @@ CommandResult Instances::ListInterfaces(const Context& c) {
                   "{{.AccountName}} as user {{.Username}}...",
                   Names({{"InstanceID", id}})));
     return ShowOne(c, client.ListInterfacesWithFilter(id, group, tag),
-                   [this](const models::MaybeList<InstanceNetworkInterface>& nics) {
-                     network::InterfacePrinters(ui, context).PrintInterfaces(Items(nics));
+                   [this](const models::NamedList<InstanceNetworkInterface>& nics) {
+                     network::InterfacePrinters(ui, context).PrintInterfaces(nics);
                    });
   });
 }
@@ -161,8 +161,8 @@ CommandResult Instances::ListInterfaceFloatingIP(const Context& c) {
                   "{{.AccountName}} as user {{.Username}}...",
                   Names({{"InstanceID", id}})));
     return ShowOne(c, client.ListInterfaceFloatingIPs(id, nic),
-                   [this](const models::MaybeList<FloatingIP>& ips) {
-                     network::FloatingIPs(ui, context).PrintList(Items(ips));
+                   [this](const models::NamedList<FloatingIP>& ips) {
+                     network::FloatingIPs(ui, context).PrintList(ips);
                    });
   });
 }

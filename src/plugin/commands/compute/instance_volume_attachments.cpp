@@ -49,8 +49,8 @@ CommandResult Instances::ListVolAttachments(const Context& c) {
                   "user {{.Username}}...",
                   Names({{"InstanceID", id}})));
     return ShowOne(c, client.ListVolAttachmentsWithFilter(id, group, tag),
-                   [this](const models::MaybeList<Attachment>& attachments) {
-                     PrintList<Attachment>(Items(attachments), kAttachmentColumns);
+                   [this](const models::NamedList<Attachment>& attachments) {
+                     PrintList<Attachment>(attachments, kAttachmentColumns);
                    });
   });
 }

@@ -95,13 +95,6 @@ class Instances : public ComputeHandler {
   CommandResult interfaceFloatingIP(const Context& command_line, std::string_view progress,
                                     InterfaceFloatingIPCall call);
 
-  // The items of a one-answer list that the answer may have left out (none).
-  template <class T>
-  static const api::models::NamedList<T>& Items(const api::models::MaybeList<T>& list) {
-    static const api::models::NamedList<T> kNone;
-    return list ? *list : kNone;
-  }
-
   // ---- Views ---------------------------------------------------------------
   // The instance detail view (instance, instance-create, instance-update).
   void print(const api::models::Instance& instance);

@@ -285,12 +285,32 @@ class FamilyHandler : public Handler {
   // with `shown` only when it holds for the record.
   template <class T>
   void PrintDetail(const T& record, std::span<const Column<T>> rows) {
-    const Headings& h = Family::Table();
     auto table = DetailTable();
-    for (const auto& r : rows) {
-      if (!r.shown || r.shown(record)) table->Add({h.*(r.heading), r.cell(record)});
-    }
+    AddRows<T>(*table, record, rows);
     table->Print();
+  }
+
+  // Adds the rows of a detail table (as PrintDetail) to `table`, for views
+  // that add further rows of their own.
+  template <class T>
+  static void AddRows(sdk::terminal::Table& table, const T& record,
+                      std::span<const Column<T>> rows) {
+    const Headings& h = Family::Table();
+    for (const auto& r : rows) {
+      if (!r.shown || r.shown(record)) table.Add({h.*(r.heading), r.cell(record)});
+    }
+  }
+
+  // Adds a list under one label to `table`: the label on its first row, empty
+  // labels on the rows after.
+  template <class Values, class Text>
+  static void AddListRows(sdk::terminal::Table& table, const std::string& label,
+                          const Values& values, Text&& text) {
+    bool first = true;
+    for (const auto& value : values) {
+      table.Add({first ? label : std::string(), text(value)});
+      first = false;
+    }
   }
 
   // The paging loop and its output: every record as one JSON array with
@@ -316,11 +336,20 @@ class FamilyHandler : public Handler {
   CommandResult ListAnswer(const Context& command_line,
                            const platform::Result<api::models::NamedList<T>>& records,
                            std::span<const Column<T>> columns) {
+    return ShowList<T>(command_line, records,
+                       [&](const api::models::NamedList<T>& list) { PrintList<T>(list, columns); });
+  }
+
+  // As ListAnswer, the table printed by `print` (a printer of another family).
+  template <class T, class Printer>
+  CommandResult ShowList(const Context& command_line,
+                         const platform::Result<api::models::NamedList<T>>& records,
+                         Printer&& print) {
     if (!records) return FailGot(records.error());
     if (command_line.Bool("json")) {
       utils::WriteJSONValue(api::models::ToJson(*records), ui);
     } else {
-      PrintList<T>(*records, columns);
+      print(*records);
     }
     return std::nullopt;
   }

@@ -1,15 +1,12 @@
 // The network column header table, declared as data and translated once.
 #include "plugin/commands/network/headers.h"
 
-#include "plugin/i18n/i18n.h"
+#include "plugin/commands/frame/headings.h"
 
 namespace corvel::plugin::commands::network {
 namespace {
 
-struct Heading {
-  std::string NetworkHeaders::*member;
-  const char* english;
-};
+using Heading = frame::Heading<NetworkHeaders>;
 
 // In the order of storage.
 constexpr Heading kHeadings[] = {
@@ -66,16 +63,10 @@ constexpr Heading kHeadings[] = {
 };
 static_assert(std::size(kHeadings) == kNetworkHeaderCount);
 
-NetworkHeaders Translate() {
-  NetworkHeaders headers;
-  for (const auto& h : kHeadings) headers.*(h.member) = i18n::T(h.english);
-  return headers;
-}
-
 }  // namespace
 
 const NetworkHeaders& Headers() {
-  static const NetworkHeaders headers = Translate();
+  static const NetworkHeaders headers = frame::TranslateHeadings(kHeadings);
   return headers;
 }
 

@@ -1,15 +1,12 @@
 // The storage column header table, declared as data and translated once.
 #include "plugin/commands/storage/headers.h"
 
-#include "plugin/i18n/i18n.h"
+#include "plugin/commands/frame/headings.h"
 
 namespace corvel::plugin::commands::storage {
 namespace {
 
-struct Heading {
-  std::string StorageHeaders::*member;
-  const char* english;
-};
+using Heading = frame::Heading<StorageHeaders>;
 
 // In the order of storage.
 constexpr Heading kHeadings[] = {
@@ -37,16 +34,10 @@ constexpr Heading kHeadings[] = {
 };
 static_assert(std::size(kHeadings) == 21);
 
-StorageHeaders Translate() {
-  StorageHeaders headers;
-  for (const auto& h : kHeadings) headers.*(h.member) = i18n::T(h.english);
-  return headers;
-}
-
 }  // namespace
 
 const StorageHeaders& Headers() {
-  static const StorageHeaders headers = Translate();
+  static const StorageHeaders headers = frame::TranslateHeadings(kHeadings);
   return headers;
 }
 

@@ -5,7 +5,7 @@
 #include <deque>
 #include <functional>
 
-#include "api/client/scripted_transport.h"
+#include "clientlib/clients/compute/compute_clients_fixture.h"
 #include "clientlib/clients/compute/flavor_client.h"
 #include "clientlib/clients/compute/image_client.h"
 #include "clientlib/clients/compute/instance_client.h"
@@ -15,59 +15,11 @@
 namespace corvel::clientlib::clients::compute {
 namespace {
 
-using api::testing::ScriptedTransport;
-
-class ComputeClients : public ::testing::Test {
- protected:
-  // Each request takes the next answer of the queue.
-  std::deque<platform::Result<platform::HttpResponse>> answers;
-  void Answer(int status, std::string body) {
-    answers.push_back(ScriptedTransport::Reply(status, std::move(body)));
-  }
-
-  std::shared_ptr<ScriptedTransport> transport = [this] {
-    auto t = std::make_shared<ScriptedTransport>();
-    t->answer = [this](const platform::HttpRequest&) -> platform::Result<platform::HttpResponse> {
-      if (answers.empty()) return platform::Error("no answer scripted", 100);
-      auto next = answers.front();
-      answers.pop_front();
-      return next;
-    };
-    return t;
-  }();
-  std::shared_ptr<session::Session> session = [this] {
-    session::SessionOptions options;
-    options.transport = transport;
-    return session::New("tok", "api.test", false, options);
-  }();
-  InstanceClient instances{session};
-  ImageClient images{session};
-  KeyClient keys{session};
-  FlavorClient flavors{session};
-
-  const platform::HttpRequest& Only() {
-    EXPECT_EQ(transport->sent.size(), 1u);
-    return transport->sent.back();
-  }
-};
-
-template <class R>
-std::string Failure(const R& result) {
-  return result.ok() ? std::string() : result.error().message;
-}
-
 // One call of every method: the request it sends. Each is answered with the
 // status the operation succeeds with and a small record.
 TEST_F(ComputeClients, EveryMethodSendsItsOperation) {
-  struct Case {
-    const char* what;
-    int status;
-    std::string answer;
-    std::function<std::string()> call;  // the failure text, empty on success
-    std::string method, url, body;
-  };
   const std::string base = "https://api.test/v1";
-  const Case cases[] = {
+  const Sent calls[] = {
       {"instances", 200, R"({"instances":[]})", [&] { return Failure(instances.List("")); }, "GET",
        base + "/instances?limit=50", ""},
       {"instance", 200, R"({"id":"i1"})", [&] { return Failure(instances.Get("i1")); }, "GET",
@@ -160,16 +112,7 @@ TEST_F(ComputeClients, EveryMethodSendsItsOperation) {
       {"flavor", 200, R"({"name":"b-2x8"})", [&] { return Failure(flavors.Get("b-2x8")); }, "GET",
        base + "/flavors/b-2x8", ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    transport->sent.clear();
-    Answer(c.status, c.answer);
-    EXPECT_EQ(c.call(), "");
-    EXPECT_EQ(Only().method, c.method);
-    EXPECT_EQ(Only().url, c.url);
-    EXPECT_EQ(Only().body, c.body);
-    EXPECT_EQ(*platform::FindHeader(Only().headers, "X-Auth-Token"), "tok");
-  }
+  ExpectSends(calls);
 }
 
 TEST_F(ComputeClients, InstanceListSendsEachFilterUnderItsDottedKey) {

@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "e2e/network/network_e2e.h"
-#include "plugin/commands/in_process.h"
+#include "plugin/commands/handler_fixture.h"
 
 namespace corvel::plugin::commands::storage {
 namespace {
 
 using e2e::ErrorDocument;
 using e2e::ErrorTable;
-using e2e::Failed;
 using e2e::Json;
 using e2e::Rows;
 using e2e::Tabulate;
@@ -107,67 +106,7 @@ std::string SnapshotDetail(const std::string& id, const std::string& name) {
                    {"Tags", "nightly"}});
 }
 
-class VolumeHandlers : public ::testing::Test {
- protected:
-  test::RunResult Run(std::vector<std::string> args,
-                      std::optional<std::string> input = std::nullopt) {
-    return w.Run(std::move(args), std::move(input));
-  }
-
-  static std::string Progress(const std::string& head) {
-    return head + " under account Test Account as user ops@example.com...\n";
-  }
-
-  // The requests the fake got since the last look, then forgets them.
-  std::vector<test::RecordedRequest> Requests() {
-    auto all = w.api.requests();
-    w.api.ClearRecords();
-    return all;
-  }
-
-  // The one request since the last look: method, raw target, token and body
-  // (a JSON body goes out compact, followed by one line feed).
-  void ExpectOnlyRequest(const std::string& method, const std::string& target,
-                         const std::string& json_body = "") {
-    auto all = Requests();
-    ASSERT_EQ(all.size(), 1u) << method << " " << target;
-    EXPECT_EQ(all[0].method, method);
-    EXPECT_EQ(all[0].target, target);
-    EXPECT_EQ(all[0].Header("X-Auth-Token"), w.token);
-    EXPECT_EQ(all[0].body, json_body.empty() ? "" : json_body + "\n");
-  }
-
-  // The delete road of `args` (without -f) at `path`: answered no (status 0,
-  // "Aborted.", no request), not at all (status 1, the reading error), yes
-  // and forced (progress, request, "OK" and `closing`).
-  void ExpectDeleteRoad(const std::vector<std::string>& args, const std::string& path,
-                        const std::string& question, const std::string& progress,
-                        const std::string& closing) {
-    w.api.On("DELETE", path, FakeResponse::Text(204, ""));
-    const std::string asked = question + "> ";
-    auto no = Run(args, "n\n");
-    EXPECT_EQ(no.exit_code, 0) << no.Describe();
-    EXPECT_EQ(no.out, asked + "n\nAborted.\n");
-    auto none = Run(args);
-    EXPECT_EQ(none.exit_code, 1) << none.Describe();
-    EXPECT_EQ(none.err, "Could not read from input: EOF\n");
-    EXPECT_TRUE(Requests().empty());
-
-    auto yes = Run(args, "Y\n");
-    EXPECT_EQ(yes.exit_code, 0) << yes.Describe();
-    EXPECT_EQ(yes.out, asked + "Y\n" + Progress(progress) + "OK\n" + closing + "\n");
-    ExpectOnlyRequest("DELETE", path);
-
-    std::vector<std::string> forced = args;
-    forced.insert(forced.begin() + 1, "-f");
-    auto f = Run(forced);
-    EXPECT_EQ(f.exit_code, 0) << f.Describe();
-    EXPECT_EQ(f.out, Progress(progress) + "OK\n" + closing + "\n");
-    ExpectOnlyRequest("DELETE", path);
-  }
-
-  test::InProcessWorld w;
-};
+using VolumeHandlers = test::InProcessHandlers;
 
 TEST_F(VolumeHandlers, VolumesPrintsTheOneAnswerItGets) {
   Json page = {{"limit", 50},
@@ -375,11 +314,7 @@ TEST_F(VolumeHandlers, ProgressLinesColourTheAccountTheUserAndSomeOfTheirValues)
   auto c = [&](const std::string& text) { return cyan + text + plain; };
   const std::string tail =
       " under account " + c("Test Account") + " as user " + c("ops@example.com") + "...\n";
-  struct Case {
-    std::vector<std::string> args;
-    std::string line;
-  };
-  const Case cases[] = {
+  const Opening openings[] = {
       {{"volumes"}, "Listing volumes" + tail},
       {{"volume", "vol-1"}, "Getting volume " + c("vol-1") + tail},
       {{"volume-create", "--name", "v", "--type", "data", "--zone", "z"},
@@ -394,25 +329,15 @@ TEST_F(VolumeHandlers, ProgressLinesColourTheAccountTheUserAndSomeOfTheirValues)
       {{"snapshot-update", "vol-1", "s-1", "--name", "n"}, "Updating snapshot s-1" + tail},
       {{"snapshot-delete", "-f", "vol-1", "s-1"}, "Deleting snapshot s-1" + tail},
   };
-  for (const auto& k : cases) {
-    auto r = Run(k.args);
-    EXPECT_EQ(r.exit_code, 0) << r.Describe();
-    EXPECT_TRUE(r.out.starts_with(k.line)) << k.args[0] << "\n" << r.out;
-  }
+  ExpectOpenings(openings);
 }
 
 TEST_F(VolumeHandlers, ChecksFailBeforeTheLoginAndSendNothing) {
-  // A broken login: a check that came after the token would show that instead.
-  w.home.WriteConfig(test::TestHome::LoggedInConfig("not-a-token", "r", "https://127.0.0.1:9"));
   const std::string kVolume = "volume id is required";
   const std::string kBoth = "volume id and snapshot id are required";
   const std::string kAuto = "options for auto are yes, no";
   const std::string kType = "type is required. Valid values are boot, data";
-  struct Case {
-    std::vector<std::string> args;
-    std::string message;
-  };
-  const Case cases[] = {
+  const Check checks[] = {
       {{"volume"}, kVolume},
       {{"volume", "a", "b"}, kVolume},
       {{"volume-delete", "-f"}, kVolume},
@@ -431,12 +356,7 @@ TEST_F(VolumeHandlers, ChecksFailBeforeTheLoginAndSendNothing) {
       {{"volume-create", "--name", "v", "--type", "disk", "--zone", "z"}, kType},
       {{"volume-create", "--name", "v", "--type", "BOOT"}, "zone name is required"},
   };
-  for (const auto& c : cases) {
-    auto r = Run(c.args);
-    EXPECT_EQ(r.exit_code, 1) << c.args[0] << r.Describe();
-    EXPECT_EQ(r.out, Failed(c.message)) << c.args[0];
-  }
-  EXPECT_TRUE(Requests().empty());
+  ExpectChecksFail(checks);
 }
 
 TEST_F(VolumeHandlers, AnErrorDocumentIsPrintedAsATableWithStatusTwo) {

@@ -1,0 +1,8 @@
+// The runners of the compute operations on servers and their tags.
+#include "api/client/compute/client.h"
+
+namespace corvel::api::client::compute {
+
+CORVEL_COMPUTE_SERVER_OPERATIONS(CORVEL_OPERATION_DEFINITION)
+
+}  // namespace corvel::api::client::compute
