@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of compute_common.h.
 #include "api/models/compute_common.h"
 
-namespace corvel::api::models {
-
 CORVEL_COMPUTE_COMMON_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

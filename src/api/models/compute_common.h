@@ -79,6 +79,7 @@ struct AcceleratorPart {
   X(CrnNameReference)                    \
   X(KeyReference)
 // clang-format on
-CORVEL_COMPUTE_COMMON_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_COMPUTE_COMMON_RECORDS(CORVEL_RECORD_EXTERN)

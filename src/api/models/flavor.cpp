@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of flavor.h.
 #include "api/models/flavor.h"
 
-namespace corvel::api::models {
-
 CORVEL_FLAVOR_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

@@ -59,6 +59,7 @@ struct GetFlavorsOKBody : PageLinks {
   X(Flavor)                      \
   X(GetFlavorsOKBody)
 // clang-format on
-CORVEL_FLAVOR_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_FLAVOR_RECORDS(CORVEL_RECORD_EXTERN)

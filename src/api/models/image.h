@@ -82,6 +82,7 @@ using GetImagesIDTagsOKBody = TagsBody;
   X(Image)                      \
   X(GetImagesOKBody)
 // clang-format on
-CORVEL_IMAGE_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_IMAGE_RECORDS(CORVEL_RECORD_EXTERN)

@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of instance.h.
 #include "api/models/instance.h"
 
-namespace corvel::api::models {
-
 CORVEL_INSTANCE_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

@@ -101,6 +101,7 @@ using GetInstancesIDTagsOKBody = TagsBody;
   X(Instance)                      \
   X(GetInstancesOKBody)
 // clang-format on
-CORVEL_INSTANCE_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_INSTANCE_RECORDS(CORVEL_RECORD_EXTERN)

@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of instance_bodies.h.
 #include "api/models/instance_bodies.h"
 
-namespace corvel::api::models {
-
 CORVEL_INSTANCE_BODIES_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

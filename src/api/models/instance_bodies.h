@@ -112,6 +112,7 @@ using PostInstancesInstanceIDVolumeAttachmentsParamsBody =
   X(NetworkInterfaceBody)                                  \
   X(PostInstancesInstanceIDVolumeAttachmentsParamsBody)
 // clang-format on
-CORVEL_INSTANCE_BODIES_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_INSTANCE_BODIES_RECORDS(CORVEL_RECORD_EXTERN)

@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of instance_create.h.
 #include "api/models/instance_create.h"
 
-namespace corvel::api::models {
-
 CORVEL_INSTANCE_CREATE_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

@@ -180,6 +180,7 @@ using PostInstancesParamsBody = MachineCreateBody<
   X(PrimaryNetworkInterfaceBody)                                    \
   X(PostInstancesParamsBody)
 // clang-format on
-CORVEL_INSTANCE_CREATE_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_INSTANCE_CREATE_RECORDS(CORVEL_RECORD_EXTERN)

@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of instance_initialization.h.
 #include "api/models/instance_initialization.h"
 
-namespace corvel::api::models {
-
 CORVEL_INSTANCE_INITIALIZATION_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

@@ -39,6 +39,7 @@ struct InstanceInitialization {
   X(InstanceInitializationPassword)               \
   X(InstanceInitialization)
 // clang-format on
-CORVEL_INSTANCE_INITIALIZATION_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_INSTANCE_INITIALIZATION_RECORDS(CORVEL_RECORD_EXTERN)

@@ -67,12 +67,15 @@ struct NetworkInterfacesBody {
       MemberList{Member("network_interfaces", &NetworkInterfacesBody::NetworkInterfaces)};
 };
 
+using InstanceNetworkInterfacesBody = NetworkInterfacesBody<InstanceNetworkInterface>;
+
 // The records of this file, compiled once, in instance_network_interface.cpp.
 // clang-format off
 #define CORVEL_INSTANCE_NETWORK_INTERFACE_RECORDS(X) \
   X(InstanceNetworkInterface)                     \
-  X(NetworkInterfacesBody<InstanceNetworkInterface>)
+  X(InstanceNetworkInterfacesBody)
 // clang-format on
-CORVEL_INSTANCE_NETWORK_INTERFACE_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_INSTANCE_NETWORK_INTERFACE_RECORDS(CORVEL_RECORD_EXTERN)

@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of instance_profile.h.
 #include "api/models/instance_profile.h"
 
-namespace corvel::api::models {
-
 CORVEL_INSTANCE_PROFILE_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

@@ -48,6 +48,7 @@ struct GetInstanceProfilesOKBody : PageLinksOf<GetInstanceProfilesOKBodyFirst> {
   X(GetInstanceProfilesOKBodyFirst)        \
   X(GetInstanceProfilesOKBody)
 // clang-format on
-CORVEL_INSTANCE_PROFILE_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_INSTANCE_PROFILE_RECORDS(CORVEL_RECORD_EXTERN)

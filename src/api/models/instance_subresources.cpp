@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of instance_subresources.h.
 #include "api/models/instance_subresources.h"
 
-namespace corvel::api::models {
-
 CORVEL_INSTANCE_SUBRESOURCES_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

@@ -125,6 +125,7 @@ using GetInstancesInstanceIDVolumeAttachmentsIDTagsOKBody = TagsBody;
   X(GetInstancesInstanceIDVolumeAttachmentsOKBody) \
   X(GetInstancesInstanceIDNetworkInterfacesNetworkInterfaceIDFloatingIpsOKBody)
 // clang-format on
-CORVEL_INSTANCE_SUBRESOURCES_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_INSTANCE_SUBRESOURCES_RECORDS(CORVEL_RECORD_EXTERN)

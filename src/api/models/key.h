@@ -78,6 +78,7 @@ using PatchKeysIDParamsBody = RenameBody;
   X(GetKeysOKBody)            \
   X(PostKeysParamsBody)
 // clang-format on
-CORVEL_KEY_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_KEY_RECORDS(CORVEL_RECORD_EXTERN)

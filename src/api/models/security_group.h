@@ -191,6 +191,7 @@ struct PostSecurityGroupsParamsBody {
   X(GetSecurityGroupsSecurityGroupIDRulesOKBody)             \
   X(PostSecurityGroupsParamsBody)
 // clang-format on
-CORVEL_SECURITY_GROUP_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_SECURITY_GROUP_RECORDS(CORVEL_RECORD_EXTERN)

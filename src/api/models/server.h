@@ -113,6 +113,7 @@ using PatchServersServerIDVolumeAttachmentsIDParamsBody = RenameBody;
   X(GetServersServerIDNetworkInterfacesOKBody)           \
   X(GetServersServerIDVolumeAttachmentsOKBody)
 // clang-format on
-CORVEL_SERVER_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_SERVER_RECORDS(CORVEL_RECORD_EXTERN)

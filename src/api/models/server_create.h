@@ -82,6 +82,7 @@ using PostServersServerIDVolumeAttachmentsParamsBody =
   X(PostServersParamsBody)                             \
   X(PostServersServerIDActionsParamsBody)
 // clang-format on
-CORVEL_SERVER_CREATE_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_SERVER_CREATE_RECORDS(CORVEL_RECORD_EXTERN)

@@ -233,6 +233,7 @@ using PatchVolumesVolumeIDSnapshotsIDParamsBody = RenameBody;
   X(PatchVolumesIDParamsBody)                         \
   X(PostVolumesVolumeIDSnapshotsParamsBody)
 // clang-format on
-CORVEL_STORAGE_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_STORAGE_RECORDS(CORVEL_RECORD_EXTERN)
