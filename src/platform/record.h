@@ -221,17 +221,6 @@ constexpr MemberList<A..., B...> Join(const MemberList<A...>& a, const MemberLis
       a);
 }
 
-// The values of `a` followed by those of `b`: the member list of a record
-// that adds members before or after those of another.
-template <class... A, class... B>
-constexpr MemberList<A..., B...> Join(const MemberList<A...>& a, const MemberList<B...>& b) {
-  return Apply(
-      [&](const A&... x) {
-        return Apply([&](const B&... y) { return MemberList<A..., B...>(x..., y...); }, b);
-      },
-      a);
-}
-
 template <class R, class T, class... Checks>
 struct MemberSpec {
   using Record = R;

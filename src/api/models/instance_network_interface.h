@@ -67,11 +67,13 @@ struct NetworkInterfacesBody {
       MemberList{Member("network_interfaces", &NetworkInterfacesBody::NetworkInterfaces)};
 };
 
+using InstanceNetworkInterfacesBody = NetworkInterfacesBody<InstanceNetworkInterface>;
+
 // The records of this file, compiled once, in instance_network_interface.cpp.
 // clang-format off
 #define CORVEL_INSTANCE_NETWORK_INTERFACE_RECORDS(X) \
   X(InstanceNetworkInterface)                     \
-  X(NetworkInterfacesBody<InstanceNetworkInterface>)
+  X(InstanceNetworkInterfacesBody)
 // clang-format on
 
 }  // namespace corvel::api::models

@@ -24,6 +24,7 @@ using platform::record::AllOf;
 using platform::record::AnyValue;
 using platform::record::Bytes;
 using platform::record::FromJson;
+using platform::record::Join;
 using platform::record::JsonValue;
 using platform::record::kDecodeError;
 using platform::record::MarshalBinary;

@@ -13,7 +13,7 @@ JsonValue PostServersParamsBodyFlavor::ToJsonValue(const PostServersParamsBodyFl
 platform::Status PostServersParamsBodyFlavor::FromJsonValue(const JsonValue& v,
                                                             PostServersParamsBodyFlavor& out) {
   if (v.is_null()) return {};  // nothing to read
-  if (!v.is_object()) return detail::WrongKind(v, "record", {});
+  if (!v.is_object()) return platform::record::WrongKind(v, "record", {});
   FlavorChoice fresh;
   fresh.Name = std::string(kDefaultName);
   platform::Status s = FromJson(v, fresh);

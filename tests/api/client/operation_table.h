@@ -62,6 +62,14 @@ Call<C> Invoke(R (C::*method)(const P*, const runtime::AuthWriter&) const, P par
   };
 }
 
+// A call of the area client's `method` without a parameter record.
+template <class C, class R, class P>
+Call<C> InvokeBare(R (C::*method)(const P*, const runtime::AuthWriter&) const) {
+  return [method](const C& area, const runtime::AuthWriter& auth) {
+    return Outcome::Of((area.*method)(nullptr, auth));
+  };
+}
+
 // The error document of the fake's failure answers, as the texts show it.
 inline const std::string kErrorBody = R"({"errors":[{"code":"c"}]})";
 
@@ -93,6 +101,30 @@ inline std::string StatusWord(int status) {
   static const std::map<int, std::string> words = {
       {200, "OK"}, {201, "Created"}, {204, "NoContent"}, {400, "BadRequest"}, {404, "NotFound"}};
   return words.at(status);
+}
+
+// The operation's names in the texts: `lower` for the listed records (first
+// letter lower case, "ID" written "Id"), `id` for the catch-all.
+struct Names {
+  std::string lower;
+  std::string id;
+};
+
+// The records of the success status, 400, 404, 500 and a 2xx status that the
+// operation does not list, with their texts. The fake answers "{}" below 300
+// and kErrorBody above; `payload` is the success payload read from "{}".
+template <class Success, class On400, class On404, class Default>
+std::vector<StatusCase> Records(int success, const Names& names, const std::string& payload) {
+  auto text = [&](int status, const std::type_info& type, const std::string& read) {
+    if (type == typeid(Default)) return names.id + " default  " + read;
+    return names.lower + StatusWord(status) + "  " + read;
+  };
+  const int other = success == 200 ? 201 : 200;
+  return {{success, &typeid(Success), true, text(success, typeid(Success), payload)},
+          {400, &typeid(On400), false, text(400, typeid(On400), kErrorBody)},
+          {404, &typeid(On404), false, text(404, typeid(On404), kErrorBody)},
+          {500, &typeid(Default), false, text(500, typeid(Default), kErrorBody)},
+          {other, &typeid(Default), false, text(other, typeid(Default), "{}")}};
 }
 
 // The answers of operation `Op` (of an area's `ops` namespace) that lists
@@ -152,6 +184,15 @@ class OperationTable {
     server.SetHandler([answer](const test::RecordedRequest&) { return answer; });
     server.ClearRecords();
     return call(target, auth);
+  }
+
+  // The one request that `call` on `target` sends, answered with `answer`.
+  template <class Target>
+  std::pair<Outcome, test::RecordedRequest> Send(const Call<Target>& call, const Target& target,
+                                                 test::FakeResponse answer) {
+    Outcome got = Answered(call, target, std::move(answer));
+    EXPECT_EQ(server.request_count(), 1u);
+    return {got, server.request_count() ? server.last_request() : test::RecordedRequest{}};
   }
 
   // Runs each row once per status case, answered with that status (an

@@ -20,6 +20,7 @@ namespace {
 namespace storage = client::storage;
 using SC = storage::Client;
 using testing::Invoke;
+using testing::InvokeBare;
 using testing::Outcome;
 using testing::Records;
 using Call = testing::Call<SC>;
@@ -37,13 +38,6 @@ P Filled() {
 template <class R, class P>
 Call Invoke(R (SC::*method)(const P*, const runtime::AuthWriter&) const) {
   return testing::Invoke(method, Filled<P>());
-}
-// A call without a parameter record.
-template <class R, class P>
-Call InvokeBare(R (SC::*method)(const P*, const runtime::AuthWriter&) const) {
-  return [method](const SC& c, const runtime::AuthWriter& auth) {
-    return Outcome::Of((c.*method)(nullptr, auth));
-  };
 }
 
 // The storage client alone on the runtime to the fake.

@@ -31,21 +31,20 @@ TEST_F(ComputeOperations, FlavorsAndProfiles) {
 }
 
 TEST_F(ComputeOperations, ProfilePageKeepsAnyFirstLinkAndEmptyAnswersReadAsEmptyPages) {
-  server_.SetHandler([](const test::RecordedRequest&) {
+  server.SetHandler([](const test::RecordedRequest&) {
     return test::FakeResponse::Json(200, R"({"first":{"href":12},"profiles":[{"name":"b1"}]})");
   });
   auto page = compute().GetInstanceProfiles(nullptr, Auth);
   ASSERT_TRUE(page.ok());
   ASSERT_TRUE(page->Payload->First && page->Payload->First->Href);
   EXPECT_EQ(page->Payload->First->Href->number_text(), "12");
-  EXPECT_EQ(server_.last_request().target, "/v1/instance/profiles?limit=50");
+  EXPECT_EQ(server.last_request().target, "/v1/instance/profiles?limit=50");
 
-  server_.SetHandler(
-      [](const test::RecordedRequest&) { return test::FakeResponse::Json(200, ""); });
+  server.SetHandler([](const test::RecordedRequest&) { return test::FakeResponse::Json(200, ""); });
   auto flavors = compute().GetFlavors(nullptr, Auth);
   ASSERT_TRUE(flavors.ok());
   EXPECT_TRUE(flavors->Payload->Flavors.empty());
-  EXPECT_EQ(server_.last_request().target, "/v1/flavors?limit=50");
+  EXPECT_EQ(server.last_request().target, "/v1/flavors?limit=50");
 }
 
 }  // namespace

@@ -67,14 +67,14 @@ TEST_F(ComputeOperations, Images) {
 TEST_F(ComputeOperations, ImageCreateAndUpdateKeepTheLocationHeader) {
   test::FakeResponse created = test::FakeResponse::Json(200, R"({"id":"img-2","name":"copy"})");
   created.headers = {{"location", "https://h/v1/images/img-2"}, {"Location", "https://h/other"}};
-  server_.SetHandler([&](const test::RecordedRequest&) { return created; });
+  server.SetHandler([&](const test::RecordedRequest&) { return created; });
   auto post = compute().PostImages(nullptr, Auth);
   ASSERT_TRUE(post.ok());
   EXPECT_EQ(post->Location, "https://h/v1/images/img-2");
   EXPECT_EQ(post->Payload->ID, "img-2");
-  EXPECT_EQ(server_.last_request().body, "");  // no body record, no body
+  EXPECT_EQ(server.last_request().body, "");  // no body record, no body
 
-  server_.SetHandler([](const test::RecordedRequest&) {
+  server.SetHandler([](const test::RecordedRequest&) {
     return test::FakeResponse::Json(200, R"({"name":"renamed"})");
   });
   c::PatchImagesIDParams patch;
@@ -83,7 +83,7 @@ TEST_F(ComputeOperations, ImageCreateAndUpdateKeepTheLocationHeader) {
   ASSERT_TRUE(patched.ok());
   EXPECT_EQ(patched->Location, "");
   EXPECT_EQ(patched->Payload->Name, "renamed");
-  EXPECT_EQ(server_.last_request().body, "");
+  EXPECT_EQ(server.last_request().body, "");
 }
 
 TEST_F(ComputeOperations, ImageListQueries) {

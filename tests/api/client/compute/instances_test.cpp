@@ -104,7 +104,7 @@ TEST_F(ComputeOperations, InstanceListQueries) {
 
 TEST_F(ComputeOperations, PayloadsAndEmptyAnswers) {
   c::GetInstancesParams list;
-  server_.SetHandler([](const test::RecordedRequest&) {
+  server.SetHandler([](const test::RecordedRequest&) {
     return test::FakeResponse::Json(200, R"({"servers":[{"name":"a"}],"limit":50})");
   });
   auto page = compute().GetInstances(&list, Auth);
@@ -114,15 +114,14 @@ TEST_F(ComputeOperations, PayloadsAndEmptyAnswers) {
   EXPECT_EQ((*page->Payload->Servers)[0]->Name, "a");
 
   // A 204 with an empty body is the success.
-  server_.SetHandler(
-      [](const test::RecordedRequest&) { return test::FakeResponse::Json(204, ""); });
+  server.SetHandler([](const test::RecordedRequest&) { return test::FakeResponse::Json(204, ""); });
   c::DeleteInstancesIDParams del;
   del.SetID("i-1");
   auto deleted = compute().DeleteInstancesID(&del, Auth);
   EXPECT_TRUE(deleted.ok());
 
   // A 404 to the create, which lists 201 and 400 only, is its catch-all.
-  server_.SetHandler([](const test::RecordedRequest&) {
+  server.SetHandler([](const test::RecordedRequest&) {
     return test::FakeResponse::Json(404, R"({"errors":[{"code":"not_found"}]})");
   });
   auto created = compute().PostInstances(nullptr, Auth);
@@ -134,7 +133,7 @@ TEST_F(ComputeOperations, PayloadsAndEmptyAnswers) {
   EXPECT_EQ(created.error().Error(),
             R"([POST /instances][404] PostInstances default  {"errors":[{"code":"not_found"}]})");
   // No body: none is sent.
-  EXPECT_EQ(server_.last_request().body, "");
+  EXPECT_EQ(server.last_request().body, "");
 }
 
 // Path values that would name another resource are refused before any
@@ -165,12 +164,12 @@ TEST_F(ComputeOperations, PathValuesThatNameAnotherResourceAreRefused) {
       {"image id without a record", InvokeWithoutRecord(&Client::GetImagesID)},
   };
   for (const auto& cs : cases) {
-    server_.ClearRecords();
+    server.ClearRecords();
     Outcome got = cs.call(compute(), Auth);
     EXPECT_EQ(got.type, nullptr) << cs.name;
     EXPECT_NE(got.failure.find("refused to send"), std::string::npos)
         << cs.name << ": " << got.failure;
-    EXPECT_EQ(server_.request_count(), 0u) << cs.name;
+    EXPECT_EQ(server.request_count(), 0u) << cs.name;
   }
 }
 

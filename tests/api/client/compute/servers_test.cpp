@@ -27,14 +27,6 @@ using testing::Outcome;
 using Call = testing::Call<Client>;
 using Row = testing::Row<Client>;
 
-// A call of `method` without a parameter record.
-template <class R, class P>
-Call Bare(R (Client::*method)(const P*, const runtime::AuthWriter&) const) {
-  return [method](const Client& area, const runtime::AuthWriter& auth) {
-    return Outcome::Of((area.*method)(nullptr, auth));
-  };
-}
-
 // The compute client alone on the runtime to the fake.
 class ServerOperations : public ::testing::Test, protected testing::OperationTable {
  protected:
@@ -137,8 +129,9 @@ TEST_F(ServerOperations, ActionsAndProfiles) {
        Answers<ops::DeleteServersServerIDActionsID, 204, 400, 404>("deleteServersServerIdActionsId",
                                                                    "{}"),
        "/servers/{server_id}/actions/{id}"},
-      {Bare(&Client::GetServerProfiles), "GET", "/v1/server/profiles?limit=50", false, "",
-       Answers<ops::GetServerProfiles, 200>("getServerProfiles", "{}"), "/server/profiles"},
+      {testing::InvokeBare(&Client::GetServerProfiles), "GET", "/v1/server/profiles?limit=50",
+       false, "", Answers<ops::GetServerProfiles, 200>("getServerProfiles", "{}"),
+       "/server/profiles"},
       {Invoke(&Client::GetServerProfilesName,
               c::GetServerProfilesNameParams().WithName("bc1-4x16")),
        "GET", "/v1/server/profiles/bc1-4x16", false, "",
@@ -370,7 +363,8 @@ TEST_F(ServerOperations, DefaultsEmptyFiltersAndAbsentBodies) {
     std::string target;
   };
   const std::vector<Case> cases = {
-      {"servers without a record", Bare(&Client::GetServers), "/v1/servers?limit=50"},
+      {"servers without a record", testing::InvokeBare(&Client::GetServers),
+       "/v1/servers?limit=50"},
       {"servers with empty filters",
        Invoke(&Client::GetServers,
               c::GetServersParams().WithTag("").WithVpcID("").WithLimit(std::nullopt)),
@@ -394,7 +388,7 @@ TEST_F(ServerOperations, DefaultsEmptyFiltersAndAbsentBodies) {
        Invoke(&Client::PostServersServerIDActions,
               c::PostServersServerIDActionsParams().WithServerID("s-1")),
        "/v1/servers/s-1/actions"},
-      {"server create without a body", Bare(&Client::PostServers), "/v1/servers"},
+      {"server create without a body", testing::InvokeBare(&Client::PostServers), "/v1/servers"},
   };
   for (const auto& cs : cases) {
     Outcome got = Answered(cs.call, test::FakeResponse::Json(200, "{}"));
@@ -488,7 +482,7 @@ TEST_F(ServerOperations, AnswersWithoutABody) {
 // call without a parameter record), are refused before anything is sent.
 TEST_F(ServerOperations, PathValuesThatNameAnotherResourceAreRefused) {
   const std::vector<Call> calls = {
-      Bare(&Client::GetServersID),
+      testing::InvokeBare(&Client::GetServersID),
       Invoke(&Client::PatchServersID, c::PatchServersIDParams().WithID("..")),
       Invoke(&Client::GetServersServerIDActionsID,
              c::GetServersServerIDActionsIDParams().WithID("a-1").WithServerID(".")),
