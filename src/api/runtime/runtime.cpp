@@ -232,6 +232,8 @@ OperationResult<ResponseRecord> Runtime::Submit(const Operation& operation) {
   for (const auto& [name, values] : built.headers_) {
     for (const auto& v : values) request.headers.push_back({name, v});
   }
+  // Pages of JSON shrink tenfold; the connection inflates what comes back.
+  request.headers.push_back({"Accept-Encoding", "gzip"});
   if (has_body) request.body = platform::json::Write(*built.body_) + "\n";
 
   if (operation.context) {

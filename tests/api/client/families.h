@@ -127,6 +127,7 @@ class Families : public ::testing::Test {
           EXPECT_EQ(req.Header("Content-Type"), "application/json");
         }
         EXPECT_EQ(req.Header("X-Auth-Token"), "tok");
+        EXPECT_EQ(req.Header("Accept-Encoding"), "gzip");
         EXPECT_EQ(req.body, row.body);
       }
     }

@@ -125,6 +125,7 @@ class OperationTable {
           EXPECT_EQ(req.Header("Content-Type"), "application/json");
         }
         EXPECT_EQ(req.Header("X-Auth-Token"), "tok");
+        EXPECT_EQ(req.Header("Accept-Encoding"), "gzip");
         EXPECT_EQ(req.body, row.body);
       }
     }
