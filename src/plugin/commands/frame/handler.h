@@ -220,13 +220,7 @@ class Handler {
   // and written as null.
   template <class Range>
   void WriteList(Range&& records) {
-    std::vector<platform::json::Value> items;
-    for (const auto& record : records) items.push_back(api::models::ToJson(record));
-    if (items.empty()) {
-      utils::WriteJSONValue(platform::json::Value(), ui);
-    } else {
-      utils::WriteJSONValue(platform::json::Value::Array(std::move(items)), ui);
-    }
+    utils::WriteJSONList(records, "null", ui);
   }
 };
 
@@ -305,7 +299,7 @@ class FamilyHandler : public Handler {
                            std::span<const Column<T>> columns) {
     if (!records) return FailGot(records.error());
     if (command_line.Bool("json")) {
-      utils::WriteJSONValue(api::models::ToJson(*records), ui);
+      utils::WriteJSONList(*records, "[]", ui);
     } else {
       PrintList<T>(*records, columns);
     }
