@@ -1,8 +1,9 @@
 // A local stand-in of the regional API for the demo and the benchmarks: the
 // loopback HTTPS fake of the tests, with a throw-away certificate, serving
-// generated VPCs and subnets in pages until it gets SIGTERM, SIGINT or SIGHUP.
+// generated VPCs, subnets and instances in pages until it gets SIGTERM, SIGINT
+// or SIGHUP.
 //
-//   corvel_fake_api [--vpcs N] [--subnets N]
+//   corvel_fake_api [--vpcs N] [--subnets N] [--instances N]
 //
 // Prints one line once it listens:
 //   READY host=127.0.0.1:<port> ca=<CA file> token=<access token>
@@ -101,6 +102,55 @@ Json Subnet(int i, const std::string& base, int vpcs) {
   return s;
 }
 
+// An instance in one of the VPCs, its primary interface in one of the
+// subnets; every third one has a second interface, every other one a data
+// volume beside its boot volume.
+Json Instance(int i, const std::string& base, int vpcs, int subnets) {
+  std::string id = Id("0757", i);
+  const int vpc = vpcs ? i % vpcs : 0;
+  const int subnet = subnets ? i % subnets : 0;
+  const std::string address = "10.240." + std::to_string(subnet % 256) + "." + std::to_string(i + 4);
+  Json primary = Reference(Id("nic", 2 * i), "eth0");
+  primary["primary_ipv4_address"] = address;
+  Json boot = Reference(Id("va", 2 * i), std::string(kWords[i % 8]) + "-boot");
+  boot["volume"] = Reference(Id("vol", 2 * i), std::string(kWords[i % 8]) + "-boot-vol");
+  Json in = {
+      {"boot_volume_attachment", boot},
+      {"cpu", {{"architecture", "amd64"}, {"cores", 2 << (i % 3)}, {"frequency", 2000}}},
+      {"created_at", Stamp(5400L * (i + 1))},
+      {"crn", "crn:v1:orvane:public:cv:us-south:a/acc-guid-0001::instance:" + id},
+      {"generation", "gc"},
+      {"href", base + "/v1/instances/" + id},
+      {"id", id},
+      {"image", Reference(Id("img", i % 3), i % 3 ? "debian-12-amd64" : "ubuntu-22-04-amd64")},
+      {"memory", 8192 << (i % 3)},
+      {"name", std::string(kStages[i % 4]) + "-" + kWords[i % 8] + "-vsi-" + std::to_string(i + 1)},
+      {"network_interfaces", {primary}},
+      {"primary_network_interface", primary},
+      {"profile", Reference("", "bx2-" + std::to_string(2 << (i % 3)) + "x" +
+                                    std::to_string(8 << (i % 3)))},
+      {"resource_group", Reference("rg-guid-0001", "Default")},
+      {"status", i % 5 == 4 ? "stopped" : "running"},
+      {"volume_attachments", {boot}},
+      {"vpc", Reference(Id("r006", vpc), std::string(kStages[vpc % 4]) + "-" +
+                                             kWords[(vpc / 4) % 8] + "-" + std::to_string(vpc))},
+      {"zone",
+       {{"href", base + "/v1/regions/us-south/zones/us-south-" + std::to_string(subnet % 3 + 1)},
+        {"name", "us-south-" + std::to_string(subnet % 3 + 1)}}}};
+  if (i % 3 == 2) {
+    Json second = Reference(Id("nic", 2 * i + 1), "eth1");
+    second["primary_ipv4_address"] = "10.250." + std::to_string(i % 256) + ".4";
+    in["network_interfaces"].push_back(second);
+  }
+  if (i % 2 == 1) {
+    Json data = Reference(Id("va", 2 * i + 1), std::string(kWords[i % 8]) + "-data");
+    data["volume"] = Reference(Id("vol", 2 * i + 1), std::string(kWords[i % 8]) + "-data-vol");
+    in["volume_attachments"].push_back(data);
+  }
+  if (i % 4 == 0) in["tags"] = {kStages[i % 4]};
+  return in;
+}
+
 // The gzip form of `text`, at the compression level an nginx server uses by
 // default (1).
 std::string Gzip(const std::string& text) {
@@ -167,7 +217,7 @@ std::string QueryValue(const RecordedRequest& r, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int vpc_count = 75, subnet_count = 12;
+  int vpc_count = 75, subnet_count = 12, instance_count = 8;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     int value = std::atoi(argv[i + 1]);
@@ -175,6 +225,8 @@ int main(int argc, char** argv) {
       vpc_count = value;
     else if (flag == "--subnets")
       subnet_count = value;
+    else if (flag == "--instances")
+      instance_count = value;
   }
   // Signals wait for sigwait below; the server's threads inherit the mask.
   sigset_t stop;
@@ -195,6 +247,10 @@ int main(int argc, char** argv) {
   Collection subnets{"/v1/subnets", "subnets", {}, {}, {}, {}, {}};
   for (int i = 0; i < subnet_count; ++i) subnets.records.push_back(Subnet(i, base, vpc_count));
   subnets.Build(base);
+  Collection instances{"/v1/instances", "instances", {}, {}, {}, {}, {}};
+  for (int i = 0; i < instance_count; ++i)
+    instances.records.push_back(Instance(i, base, vpc_count, subnet_count));
+  instances.Build(base);
   std::mutex created_mutex;
   int created = 0;
   std::atomic<long long> pages_served{0}, page_bytes{0}, page_gzip_bytes{0};
@@ -219,7 +275,7 @@ int main(int argc, char** argv) {
                                           {"page_gzip_bytes", page_gzip_bytes.load()}}
                                          .dump());
     }
-    for (Collection* c : {&vpcs, &subnets}) {
+    for (Collection* c : {&vpcs, &subnets, &instances}) {
       if (r.method == "GET" && r.path == c->path) {
         const std::string start = QueryValue(r, "start");
         if (start.empty()) return page_answer(r, *c, 0);

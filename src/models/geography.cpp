@@ -1,48 +1,16 @@
-// The member lists of the regions client's records.
+// The regions client's enumeration check, generation code and error text.
 #include "models/geography.h"
 
 namespace corvel::client::models {
 
-using record::Field;
-using record::OmitAbsent;
-using record::OmitEmpty;
-
-record::Members<Region> MembersOf(const Region*) {
-  return {Field("endpoint", &Region::Endpoint), Field("href", &Region::Href),
-          Field("name", &Region::Name), Field("status", &Region::Status)};
+ValidationResult OneOf::Test(std::string_view key, std::string_view value) const {
+  return platform::validation::CheckEnum(key, platform::validation::kInBody, value,
+                                         TextValues(table));
 }
 
-record::Members<GetRegionsOKBody> MembersOf(const GetRegionsOKBody*) {
-  return {Field("regions", &GetRegionsOKBody::Regions)};
-}
-
-record::Members<ZoneRegion> MembersOf(const ZoneRegion*) {
-  return {Field("href", &ZoneRegion::Href), OmitEmpty("name", &ZoneRegion::Name)};
-}
-
-record::Members<Zone> MembersOf(const Zone*) {
-  return {Field("href", &Zone::Href), Field("name", &Zone::Name), Field("region", &Zone::Region),
-          Field("status", &Zone::Status)};
-}
-
-record::Members<GetRegionsRegionNameZonesOKBody> MembersOf(const GetRegionsRegionNameZonesOKBody*) {
-  return {Field("zones", &GetRegionsRegionNameZonesOKBody::Zones)};
-}
-
-record::Members<QuarnerrorErrorsItemsTarget> MembersOf(const QuarnerrorErrorsItemsTarget*) {
-  return {Field("name", &QuarnerrorErrorsItemsTarget::Name),
-          Field("type", &QuarnerrorErrorsItemsTarget::Type)};
-}
-
-record::Members<QuarnerrorErrorsItems> MembersOf(const QuarnerrorErrorsItems*) {
-  return {Field("code", &QuarnerrorErrorsItems::Code),
-          Field("message", &QuarnerrorErrorsItems::Message),
-          OmitEmpty("more_info", &QuarnerrorErrorsItems::MoreInfo),
-          OmitAbsent("target", &QuarnerrorErrorsItems::Target)};
-}
-
-record::Members<Quarnerror> MembersOf(const Quarnerror*) {
-  return {Field("errors", &Quarnerror::Errors), Field("trace", &Quarnerror::Trace)};
+ValidationResult Validate(const Generation& generation, const Formats&) {
+  return platform::validation::CheckEnum("", platform::validation::kInBody, generation.value,
+                                         TextValues(kGenerationValues));
 }
 
 namespace {

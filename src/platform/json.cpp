@@ -341,10 +341,79 @@ Value& Value::Push(Value v) {
   return items_.back();
 }
 
+namespace {
+
+// The four hexadecimal digits at text[at] as a number, or -1.
+int Hex4(std::string_view text, size_t at) {
+  if (at + 4 > text.size()) return -1;
+  int n = 0;
+  for (size_t i = at; i < at + 4; ++i) {
+    const char c = text[i];
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (d < 0) return -1;
+    n = n * 16 + d;
+  }
+  return n;
+}
+
+bool IsHighSurrogate(int u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(int u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// Rewrites in place every escape inside a string that names half of a
+// surrogate pair without its other half (a lone D800-DFFF) as the escape of
+// U+FFFD. Such text is valid JSON, which the tokenizer refuses; the rewrite
+// keeps the text's length, so error offsets stay as they were.
+void ReplaceLoneSurrogates(std::string& text) {
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!in_string) {
+      in_string = c == '"';
+      continue;
+    }
+    if (c == '"') {
+      in_string = false;
+      continue;
+    }
+    if (c != '\\') continue;
+    if (i + 1 >= text.size() || text[i + 1] != 'u') {
+      ++i;  // a one-letter escape
+      continue;
+    }
+    const int unit = Hex4(text, i + 2);
+    if (unit < 0) continue;  // not an escape: the tokenizer reports it
+    if (IsHighSurrogate(unit) && i + 7 < text.size() && text[i + 6] == '\\' && text[i + 7] == 'u' &&
+        IsLowSurrogate(Hex4(text, i + 8))) {
+      i += 11;  // a whole pair
+      continue;
+    }
+    if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) text.replace(i + 2, 4, "fffd");
+    i += 5;
+  }
+}
+
+// Whether the text holds an escape that may name a surrogate (u followed by d).
+bool MayHoldSurrogateEscape(std::string_view text) {
+  for (size_t at = text.find("\\u"); at != std::string_view::npos; at = text.find("\\u", at + 2)) {
+    if (at + 2 < text.size() && (text[at + 2] == 'd' || text[at + 2] == 'D')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Result<Value> Parse(std::string_view text, ParseOptions options) {
   std::string sanitized;
   if (!utf8::Valid(text)) {
     sanitized = utf8::Sanitize(text);
+    text = sanitized;
+  }
+  if (MayHoldSurrogateEscape(text)) {
+    if (sanitized.empty()) sanitized = std::string(text);
+    ReplaceLoneSurrogates(sanitized);
     text = sanitized;
   }
   const char* read_up_to = text.data();

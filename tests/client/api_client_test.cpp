@@ -263,8 +263,7 @@ TEST_F(RegionsClientTest, PathValuesStayInsideTheirSegment) {
   };
   const Case cases[] = {
       {"a/b?c", "https://api.example.com/v1/regions/a%2Fb%3Fc"},
-      {"..", "https://api.example.com/v1/regions/%2E%2E"},
-      {".", "https://api.example.com/v1/regions/%2E"},
+      {"...", "https://api.example.com/v1/regions/..."},
       {"a b#c", "https://api.example.com/v1/regions/a%20b%23c"},
   };
   for (const auto& c : cases) {
@@ -280,6 +279,38 @@ TEST_F(RegionsClientTest, PathValuesStayInsideTheirSegment) {
   zone.ZoneName = "z?1";
   ASSERT_TRUE(client->GetRegionsRegionNameZonesZoneName(&zone).ok());
   EXPECT_EQ(transport->sent.back().url, "https://api.example.com/v1/regions/eu%2F1/zones/z%3F1");
+}
+
+TEST_F(RegionsClientTest, EmptyDotAndDotDotPathValuesAreRefusedWithoutARequest) {
+  auto failure = [](const auto& result) { return result.ok() ? "sent" : result.error().message; };
+  auto region = [&](std::string name) {
+    geography::GetRegionsNameParams p;
+    p.Name = std::move(name);
+    return failure(client->GetRegionsName(&p));
+  };
+  auto zones = [&](std::string name) {
+    geography::GetRegionsRegionNameZonesParams p;
+    p.RegionName = std::move(name);
+    return failure(client->GetRegionsRegionNameZones(&p));
+  };
+  auto zone = [&](std::string region_name, std::string zone_name) {
+    geography::GetRegionsRegionNameZonesZoneNameParams p;
+    p.RegionName = std::move(region_name);
+    p.ZoneName = std::move(zone_name);
+    return failure(client->GetRegionsRegionNameZonesZoneName(&p));
+  };
+  EXPECT_EQ(region(""), R"(refused to send GetRegionsName: the path value "name" is empty)");
+  EXPECT_EQ(region("."), R"(refused to send GetRegionsName: the path value "name" can't be ".")");
+  EXPECT_EQ(region(".."), R"(refused to send GetRegionsName: the path value "name" can't be "..")");
+  EXPECT_EQ(zones(""),
+            R"(refused to send GetRegionsRegionNameZones: the path value "region_name" is empty)");
+  EXPECT_EQ(
+      zone("eu", "."),
+      R"(refused to send GetRegionsRegionNameZonesZoneName: the path value "zone_name" can't be ".")");
+  EXPECT_EQ(
+      zone("..", "z"),
+      R"(refused to send GetRegionsRegionNameZonesZoneName: the path value "region_name" can't be "..")");
+  EXPECT_TRUE(transport->sent.empty());
 }
 
 TEST(WrapNetworkErrors, CertificateAndDialFailures) {

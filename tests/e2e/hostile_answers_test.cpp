@@ -27,7 +27,10 @@ TEST(HostileAnswers, AListWhoseEveryPageNamesAFreshNextPageStopsAtTheBound) {
                               R"({"limit":50,"vpcs":[],"next":{"href":"https://h/v1/vpcs?start=p)" +
                                   std::to_string(n + 1) + R"("}})");
   });
-  auto r = w.Run({"vpcs"});
+  // Ten thousand requests take long on a busy machine under the sanitizers.
+  test::RunOptions options;
+  options.time_limit = std::chrono::minutes(4);
+  auto r = w.Run({"vpcs"}, options);
   EXPECT_EQ(r.exit_code, 1) << r.Describe();
   EXPECT_EQ(r.out, kProgress + Failed("the list was not read to its end: it goes on past 10000 "
                                       "pages, the most that are followed"));

@@ -64,8 +64,8 @@ void ReadApiRecord(const platform::json::Value& value) {
 template <class R>
 void ReadRegionRecord(const platform::json::Value& value) {
   R read;
-  (void)sdk::models::record::FromJson(read, value);
-  (void)platform::json::Write(sdk::models::record::ToJson(read), 4);
+  (void)platform::record::FromJson(value, read);
+  (void)platform::json::Write(platform::record::ToJson(read), 4);
 }
 
 template <class... R>

@@ -166,6 +166,35 @@ TEST(JsonParse, EscapesDecoded) {
   EXPECT_EQ(v.as_string(), "<\xc3\xa9\n\xf0\x9f\x98\x80/");
 }
 
+TEST(JsonParse, LoneSurrogateEscapesReadAsReplacement) {
+  const std::string fffd = "\xef\xbf\xbd";
+  struct Case {
+    std::string text, want;
+  } cases[] = {
+      {R"("a\ud800b")", "a" + fffd + "b"},
+      {R"("a\udc00b")", "a" + fffd + "b"},
+      {R"("\ud800\u0041")", fffd + "A"},
+      {R"("\uDBFF")", fffd},
+      {R"("\ud800\ud83d\ude00")", fffd + "\xf0\x9f\x98\x80"},
+      {R"("\ude00\ud83d")", fffd + fffd},
+      {R"("\\ud800")", "\\ud800"},  // an escaped backslash, then plain text
+  };
+  for (const auto& c : cases) {
+    Value v = MustParse(c.text);
+    EXPECT_EQ(v.as_string(), c.want) << c.text;
+  }
+  // Keys and nested values alike; the text around them is read as before.
+  Value o = MustParse(R"({"k\udc00":["x\ud800",1.50]})");
+  EXPECT_EQ(Write(o), "{\"k" + fffd + "\":[\"x" + fffd + "\",1.50]}");
+  // A broken escape still fails, at the same offset.
+  auto r = Parse(R"(["\ud800", "\uzz"])");
+  auto same = Parse(R"(["\u0041", "\uzz"])");
+  ASSERT_FALSE(r.ok());
+  ASSERT_FALSE(same.ok());
+  EXPECT_EQ(r.error().kind, kSyntaxError);
+  EXPECT_EQ(r.error().message, same.error().message);
+}
+
 TEST(JsonParse, DeepNestingIsAnErrorNotACrash) {
   std::string deep(20000, '[');
   auto r = Parse(deep);

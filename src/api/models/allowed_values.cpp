@@ -1,21 +1,15 @@
 // The allowed-values tables, decoded from their fixed JSON texts at start-up.
 #include "api/models/allowed_values.h"
 
-#include <mutex>
-#include <string_view>
+#include <iterator>
 
-#include "platform/json.h"
+#include "platform/validation.h"
 
 namespace corvel::api::models {
 namespace {
 
-struct TableText {
-  std::string_view json;  // the values as one JSON array, in table order
-  int bits;               // 0: text values; 32 or 64: integers of that width
-};
-
 // In table-number order; the build order is this order.
-constexpr TableText kTableTexts[kAllowedValuesTableCount] = {
+const platform::validation::TableLiteral kTableTexts[kAllowedValuesTableCount] = {
     {"[\"amd64\",\"powerpc\"]", 0},      // 0 FlavorCPU architecture
     {"[\"nvidia\"]", 0},                 // 1 FlavorGpu manufacturer
     {"[\"k40\",\"k80\"]", 0},            // 2 FlavorGpu model
@@ -108,57 +102,18 @@ constexpr TableText kTableTexts[kAllowedValuesTableCount] = {
     {"[\"available\",\"unavailable\",\"impaired\"]", 0},        // 79 Zone status
 };
 
-struct Tables {
-  std::vector<std::string> text[kAllowedValuesTableCount];
-  std::vector<int64_t> numbers[kAllowedValuesTableCount];
-  platform::Status status;
-};
-
-platform::Status Build(Tables& t) {
-  for (int i = 0; i < kAllowedValuesTableCount; ++i) {
-    auto parsed = platform::json::Parse(kTableTexts[i].json);
-    if (!parsed.ok()) return parsed.error();
-    if (!parsed->is_array()) return platform::Error("allowed values: table text is not a list");
-    std::vector<std::string> text;
-    std::vector<int64_t> numbers;
-    for (const auto& item : parsed->items()) {
-      if (kTableTexts[i].bits == 0) {
-        if (!item.is_string()) return platform::Error("allowed values: a value is not text");
-        text.push_back(item.as_string());
-      } else {
-        auto n = platform::json::ToInt(item, kTableTexts[i].bits);
-        if (!n.ok()) return n.error();
-        numbers.push_back(*n);
-      }
-    }
-    for (auto& v : text) t.text[i].push_back(std::move(v));
-    for (int64_t v : numbers) t.numbers[i].push_back(v);
-  }
-  return {};
-}
-
-Tables& Built() {
-  static Tables tables;
-  static std::once_flag once;
-  std::call_once(once, [] { tables.status = Build(tables); });
+platform::validation::AllowedValueTables& Tables() {
+  static platform::validation::AllowedValueTables tables(
+      {std::begin(kTableTexts), std::end(kTableTexts)});
   return tables;
 }
 
-const std::vector<std::string> kNoText;
-const std::vector<int64_t> kNoNumbers;
-
 }  // namespace
 
-platform::Status BuildAllowedValueTables() { return Built().status; }
+platform::Status BuildAllowedValueTables() { return Tables().Build(); }
 
-const std::vector<std::string>& TextValues(int table) {
-  if (table < 0 || table >= kAllowedValuesTableCount) return kNoText;
-  return Built().text[table];
-}
+const std::vector<std::string>& TextValues(int table) { return Tables().Text(table); }
 
-const std::vector<int64_t>& NumberValues(int table) {
-  if (table < 0 || table >= kAllowedValuesTableCount) return kNoNumbers;
-  return Built().numbers[table];
-}
+const std::vector<int64_t>& NumberValues(int table) { return Tables().Numbers(table); }
 
 }  // namespace corvel::api::models

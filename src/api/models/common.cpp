@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of common.h.
 #include "api/models/common.h"
 
-namespace corvel::api::models {
-
 CORVEL_COMMON_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

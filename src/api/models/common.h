@@ -112,6 +112,7 @@ struct InterfaceReference {
   X(RenameBody)                  \
   X(InterfaceReference)
 // clang-format on
-CORVEL_COMMON_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_COMMON_RECORDS(CORVEL_RECORD_EXTERN)

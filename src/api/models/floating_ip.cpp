@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of floating_ip.h.
 #include "api/models/floating_ip.h"
 
-namespace corvel::api::models {
-
 CORVEL_FLOATING_IP_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

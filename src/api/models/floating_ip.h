@@ -95,6 +95,7 @@ struct PatchFloatingIpsIDParamsBody {
   X(PostFloatingIpsParamsBody)        \
   X(PatchFloatingIpsIDParamsBody)
 // clang-format on
-CORVEL_FLOATING_IP_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_FLOATING_IP_RECORDS(CORVEL_RECORD_EXTERN)

@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of geography.h.
 #include "api/models/geography.h"
 
-namespace corvel::api::models {
-
 CORVEL_GEOGRAPHY_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

@@ -64,6 +64,7 @@ struct GetRegionsRegionNameZonesOKBody {
   X(GetRegionsOKBody)                \
   X(GetRegionsRegionNameZonesOKBody)
 // clang-format on
-CORVEL_GEOGRAPHY_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_GEOGRAPHY_RECORDS(CORVEL_RECORD_EXTERN)

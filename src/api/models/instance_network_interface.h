@@ -57,6 +57,7 @@ struct InstanceNetworkInterface {
 #define CORVEL_INSTANCE_NETWORK_INTERFACE_RECORDS(X) \
   X(InstanceNetworkInterface)
 // clang-format on
-CORVEL_INSTANCE_NETWORK_INTERFACE_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_INSTANCE_NETWORK_INTERFACE_RECORDS(CORVEL_RECORD_EXTERN)

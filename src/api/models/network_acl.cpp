@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of network_acl.h.
 #include "api/models/network_acl.h"
 
-namespace corvel::api::models {
-
 CORVEL_NETWORK_ACL_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

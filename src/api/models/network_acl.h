@@ -199,6 +199,7 @@ struct PostNetworkAclsParamsBody {
   X(PostNetworkAclsParamsBodyRulesItems)           \
   X(PostNetworkAclsParamsBody)
 // clang-format on
-CORVEL_NETWORK_ACL_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_NETWORK_ACL_RECORDS(CORVEL_RECORD_EXTERN)

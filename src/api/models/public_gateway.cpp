@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of public_gateway.h.
 #include "api/models/public_gateway.h"
 
-namespace corvel::api::models {
-
 CORVEL_PUBLIC_GATEWAY_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

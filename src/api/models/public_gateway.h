@@ -118,6 +118,7 @@ using PatchPublicGatewaysIDParamsBody = RenameBody;
   X(PostPublicGatewaysParamsBodyFloatingIP) \
   X(PostPublicGatewaysParamsBody)
 // clang-format on
-CORVEL_PUBLIC_GATEWAY_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_PUBLIC_GATEWAY_RECORDS(CORVEL_RECORD_EXTERN)

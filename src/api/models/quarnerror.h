@@ -51,6 +51,7 @@ struct Quarnerror {
   X(QuarnerrorErrorsItems)           \
   X(Quarnerror)
 // clang-format on
-CORVEL_QUARNERROR_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_QUARNERROR_RECORDS(CORVEL_RECORD_EXTERN)

@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of security_group.h.
 #include "api/models/security_group.h"
 
-namespace corvel::api::models {
-
 CORVEL_SECURITY_GROUP_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

@@ -197,6 +197,7 @@ struct PostSecurityGroupsParamsBody {
   X(GetSecurityGroupsSecurityGroupIDNetworkInterfacesOKBody) \
   X(PostSecurityGroupsParamsBody)
 // clang-format on
-CORVEL_SECURITY_GROUP_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_SECURITY_GROUP_RECORDS(CORVEL_RECORD_EXTERN)

@@ -1,8 +1,4 @@
 // The record engine compiled once for the records of shared.h.
 #include "api/models/shared.h"
 
-namespace corvel::api::models {
-
 CORVEL_SHARED_RECORDS(CORVEL_RECORD_INSTANCE)
-
-}  // namespace corvel::api::models

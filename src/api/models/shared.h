@@ -74,6 +74,7 @@ struct VolumeAttachmentReference : ResourceReference, VolumeAttachmentReferenceA
   X(VolumeAttachmentReferenceAllOf1) \
   X(VolumeAttachmentReference)
 // clang-format on
-CORVEL_SHARED_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_SHARED_RECORDS(CORVEL_RECORD_EXTERN)

@@ -126,6 +126,7 @@ struct PatchSubnetsIDParamsBody {
   X(PostSubnetsParamsBody)       \
   X(PatchSubnetsIDParamsBody)
 // clang-format on
-CORVEL_SUBNET_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_SUBNET_RECORDS(CORVEL_RECORD_EXTERN)

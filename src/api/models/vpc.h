@@ -134,6 +134,7 @@ struct PatchVpcsVpcIDAddressPrefixesIDParamsBody {
   X(PostVpcsVpcIDAddressPrefixesParamsBody)    \
   X(PatchVpcsVpcIDAddressPrefixesIDParamsBody)
 // clang-format on
-CORVEL_VPC_RECORDS(CORVEL_RECORD_EXTERN)
 
 }  // namespace corvel::api::models
+
+CORVEL_VPC_RECORDS(CORVEL_RECORD_EXTERN)

@@ -80,7 +80,7 @@ Status DecodeBody(const std::string& body, T& record) {
   if (body.empty()) return {};
   auto value = platform::json::Parse(body);
   if (!value) return value.error();
-  return sdk::models::record::FromJson(record, *value);
+  return platform::record::FromJson(*value, record);
 }
 
 // A success must hold its record: an empty body, null, a list, a number or a
@@ -94,7 +94,7 @@ Status DecodeRecord(const std::string& body, T& record) {
   if (!value->is_object()) {
     return Error("the API's answer holds no record: its body is not a JSON object");
   }
-  return sdk::models::record::FromJson(record, *value);
+  return platform::record::FromJson(*value, record);
 }
 
 template <class OK>
@@ -109,10 +109,18 @@ Status Reader<OK>::Read(const platform::HttpResponse& response) {
   return sdk::analytics::ServerError{response.status_code, response.body}.ToError();
 }
 
-template <class OK>
-Result<OK> Client::Run(std::string_view path, const RequestBuilder* params,
+template <class OK, class Params>
+Result<OK> Client::Run(std::string_view operation, std::string_view path, const Params* params,
                        std::span<const StatusErrorKind> errors) {
   if (params == nullptr) return Error("parameter cannot be nil");
+  for (const PathValue& v : params->PathValues()) {
+    const std::string refused = "refused to send " + std::string(operation) +
+                                ": the path value \"" + std::string(v.name) + "\" ";
+    if (v.value.empty()) return Error(refused + "is empty");
+    if (v.value == "." || v.value == "..") {
+      return Error(refused + "can't be \"" + std::string(v.value) + "\"");
+    }
+  }
   Reader<OK> reader(errors);
   auto response = client_.GET(std::string(path), *params, &reader);
   if (!response) return response.error();
@@ -120,21 +128,23 @@ Result<OK> Client::Run(std::string_view path, const RequestBuilder* params,
 }
 
 Result<GetRegionsOK> Client::GetRegions(const GetRegionsParams* params) {
-  return Run<GetRegionsOK>(kRegions, params, kRegionsErrors);
+  return Run<GetRegionsOK>("GetRegions", kRegions, params, kRegionsErrors);
 }
 
 Result<GetRegionsNameOK> Client::GetRegionsName(const GetRegionsNameParams* params) {
-  return Run<GetRegionsNameOK>(kRegion, params, kRegionErrors);
+  return Run<GetRegionsNameOK>("GetRegionsName", kRegion, params, kRegionErrors);
 }
 
 Result<GetRegionsRegionNameZonesOK> Client::GetRegionsRegionNameZones(
     const GetRegionsRegionNameZonesParams* params) {
-  return Run<GetRegionsRegionNameZonesOK>(kZones, params, kZonesErrors);
+  return Run<GetRegionsRegionNameZonesOK>("GetRegionsRegionNameZones", kZones, params,
+                                          kZonesErrors);
 }
 
 Result<GetRegionsRegionNameZonesZoneNameOK> Client::GetRegionsRegionNameZonesZoneName(
     const GetRegionsRegionNameZonesZoneNameParams* params) {
-  return Run<GetRegionsRegionNameZonesZoneNameOK>(kZone, params, kZoneErrors);
+  return Run<GetRegionsRegionNameZonesZoneNameOK>("GetRegionsRegionNameZonesZoneName", kZone,
+                                                  params, kZoneErrors);
 }
 
 Client NewClient(sdk::plugin::PluginContext& context,

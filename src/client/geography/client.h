@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/api_client.h"
 #include "models/geography.h"
@@ -23,21 +24,33 @@ inline constexpr int kInternalServerError = 5312;
 // that no value can step out of its place in the path.
 std::string PathSegment(std::string_view value);
 
+// A path value of a parameter record under its placeholder's name. An
+// operation refuses, before any request, a value that is empty, "." or "..":
+// such a path would name another resource (an empty region name lists the
+// regions instead of showing one).
+struct PathValue {
+  std::string_view name;
+  std::string_view value;
+};
+
 struct GetRegionsParams final : RequestBuilder {
   std::string PopulatePath(const std::string& path) const override { return path; }
   void PopulateRequest(sdk::rest::Request&) const override {}
+  std::vector<PathValue> PathValues() const { return {}; }
 };
 
 struct GetRegionsNameParams final : RequestBuilder {
   std::string Name;
   std::string PopulatePath(const std::string& path) const override;
   void PopulateRequest(sdk::rest::Request&) const override {}
+  std::vector<PathValue> PathValues() const { return {{"name", Name}}; }
 };
 
 struct GetRegionsRegionNameZonesParams final : RequestBuilder {
   std::string RegionName;
   std::string PopulatePath(const std::string& path) const override;
   void PopulateRequest(sdk::rest::Request&) const override {}
+  std::vector<PathValue> PathValues() const { return {{"region_name", RegionName}}; }
 };
 
 struct GetRegionsRegionNameZonesZoneNameParams final : RequestBuilder {
@@ -45,6 +58,9 @@ struct GetRegionsRegionNameZonesZoneNameParams final : RequestBuilder {
   std::string ZoneName;
   std::string PopulatePath(const std::string& path) const override;
   void PopulateRequest(sdk::rest::Request&) const override {}
+  std::vector<PathValue> PathValues() const {
+    return {{"region_name", RegionName}, {"zone_name", ZoneName}};
+  }
 };
 
 // The success records: the decoded payload of a 200 answer.
@@ -110,8 +126,8 @@ class Client {
   APIClient& api() { return client_; }
 
  private:
-  template <class OK>
-  platform::Result<OK> Run(std::string_view path, const RequestBuilder* params,
+  template <class OK, class Params>
+  platform::Result<OK> Run(std::string_view operation, std::string_view path, const Params* params,
                            std::span<const StatusErrorKind> errors);
 
   sdk::plugin::PluginContext* context_;

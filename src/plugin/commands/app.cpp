@@ -1,6 +1,7 @@
 // The application and its dispatch table.
 #include "plugin/commands/app.h"
 
+#include "plugin/commands/compute/instances.h"
 #include "plugin/commands/geography/regions.h"
 #include "plugin/commands/geography/zones.h"
 #include "plugin/commands/network/floating_ips.h"
@@ -100,26 +101,23 @@ constexpr ActionEntry kActions[] = {
     {"region", network::Call<geography::Regions, &geography::Regions::Get>},
     {"zones", network::Call<geography::Zones, &geography::Zones::List>},
     {"zone", network::Call<geography::Zones, &geography::Zones::Get>},
-    {"images", NotSupported},
-    {"image", NotSupported},
-    {"keys", NotSupported},
-    {"key", NotSupported},
-    {"key-create", NotSupported},
-    {"key-delete", NotSupported},
-    {"key-update", NotSupported},
-    {"instances", NotSupported},
-    {"instance", NotSupported},
+    // Instances: list, show, create, update, delete, power actions and the
+    // action list.
+    {"instances", frame::Call<compute::Instances, &compute::Instances::List>},
+    {"instance", frame::Call<compute::Instances, &compute::Instances::Get>},
+    {"instance-create", frame::Call<compute::Instances, &compute::Instances::Create>},
+    {"instance-update", frame::Call<compute::Instances, &compute::Instances::Set>},
+    {"instance-delete", frame::Call<compute::Instances, &compute::Instances::Delete>},
+    {"instance-start", frame::Call<compute::Instances, &compute::Instances::Start>},
+    {"instance-stop", frame::Call<compute::Instances, &compute::Instances::Stop>},
+    {"instance-reboot", frame::Call<compute::Instances, &compute::Instances::Reboot>},
+    {"instance-reset", frame::Call<compute::Instances, &compute::Instances::Reset>},
+    {"instance-actions", frame::Call<compute::Instances, &compute::Instances::ListActions>},
+    {"instance-action", frame::Call<compute::Instances, &compute::Instances::GetAction>},
+    {"instance-action-cancel", frame::Call<compute::Instances, &compute::Instances::DeleteAction>},
+    // Instance profiles, initialization values, network interfaces with their
+    // floating IPs, volume attachments; images, keys and flavors.
     {"instance-initialization-values", NotSupported},
-    {"instance-create", NotSupported},
-    {"instance-delete", NotSupported},
-    {"instance-update", NotSupported},
-    {"instance-start", NotSupported},
-    {"instance-stop", NotSupported},
-    {"instance-reset", NotSupported},
-    {"instance-reboot", NotSupported},
-    {"instance-actions", NotSupported},
-    {"instance-action", NotSupported},
-    {"instance-action-cancel", NotSupported},
     {"instance-profiles", NotSupported},
     {"instance-profile", NotSupported},
     {"instance-network-interfaces", NotSupported},
@@ -136,8 +134,16 @@ constexpr ActionEntry kActions[] = {
     {"instance-volume-attachment-create", NotSupported},
     {"instance-volume-attachment-delete", NotSupported},
     {"instance-volume-attachment-update", NotSupported},
+    {"images", NotSupported},
+    {"image", NotSupported},
+    {"keys", NotSupported},
+    {"key", NotSupported},
+    {"key-create", NotSupported},
+    {"key-delete", NotSupported},
+    {"key-update", NotSupported},
     {"flavors", NotSupported},
     {"flavor-get", NotSupported},
+    // Volumes and snapshots.
     {"volumes", frame::Call<storage::Volumes, &storage::Volumes::List>},
     {"volume", frame::Call<storage::Volumes, &storage::Volumes::Get>},
     {"volume-create", frame::Call<storage::Volumes, &storage::Volumes::Create>},

@@ -391,6 +391,28 @@ TEST(MergedRecord, InsideAListEachItemIsOneObject) {
   EXPECT_EQ(WriteJson(list), R"([{"id":"a","primary_ipv4_address":"1"},null,{"id":"b"}])");
 }
 
+TEST(NamedListAlone, TellsNoListFromAnEmptyOne) {
+  struct Case {
+    std::string read, written;
+  };
+  const Case cases[] = {
+      {"null", "null"},
+      {"[]", "[]"},
+      {R"([null])", "[null]"},
+  };
+  for (const auto& c : cases) {
+    NamedList<Part> list;
+    ASSERT_TRUE(ReadJson(c.read, list).ok()) << c.read;
+    EXPECT_EQ(WriteJson(list), c.written) << c.read;
+  }
+  EXPECT_EQ(WriteJson(NamedList<Part>{}), "null") << "no list";
+  EXPECT_EQ(WriteJson(NamedList<Part>{Part{}}), "[{}]");
+  // Inside a record an empty list is left out either way.
+  Sample s;
+  ASSERT_TRUE(ReadJson(R"({"items":[]})", s).ok());
+  EXPECT_EQ(WriteJson(s), R"({"keys":null,"when":"0001-01-01T00:00:00.000Z"})");
+}
+
 // The API sends null for a time not yet reached; such a record must still be
 // read whole.
 TEST(RecordRead, NullDateTimeDoesNotStopTheRecordsDecoding) {

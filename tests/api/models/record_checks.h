@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/models/record.h"
+#include "support/validation_summary.h"
 
 namespace corvel::api::models::test {
 
@@ -40,22 +41,7 @@ R Read(const char* json) {
   return r;
 }
 
-// A failure in short: "none", "<code> <name>:<message>", or a composite as
-// "{...}" around its failures joined by " | ".
-inline std::string Summary(const ValidationError& e) {
-  if (!e.IsComposite()) {
-    EXPECT_EQ(e.in, "body");
-    return std::to_string(e.code) + " " + e.name + ":" + e.message;
-  }
-  EXPECT_EQ(e.message, "validation failure list");
-  std::string s = "{";
-  for (size_t i = 0; i < e.failures.size(); ++i) {
-    if (i > 0) s += " | ";
-    s += Summary(e.failures[i]);
-  }
-  return s + "}";
-}
-inline std::string Summary(const ValidationResult& r) { return r ? Summary(*r) : "none"; }
+using corvel::test::Summary;
 
 // The two patterns as the messages quote them.
 inline const std::string kName = "'^[A-Za-z][-A-Za-z0-9_]*$'";
@@ -105,9 +91,8 @@ std::vector<std::string> Keys() {
       return keys;
     }(typename R::AllOfParts{});
   } else {
-    return Apply(
-        [](const auto&... m) { return std::vector<std::string>{std::string(m.key)...}; },
-        R::kMembers);
+    return Apply([](const auto&... m) { return std::vector<std::string>{std::string(m.key)...}; },
+                 R::kMembers);
   }
 }
 

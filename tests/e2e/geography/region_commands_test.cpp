@@ -82,7 +82,7 @@ TEST_F(RegionCommands, RegionNameCannotLeaveItsPathSegment) {
   api.SetDefault(test::FakeResponse::Json(200, RegionJson("x").dump()));
   const std::pair<std::string, std::string> cases[] = {
       {"a/b?c", "/v1/regions/a%2Fb%3Fc"},
-      {"..", "/v1/regions/%2E%2E"},
+      {"...", "/v1/regions/..."},
   };
   for (const auto& [name, target] : cases) {
     api.ClearRecords();
@@ -90,6 +90,39 @@ TEST_F(RegionCommands, RegionNameCannotLeaveItsPathSegment) {
     ASSERT_EQ(r.exit_code, 0) << r.Describe();
     ExpectRegionsRequest(OnlyRequest(), target, token);
   }
+}
+
+TEST_F(RegionCommands, EmptyDotAndDotDotNamesAreRefusedBeforeAnyRequestLikeZoneNames) {
+  api.SetDefault(test::FakeResponse::Json(200, RegionJson("x").dump()));
+  struct Case {
+    std::vector<std::string> args;
+    std::string progress, message;
+  };
+  const Case cases[] = {
+      // An empty name would send GET /v1/regions/, which lists the regions.
+      {{"region", ""},
+       "Getting region ",
+       R"(refused to send GetRegionsName: the path value "name" is empty)"},
+      {{"region", "."},
+       "Getting region .",
+       R"(refused to send GetRegionsName: the path value "name" can't be ".")"},
+      {{"region", ".."},
+       "Getting region ..",
+       R"(refused to send GetRegionsName: the path value "name" can't be "..")"},
+      // The zone commands go through the API session, which refuses alike.
+      {{"zones", ""},
+       "Listing zones in region ",
+       R"(refused to send GetRegionsRegionNameZones: the path value "region_name" is empty)"},
+      {{"zone", "eu", ".."},
+       "Getting zones .. in region eu",
+       R"(refused to send GetRegionsRegionNameZonesZoneName: the path value "zone_name" can't be "..")"},
+  };
+  for (const auto& c : cases) {
+    auto r = Run(c.args);
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out, Progress(c.progress) + Failed(c.message)) << c.args[0];
+  }
+  EXPECT_EQ(api.request_count(), 0u);
 }
 
 TEST_F(RegionCommands, FailuresArePrintedAsTextWithStatusOne) {

@@ -34,7 +34,7 @@ TEST_F(ZoneCommands, ListOfMoreThanFiftyZonesIsOneRequestAndOneTable) {
   ExpectRequest(OnlyRequest(), "GET", "/v1/regions/eu-one/zones");
 }
 
-TEST_F(ZoneCommands, ListWithJsonWritesTheZonesOnlyOrNullWhenThereAreNone) {
+TEST_F(ZoneCommands, ListWithJsonWritesTheZonesAsTheAnswerHeldThem) {
   const Json zone = ZoneJson("eu-one", "eu-one-1");
   api.On("GET", "/v1/regions/eu-one/zones",
          test::FakeResponse::Json(200, Json{{"zones", {zone}}}.dump()));
@@ -42,8 +42,13 @@ TEST_F(ZoneCommands, ListWithJsonWritesTheZonesOnlyOrNullWhenThereAreNone) {
   ASSERT_EQ(r.exit_code, 0) << r.Describe();
   EXPECT_EQ(r.out, Json::array({zone}).dump(4));
 
+  // An empty list stays an empty list; no list at all is null.
   api.On("GET", "/v1/regions/eu-two/zones", test::FakeResponse::Json(200, R"({"zones":[]})"));
   r = Run({"zones", "eu-two", "--json"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, "[]");
+  api.On("GET", "/v1/regions/eu-three/zones", test::FakeResponse::Json(200, "{}"));
+  r = Run({"zones", "eu-three", "--json"});
   ASSERT_EQ(r.exit_code, 0) << r.Describe();
   EXPECT_EQ(r.out, "null");
 }
@@ -60,18 +65,17 @@ TEST_F(ZoneCommands, GetShowsTheDetailView) {
          test::FakeResponse::Json(200, ZoneJson("eu-one", "eu-one-2").dump()));
   auto r = Run({"zone", "eu-one", "eu-one-2"});
   ASSERT_EQ(r.exit_code, 0) << r.Describe();
-  EXPECT_EQ(r.out, Progress("Getting zones eu-one-2 in region eu-one") +
-                       Tabulate({{"", ""},
-                                 {"Name", "eu-one-2"},
-                                 {"Region", "eu-one"},
-                                 {"Status", "available"}}));
+  EXPECT_EQ(
+      r.out,
+      Progress("Getting zones eu-one-2 in region eu-one") +
+          Tabulate(
+              {{"", ""}, {"Name", "eu-one-2"}, {"Region", "eu-one"}, {"Status", "available"}}));
   ExpectRequest(OnlyRequest(), "GET", "/v1/regions/eu-one/zones/eu-one-2");
 }
 
 TEST_F(ZoneCommands, GetWithJsonPrintsOnlyTheRecord) {
   const Json zone = ZoneJson("eu-one", "eu-one-2", "impaired");
-  api.On("GET", "/v1/regions/eu-one/zones/eu-one-2",
-         test::FakeResponse::Json(200, zone.dump()));
+  api.On("GET", "/v1/regions/eu-one/zones/eu-one-2", test::FakeResponse::Json(200, zone.dump()));
   auto r = Run({"zone", "eu-one", "eu-one-2", "--json"});
   ASSERT_EQ(r.exit_code, 0) << r.Describe();
   EXPECT_EQ(r.out, zone.dump(4));

@@ -181,9 +181,7 @@ TEST_F(FloatingIPCommands, ReserveSendsZoneOrTargetAndTheTargetedGroup) {
 }
 
 TEST_F(FloatingIPCommands, ReserveWithoutATargetedGroupSendsNoGroup) {
-  auto config = test::TestHome::LoggedInConfig(token, "r", "https://127.0.0.1:9");
-  config.erase("ResourceGroup");
-  home.WriteConfig(config);
+  UntargetResourceGroup();
   api.On("POST", "/v1/floating_ips",
          test::FakeResponse::Json(201, FloatingIPJson("f-9", "ip1").dump()));
   auto r = Run({"floating-ip-reserve", "ip1", "--zone", "zone-1", "--json"});
@@ -211,7 +209,8 @@ TEST_F(FloatingIPCommands, UpdateSendsOnlyTheGivenParts) {
     args.insert(args.end(), c.flags.begin(), c.flags.end());
     auto r = Run(args);
     ASSERT_EQ(r.exit_code, 0) << r.Describe();
-    EXPECT_EQ(r.out, Progress("Updating floating ip f-1") + Tabulate(FloatingIPDetail("f-1", "two")));
+    EXPECT_EQ(r.out,
+              Progress("Updating floating ip f-1") + Tabulate(FloatingIPDetail("f-1", "two")));
     ExpectRequest(OnlyRequest(), "PATCH", "/v1/floating_ips/f-1", c.body);
   }
 }

@@ -118,17 +118,18 @@ TEST_F(NetworkAclCommands, GetShowsAttributesRulesInLinkOrderAndSubnets) {
              200, AclJson("acl-1", "edge", rules, {{{"id", "s-1"}, {"name", "front"}}}).dump()));
   auto r = Run({"network-acl", "acl-1"});
   ASSERT_EQ(r.exit_code, 0) << r.Describe();
-  // r-a names r-b, which is not placed yet when r-a is met: r-a is appended.
+  // Received C, A (before B), B (before C): printed in the order the API
+  // applies them, A, B, C.
   const std::string c = "3 days ago";
   EXPECT_EQ(
       r.out,
       Progress("Getting network acl acl-1") + AclDetail("acl-1", "edge") +
           Tabulate({{"", ""}, {"Rules", ""}}) +
           RuleTables(
-              {{"r-b", "b", "allow", "ipv4", "tcp Ports:Min=22,Max=22", "10.0.0.0/8", "0.0.0.0/0",
+              {{"r-a", "a", "allow", "ipv4", "icmp Type=8,Code=0", "10.0.0.0/8", "0.0.0.0/0", c},
+               {"r-b", "b", "allow", "ipv4", "tcp Ports:Min=22,Max=22", "10.0.0.0/8", "0.0.0.0/0",
                 c},
-               {"r-c", "c", "allow", "ipv4", "all", "10.0.0.0/8", "0.0.0.0/0", c},
-               {"r-a", "a", "allow", "ipv4", "icmp Type=8,Code=0", "10.0.0.0/8", "0.0.0.0/0", c}},
+               {"r-c", "c", "allow", "ipv4", "all", "10.0.0.0/8", "0.0.0.0/0", c}},
               {{"r-e", "e", "allow", "-", "udp,Max=80", "10.0.0.0/8", "0.0.0.0/0", c}}) +
           Tabulate({{"", ""}, {"Subnets", ""}}) + Tabulate({{"ID", "Name"}, {"s-1", "front"}}));
   ExpectRequest(OnlyRequest(), "GET", "/v1/network_acls/acl-1");
@@ -218,9 +219,7 @@ TEST_F(NetworkAclCommands, CreateSendsNameGroupAndSourceAcl) {
 }
 
 TEST_F(NetworkAclCommands, CreateWithoutATargetedGroupSendsNoGroup) {
-  auto config = test::TestHome::LoggedInConfig(token, "refresh-0001", "https://127.0.0.1:9");
-  config.erase("ResourceGroup");
-  home.WriteConfig(config);
+  UntargetResourceGroup();
   api.On("POST", "/v1/network_acls",
          test::FakeResponse::Json(201, AclJson("acl-9", "edge").dump()));
   auto r = Run({"network-acl-create", "edge"});
@@ -305,7 +304,7 @@ TEST_F(NetworkAclCommands, RulesOfAllPagesPrintAsTwoTablesOrOneJsonArray) {
     }
     return test::FakeResponse::Json(200, Json{{"rules", {second}}}.dump());
   });
-  auto r = Run({"network-acl-rules", "acl-1", "--direction", "ingress"});
+  auto r = Run({"network-acl-rules", "acl-1"});
   ASSERT_EQ(r.exit_code, 0) << r.Describe();
   EXPECT_EQ(
       r.out,
@@ -320,6 +319,93 @@ TEST_F(NetworkAclCommands, RulesOfAllPagesPrintAsTwoTablesOrOneJsonArray) {
   auto j = Run({"network-acl-rules", "acl-1", "--json"});
   ASSERT_EQ(j.exit_code, 0) << j.Describe();
   Json expected = {first, second};
+  for (auto& e : expected) e["created_at"] = WithMillis(e["created_at"]);
+  EXPECT_EQ(j.out, expected.dump(4));
+}
+
+TEST_F(NetworkAclCommands, RulesWithADirectionAskForItAndShowOnlyThatDirection) {
+  // The answer still holds a rule of the other direction: it is left out.
+  const Json in1 = RuleJson("r-1", "a", "ingress", "all", "r-2");
+  const Json out1 = RuleJson("r-2", "b", "egress", "all");
+  const Json in2 = RuleJson("r-3", "c", "ingress", "tcp");
+  api.SetHandler([&](const test::RecordedRequest& r) -> std::optional<test::FakeResponse> {
+    if (r.query.find("start=n2") == std::string::npos) {
+      return test::FakeResponse::Json(
+          200,
+          Json{{"rules", {in1, out1}},
+               {"next", {{"href", "https://api.example.com/v1/network_acls/acl-1/rules?start=n2"}}}}
+              .dump());
+    }
+    return test::FakeResponse::Json(200, Json{{"rules", {in2}}}.dump());
+  });
+  const std::string c = "3 days ago";
+  Rows in = RuleHeading();
+  in.push_back({"r-1", "a", "allow", "ipv4", "all", "10.0.0.0/8", "0.0.0.0/0", c});
+  in.push_back({"r-3", "c", "allow", "ipv4", "tcp", "10.0.0.0/8", "0.0.0.0/0", c});
+  Rows out = RuleHeading();
+  out.push_back({"r-2", "b", "allow", "ipv4", "all", "10.0.0.0/8", "0.0.0.0/0", c});
+  struct Case {
+    std::string flag, sent;
+    std::string table;
+    Json json;
+  };
+  const Case cases[] = {
+      {"ingress", "ingress", "\ningress\n" + Tabulate(in), Json{in1, in2}},
+      {"INGRESS", "ingress", "\ningress\n" + Tabulate(in), Json{in1, in2}},
+      {"Egress", "egress", "\negress\n" + Tabulate(out), Json{out1}},
+  };
+  for (const auto& k : cases) {
+    api.ClearRecords();
+    auto r = Run({"network-acl-rules", "acl-1", "--direction", k.flag});
+    ASSERT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ(r.out, Progress("Getting rules of network acl acl-1") + k.table) << k.flag;
+    auto requests = api.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    ExpectRequest(requests[0], "GET",
+                  "/v1/network_acls/acl-1/rules?direction=" + k.sent + "&limit=50");
+    ExpectRequest(requests[1], "GET",
+                  "/v1/network_acls/acl-1/rules?direction=" + k.sent + "&limit=50&start=n2");
+    auto j = Run({"network-acl-rules", "acl-1", "--json", "--direction", k.flag});
+    ASSERT_EQ(j.exit_code, 0) << j.Describe();
+    Json expected = k.json;
+    for (auto& e : expected) e["created_at"] = WithMillis(e["created_at"]);
+    EXPECT_EQ(j.out, expected.dump(4)) << k.flag;
+  }
+  // Any other direction fails before any request.
+  api.ClearRecords();
+  for (const char* bad : {"in", "both", "ingress,egress"}) {
+    auto r = Run({"network-acl-rules", "acl-1", "--direction", bad});
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out, Failed("Invalid direction. valid values are ingress|egress")) << bad;
+  }
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
+TEST_F(NetworkAclCommands, RuleTablesFollowTheBeforeChainAndJsonKeepsTheOrderReceived) {
+  // Received: C; A before B; an egress rule E before the ingress C; B
+  // before C; a loop Y before X, X before Y; M before a rule not in the list.
+  const Json rules = {
+      RuleJson("C", "c", "ingress", "all"),        RuleJson("A", "a", "ingress", "all", "B"),
+      RuleJson("E", "e", "egress", "all", "C"),    RuleJson("B", "b", "ingress", "all", "C"),
+      RuleJson("Y", "y", "ingress", "all", "X"),   RuleJson("X", "x", "ingress", "all", "Y"),
+      RuleJson("M", "m", "ingress", "all", "gone")};
+  api.On("GET", "/v1/network_acls/acl-1/rules",
+         test::FakeResponse::Json(200, Json{{"rules", rules}}.dump()));
+  auto r = Run({"network-acl-rules", "acl-1"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  auto row = [](const std::string& id) {
+    std::string name = id;
+    name[0] = static_cast<char>(name[0] - 'A' + 'a');
+    return std::vector<std::string>{id,    name,         "allow",     "ipv4",
+                                    "all", "10.0.0.0/8", "0.0.0.0/0", "3 days ago"};
+  };
+  // The loop is broken at Y, received before X: Y comes first.
+  EXPECT_EQ(r.out, Progress("Getting rules of network acl acl-1") +
+                       RuleTables({row("A"), row("B"), row("C"), row("Y"), row("X"), row("M")},
+                                  {row("E")}));
+  auto j = Run({"network-acl-rules", "acl-1", "--json"});
+  ASSERT_EQ(j.exit_code, 0) << j.Describe();
+  Json expected = rules;
   for (auto& e : expected) e["created_at"] = WithMillis(e["created_at"]);
   EXPECT_EQ(j.out, expected.dump(4));
 }

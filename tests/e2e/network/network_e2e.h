@@ -85,6 +85,13 @@ class NetworkE2E : public ::testing::Test {
     home.WriteConfig(test::TestHome::LoggedInConfig(token, "refresh-0001", "https://127.0.0.1:9"));
   }
 
+  // The test home logged in as in SetUp, with no resource group targeted.
+  void UntargetResourceGroup() {
+    auto config = test::TestHome::LoggedInConfig(token, "refresh-0001", "https://127.0.0.1:9");
+    config.erase("ResourceGroup");
+    home.WriteConfig(config);
+  }
+
   test::RunResult Run(std::vector<std::string> args,
                       std::optional<std::string> stdin_data = std::nullopt) {
     test::RunOptions o;

@@ -22,8 +22,8 @@ Json GatewayJson(const std::string& id, const std::string& name, bool with_float
 }
 
 Rows GatewayHeading() {
-  return {{"ID", "Name", "VPC", "Zone", "Floating IP", "Created", "Status", "Resource Group",
-           "Tags"}};
+  return {
+      {"ID", "Name", "VPC", "Zone", "Floating IP", "Created", "Status", "Resource Group", "Tags"}};
 }
 
 std::vector<std::string> GatewayRow(const std::string& id, const std::string& name) {
@@ -114,16 +114,19 @@ const char kCreateProgress[] =
     "Creating public gateway gw1 in resource group Default under account Test Account as user "
     "ops@example.com...\n";
 
-TEST_F(PublicGatewayCommands, CreateSendsNameVpcZoneAndTheAddressOnlyWhenGiven) {
+TEST_F(PublicGatewayCommands, CreateSendsNameGroupVpcZoneAndTheAddressOnlyWhenGiven) {
   struct Case {
     std::vector<std::string> extra;
     std::string body;
   };
+  // The targeted resource group of the test home has the id rg-guid-0001.
   const Case cases[] = {
-      {{}, R"({"name":"gw1","vpc":{"id":"VPC1"},"zone":{"name":"zone-1"}})"},
-      {{"--floating-ip", "169.0.0.1"},
-       R"({"floating_ip":{"address":"169.0.0.1"},"name":"gw1","vpc":{"id":"VPC1"},)"
+      {{},
+       R"({"name":"gw1","resource_group":{"id":"rg-guid-0001"},"vpc":{"id":"VPC1"},)"
        R"("zone":{"name":"zone-1"}})"},
+      {{"--floating-ip", "169.0.0.1"},
+       R"({"floating_ip":{"address":"169.0.0.1"},"name":"gw1",)"
+       R"("resource_group":{"id":"rg-guid-0001"},"vpc":{"id":"VPC1"},"zone":{"name":"zone-1"}})"},
   };
   for (const auto& c : cases) {
     api.ClearRecords();
@@ -136,6 +139,18 @@ TEST_F(PublicGatewayCommands, CreateSendsNameVpcZoneAndTheAddressOnlyWhenGiven) 
     EXPECT_EQ(r.out, kCreateProgress + Tabulate(GatewayDetail("g-9", "gw1")));
     ExpectRequest(OnlyRequest(), "POST", "/v1/public_gateways", c.body);
   }
+}
+
+TEST_F(PublicGatewayCommands, CreateWithoutATargetedGroupSendsNoGroup) {
+  UntargetResourceGroup();
+  api.On("POST", "/v1/public_gateways",
+         test::FakeResponse::Json(201, GatewayJson("g-9", "gw1").dump()));
+  auto r = Run({"public-gateway-create", "gw1", "VPC1", "zone-1"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out.rfind("Creating public gateway gw1 in resource group  under account", 0), 0u)
+      << r.out;
+  ExpectRequest(OnlyRequest(), "POST", "/v1/public_gateways",
+                R"({"name":"gw1","vpc":{"id":"VPC1"},"zone":{"name":"zone-1"}})");
 }
 
 TEST_F(PublicGatewayCommands, CreateWithUnreadableLoginFailsOnce) {

@@ -295,6 +295,34 @@ TEST_F(SecurityGroupCommands, RulesListIsOneRequestAndNullWithoutRules) {
   EXPECT_EQ(j.out, "null");
 }
 
+TEST_F(SecurityGroupCommands, UnpagedListsWithJsonPrintNullForNoListAndBracketsForAnEmptyOne) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string path, key;
+  };
+  const Case cases[] = {
+      {{"security-group-rules", "sg-1", "--json"}, "/v1/security_groups/sg-1/rules", "rules"},
+      {{"security-group-network-interfaces", "sg-1", "--json"},
+       "/v1/security_groups/sg-1/network_interfaces",
+       "network_interfaces"},
+      {{"zones", "eu", "--json"}, "/v1/regions/eu/zones", "zones"},
+  };
+  for (const auto& c : cases) {
+    const std::pair<std::string, std::string> answers[] = {
+        {"{}", "null"},
+        {"{\"" + c.key + "\":null}", "null"},
+        {"{\"" + c.key + "\":[]}", "[]"},
+        {"{\"" + c.key + "\":[null]}", "[\n    null\n]"},
+    };
+    for (const auto& [answer, printed] : answers) {
+      api.Set("GET", c.path, test::FakeResponse::Json(200, answer));
+      auto r = Run(c.args);
+      ASSERT_EQ(r.exit_code, 0) << r.Describe();
+      EXPECT_EQ(r.out, printed) << c.args[0] << " " << answer;
+    }
+  }
+}
+
 TEST_F(SecurityGroupCommands, InterfaceListAndDetailShowTheMemberInterface) {
   api.On("GET", "/v1/security_groups/sg-1/network_interfaces",
          test::FakeResponse::Json(200, Json{{"network_interfaces", {NicJson()}}}.dump()));

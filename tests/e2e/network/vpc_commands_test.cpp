@@ -154,6 +154,79 @@ TEST_F(VpcCommands, GetWithJsonPrintsOnlyTheRecord) {
   EXPECT_EQ(r.out, vpc.dump(4));
 }
 
+// A name holding half of a surrogate pair (valid JSON) reads as U+FFFD in
+// its place, in a list and in a detail, in tables and in --json.
+TEST_F(VpcCommands, LoneSurrogateEscapesInANameReadAsReplacementCharacters) {
+  const std::string fffd = "\xef\xbf\xbd";
+  struct Case {
+    std::string escaped;   // as the answer writes it
+    std::string shown;     // as the plug-in reads it
+    std::string stand_in;  // as wide as `shown`, with '#' in place of U+FFFD
+  };
+  const Case cases[] = {
+      {R"(a\ud800b)", "a" + fffd + "b", "a#b"},
+      {R"(a\udc00b)", "a" + fffd + "b", "a#b"},
+      {R"(\ud800\u0041)", fffd + "A", "#A"},
+  };
+  // The answer text with each NAMEi placeholder it holds replaced.
+  auto with_names = [&](std::string text) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const std::string placeholder = "NAME" + std::to_string(i);
+      if (size_t at = text.find(placeholder); at != std::string::npos)
+        text.replace(at, placeholder.size(), cases[i].escaped);
+    }
+    return text;
+  };
+  auto replacing_stand_ins = [&](std::string text) {
+    for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at))
+      text.replace(at, 1, fffd);
+    return text;
+  };
+  auto written = [](Json vpc) {
+    vpc["created_at"] = WithMillis(vpc["created_at"]);
+    vpc.erase("is_default");
+    return vpc;
+  };
+
+  Json page = {{"vpcs", Json::array()}};
+  Rows rows = VpcHeading();
+  Json listed = Json::array();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string id = "v-" + std::to_string(i);
+    Json vpc = VpcJson(id, "NAME" + std::to_string(i));
+    page["vpcs"].push_back(vpc);
+    rows.push_back({id, cases[i].stand_in, "no", "3 days ago", "available", "-"});
+    vpc["name"] = cases[i].shown;
+    listed.push_back(written(vpc));
+  }
+  api.On("GET", "/v1/vpcs", test::FakeResponse::Json(200, with_names(page.dump())));
+  auto r = Run({"vpcs"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, Progress("Listing VPCs") + replacing_stand_ins(Tabulate(rows)));
+  auto j = Run({"vpcs", "--json"});
+  ASSERT_EQ(j.exit_code, 0) << j.Describe();
+  EXPECT_EQ(j.out, listed.dump(4));
+
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string id = "v-" + std::to_string(i);
+    api.On("GET", "/v1/vpcs/" + id,
+           test::FakeResponse::Json(200, with_names(page["vpcs"][i].dump())));
+    auto d = Run({"vpc", id});
+    ASSERT_EQ(d.exit_code, 0) << d.Describe();
+    EXPECT_EQ(d.out, Progress("Getting VPC " + id) +
+                         replacing_stand_ins(Tabulate({{"", ""},
+                                                       {"ID", id},
+                                                       {"Name", cases[i].stand_in},
+                                                       {"Default", "no"},
+                                                       {"Created", "3 days ago"},
+                                                       {"Status", "available"},
+                                                       {"Tags", "-"}})));
+    auto dj = Run({"vpc", id, "--json"});
+    ASSERT_EQ(dj.exit_code, 0) << dj.Describe();
+    EXPECT_EQ(dj.out, listed[i].dump(4));
+  }
+}
+
 TEST_F(VpcCommands, GetOfAnUnknownVpcPrintsTheErrorTableWithStatusTwo) {
   api.On("GET", "/v1/vpcs/nope", test::FakeResponse::Json(404, ErrorDocument()));
   auto r = Run({"vpc", "nope"});

@@ -87,12 +87,13 @@ Result<models::NetworkACL> NetworkAclClient::Update(const std::string& id,
   return Call<net::ops::PatchNetworkAclsID>(network(), params);
 }
 
-Result<Page<models::NetworkACLRule>> NetworkAclClient::ListRules(const std::string& acl_id,
-                                                                 const std::string& start) const {
+Result<Page<models::NetworkACLRule>> NetworkAclClient::ListRules(
+    const std::string& acl_id, const std::string& start, const std::string& direction) const {
   net::GetNetworkAclsNetworkACLIDRulesParams params;
   params.SetNetworkACLID(acl_id);
   params.SetLimit(kPageLimit);
   params.SetStart(Optional(start));
+  params.SetDirection(Optional(direction));
   return ListPage<net::ops::GetNetworkAclsNetworkACLIDRules>(
       network(), params, &models::GetNetworkAclsNetworkACLIDRulesOKBody::Rules);
 }

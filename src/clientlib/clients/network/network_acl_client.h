@@ -34,9 +34,10 @@ class NetworkAclClient : public ResourceClient {
   platform::Result<api::models::NetworkACL> Update(const std::string& id,
                                                    const std::string& name) const;
 
-  // One page of the ACL's rules (never filtered by direction).
-  platform::Result<Page<api::models::NetworkACLRule>> ListRules(const std::string& acl_id,
-                                                                const std::string& start) const;
+  // One page of the ACL's rules: limit 50; `direction` and `start` only when
+  // not empty.
+  platform::Result<Page<api::models::NetworkACLRule>> ListRules(
+      const std::string& acl_id, const std::string& start, const std::string& direction = "") const;
   platform::Result<api::models::NetworkACLRule> GetRule(const std::string& acl_id,
                                                         const std::string& rule_id) const;
   // Sends the numbers of `protocol` only (compared exactly): the ICMP pair

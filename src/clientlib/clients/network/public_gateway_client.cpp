@@ -33,7 +33,7 @@ Result<models::PublicGateway> PublicGatewayClient::Get(const std::string& id) co
 
 Result<models::PublicGateway> PublicGatewayClient::Create(
     const std::string& name, const std::string& zone_name, const std::string& vpc_id,
-    const std::string& floating_ip_address) const {
+    const std::string& floating_ip_address, const std::string& resource_group_id) const {
   auto body = std::make_shared<models::PostPublicGatewaysParamsBody>();
   body->Name = name;
   body->Zone = models::NameReference{zone_name};
@@ -41,6 +41,9 @@ Result<models::PublicGateway> PublicGatewayClient::Create(
   if (!floating_ip_address.empty()) {
     body->FloatingIP = models::PostPublicGatewaysParamsBodyFloatingIP{};
     body->FloatingIP->Address = floating_ip_address;
+  }
+  if (!resource_group_id.empty()) {
+    body->ResourceGroup = models::PostPublicGatewaysParamsBodyResourceGroup{resource_group_id};
   }
   net::PostPublicGatewaysParams params;
   params.SetBody(std::move(body));

@@ -19,12 +19,11 @@ class PublicGatewayClient : public ResourceClient {
       const std::optional<std::string>& tag, const std::string& start) const;
   platform::Result<Page<api::models::PublicGateway>> List(const std::string& start) const;
   platform::Result<api::models::PublicGateway> Get(const std::string& id) const;
-  // Name, zone and VPC always; the floating IP (by its address) only when
-  // the address is not empty. No resource group and no tags.
-  platform::Result<api::models::PublicGateway> Create(const std::string& name,
-                                                      const std::string& zone_name,
-                                                      const std::string& vpc_id,
-                                                      const std::string& floating_ip_address) const;
+  // Name, zone and VPC always; the floating IP (by its address) and the
+  // resource group (by its id) only when not empty. No tags.
+  platform::Result<api::models::PublicGateway> Create(
+      const std::string& name, const std::string& zone_name, const std::string& vpc_id,
+      const std::string& floating_ip_address, const std::string& resource_group_id = "") const;
   platform::Status Delete(const std::string& id) const;
   platform::Result<api::models::PublicGateway> Update(const std::string& id,
                                                       const std::string& name) const;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -81,9 +82,17 @@ class ResourceClient {
                                      api::models::NamedList<T> Op::Payload::*items) const {
     auto payload = Call<Op>(area, params);
     if (!payload) return payload.error();
-    auto next = utils::GetNext(payload->Next);
-    if (!next) return next.error();
-    return Page<T>{std::move((*payload).*items), std::move(*next)};
+    return PageOf(std::move((*payload).*items), payload->Next);
+  }
+
+  // A page of `items` with the cursor of the page's `next` link; a link
+  // without a usable cursor is a failure, as in ListPage.
+  template <class T>
+  static platform::Result<Page<T>> PageOf(api::models::NamedList<T> items,
+                                          const std::optional<api::models::Next>& next) {
+    auto cursor = utils::GetNext(next);
+    if (!cursor) return cursor.error();
+    return Page<T>{std::move(items), std::move(*cursor)};
   }
 
  private:

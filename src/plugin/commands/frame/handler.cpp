@@ -72,6 +72,16 @@ void Handler::Deleted(std::string_view message) {
   ui.Say(message);
 }
 
+CommandResult Handler::DeleteConfirmed(const Context& command_line, const DeleteTexts& texts,
+                                       const std::function<platform::Status()>& remove) {
+  auto confirmed = ConfirmDelete(command_line, texts.question);
+  if (!confirmed.proceed) return confirmed.result;
+  ui.Say(texts.progress);
+  if (auto removed = remove(); !removed) return FailGot(removed.error());
+  Deleted(texts.done);
+  return std::nullopt;
+}
+
 std::unique_ptr<sdk::terminal::Table> Handler::DetailTable() { return ui.Table({T(""), T("")}); }
 
 i18n::Values ColourAll(i18n::Values values) {

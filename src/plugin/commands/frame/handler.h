@@ -176,6 +176,19 @@ class Handler {
   // "OK", then the closing message.
   void Deleted(std::string_view message);
 
+  // The texts of one deletion: the question, the progress line and the
+  // closing message, each finished.
+  struct DeleteTexts {
+    std::string question;
+    std::string progress;
+    std::string done;
+  };
+  // A deletion on a client already made: the delete confirmation, the
+  // progress line (always), `remove`, then "OK" and the closing message; a
+  // failure of `remove` is reported once.
+  CommandResult DeleteConfirmed(const Context& command_line, const DeleteTexts& texts,
+                                const std::function<platform::Status()>& remove);
+
   // Follows the pages from an empty cursor until the cursor comes back empty
   // and gives each page's records as received. The first failure ends the
   // walk (nothing read is kept); so does a cursor that repeats one already

@@ -39,8 +39,7 @@ CommandResult Regions::List(const Context& c) {
   const auto& regions = ok->Payload.Regions;
   if (c.Bool("json")) {
     // The list alone, not the body around it: null when the answer had none.
-    utils::WriteJSONValue(
-        sdk::models::record::Codec<models::NullableList<models::Region>>::Write(regions), ui);
+    utils::WriteJSON(regions, ui);
     return std::nullopt;
   }
   const GeographyHeaders& h = Headers();
@@ -68,7 +67,7 @@ CommandResult Regions::Get(const Context& c) {
   if (!ok) return FailGot(ok.error());
   const models::Region& region = ok->Payload;
   if (c.Bool("json")) {
-    utils::WriteJSONValue(sdk::models::record::ToJson(region), ui);
+    utils::WriteJSON(region, ui);
     return std::nullopt;
   }
   const GeographyHeaders& h = Headers();

@@ -7,8 +7,8 @@
 
 namespace corvel::plugin::commands::geography {
 
-using clientlib::clients::geography::ZoneClient;
 using api::models::Zone;
+using clientlib::clients::geography::ZoneClient;
 using i18n::T;
 using sdk::terminal::EntityNameColor;
 
@@ -33,7 +33,7 @@ CommandResult Zones::List(const Context& c) {
   auto zones = client->List(region);
   if (!zones) return FailGot(zones.error());
   if (c.Bool("json")) {
-    WriteList(*zones);
+    utils::WriteJSON(*zones, ui);  // as the answer held it: null for none, [] for empty
     return std::nullopt;
   }
   const GeographyHeaders& h = Headers();
@@ -53,10 +53,10 @@ CommandResult Zones::Get(const Context& c) {
   const std::string& zone = c.Args()[1];
   auto client = getClient<ZoneClient>();
   if (!client) return client.failure();
-  Progress(c, T("Getting zones {{.ZoneName}} in region {{.RegionName}} under account "
-                "{{.AccountName}} as user {{.Username}}...",
-                Names({{"ZoneName", EntityNameColor(zone)},
-                       {"RegionName", EntityNameColor(region)}})));
+  Progress(
+      c, T("Getting zones {{.ZoneName}} in region {{.RegionName}} under account "
+           "{{.AccountName}} as user {{.Username}}...",
+           Names({{"ZoneName", EntityNameColor(zone)}, {"RegionName", EntityNameColor(region)}})));
   return ShowOne(c, client->Get(region, zone), [this](const Zone& z) { print(z); });
 }
 

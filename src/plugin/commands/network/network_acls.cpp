@@ -1,8 +1,10 @@
 // The network ACL and ACL rule commands and their printers.
 #include "plugin/commands/network/network_acls.h"
 
+#include <algorithm>
 #include <cctype>
-#include <list>
+#include <map>
+#include <set>
 
 #include "clientlib/clients/network/network_acl_client.h"
 #include "plugin/utils/display.h"
@@ -122,24 +124,73 @@ bool Allowed(const RuleValueCheck& check, const std::string& value, bool may_be_
 
 }  // namespace
 
-std::vector<const NetworkACLRule*> OrderRules(const models::NetworkACLRules& rules) {
-  std::list<const NetworkACLRule*> sequence;
-  for (const auto& entry : rules) {
-    if (!entry) continue;
-    const NetworkACLRule* rule = &*entry;
-    auto place = sequence.end();
-    if (rule->Before) {
-      for (auto it = sequence.end(); it != sequence.begin();) {
-        --it;
-        if ((*it)->ID == rule->Before->ID) {
-          place = it;
-          break;
-        }
-      }
-    }
-    sequence.insert(place, rule);
+namespace {
+
+// The rules of one direction in the order in which the API applies them: a
+// rule that names another in `before` comes ahead of it, and where no link
+// decides, the order received holds (of the rules whose predecessors are
+// all placed, the earliest received goes next). A loop of links is broken
+// at its earliest-received rule: the link that names that rule is dropped.
+// A link to the rule itself or to a rule not in `rules` is ignored.
+std::vector<const NetworkACLRule*> ChainOrder(const std::vector<const NetworkACLRule*>& rules) {
+  const size_t n = rules.size();
+  std::map<std::string_view, size_t> index_of;
+  for (size_t i = 0; i < n; ++i) {
+    if (!rules[i]->ID.empty()) index_of.emplace(rules[i]->ID, i);  // the first of equal ids
   }
-  return {sequence.begin(), sequence.end()};
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  std::vector<size_t> next(n, kNone);  // the rule that rule i comes ahead of
+  for (size_t i = 0; i < n; ++i) {
+    if (!rules[i]->Before) continue;
+    auto found = index_of.find(rules[i]->Before->ID);
+    if (found != index_of.end() && found->second != i) next[i] = found->second;
+  }
+  // Each rule names at most one other, so the links form chains, some of
+  // them ending in a loop. Walk each chain once; a walk that meets its own
+  // trail has found a loop.
+  std::vector<size_t> walked_by(n, kNone);
+  for (size_t start = 0; start < n; ++start) {
+    size_t i = start;
+    while (i != kNone && walked_by[i] == kNone) {
+      walked_by[i] = start;
+      i = next[i];
+    }
+    if (i == kNone || walked_by[i] != start) continue;  // the chain ends, or joins an older walk
+    size_t first = i;                                   // the loop's earliest-received rule
+    for (size_t j = next[i]; j != i; j = next[j]) first = std::min(first, j);
+    size_t before_first = first;
+    while (next[before_first] != first) before_first = next[before_first];
+    next[before_first] = kNone;
+  }
+  std::vector<size_t> waiting_for(n, 0);  // the unplaced rules that come ahead of rule i
+  for (size_t i = 0; i < n; ++i) {
+    if (next[i] != kNone) ++waiting_for[next[i]];
+  }
+  std::set<size_t> ready;
+  for (size_t i = 0; i < n; ++i) {
+    if (waiting_for[i] == 0) ready.insert(i);
+  }
+  std::vector<const NetworkACLRule*> order;
+  order.reserve(n);
+  while (!ready.empty()) {
+    const size_t i = *ready.begin();
+    ready.erase(ready.begin());
+    order.push_back(rules[i]);
+    if (next[i] != kNone && --waiting_for[next[i]] == 0) ready.insert(next[i]);
+  }
+  return order;
+}
+
+}  // namespace
+
+bool IsIngress(const NetworkACLRule& rule) { return rule.Direction == "ingress"; }
+
+OrderedRules OrderRules(const models::NetworkACLRules& rules) {
+  std::vector<const NetworkACLRule*> ingress, egress;
+  for (const auto& entry : rules) {
+    if (entry) (IsIngress(*entry) ? ingress : egress).push_back(&*entry);
+  }
+  return {ChainOrder(ingress), ChainOrder(egress)};
 }
 
 void NetworkACLs::print(const NetworkACL& acl) {
@@ -164,13 +215,9 @@ void NetworkACLs::printSubnets(const models::NetworkACLSubnets& subnets) {
 }
 
 void NetworkACLs::printRules(const models::NetworkACLRules& rules) {
-  std::vector<const NetworkACLRule*> ingress;
-  std::vector<const NetworkACLRule*> egress;
-  for (const auto* rule : OrderRules(rules)) {
-    (rule->Direction == "ingress" ? ingress : egress).push_back(rule);
-  }
-  printDirRules("ingress", ingress);
-  printDirRules("egress", egress);
+  const OrderedRules ordered = OrderRules(rules);
+  printDirRules("ingress", ordered.ingress);
+  printDirRules("egress", ordered.egress);
 }
 
 void NetworkACLs::printDirRules(std::string_view title,
@@ -277,19 +324,32 @@ CommandResult NetworkACLs::Delete(const Context& c) {
 CommandResult NetworkACLs::ListRules(const Context& c) {
   if (c.NArg() != 1) return Fail(T("network acl id is required"));
   const std::string& id = c.Args()[0];
+  // --direction lists the rules of one direction only; empty lists all.
+  const std::string direction = Lower(c.String("direction"));
+  if (!Allowed(kDirectionCheck, direction, true)) return Fail(T(kDirectionCheck.message));
   return withClient<NetworkAclClient>([&](NetworkAclClient& client) -> CommandResult {
     Progress(c, T("Getting rules of network acl {{.NetworkACLID}} under account {{.AccountName}} "
                   "as user {{.Username}}...",
                   Names({{"NetworkACLID", EntityNameColor(id)}})));
     auto pages = CollectPages<NetworkACLRule>(
-        [&](const std::string& cursor) { return client.ListRules(id, cursor); });
+        [&](const std::string& cursor) { return client.ListRules(id, cursor, direction); });
     if (!pages) return FailGot(pages.error());
+    // A rule of the other direction that the answer still holds is left out.
     models::NetworkACLRules rules;
-    for (auto& page : *pages) std::ranges::move(page, std::back_inserter(rules));
+    for (auto& page : *pages) {
+      for (auto& rule : page) {
+        if (direction.empty() || (rule && IsIngress(*rule) == (direction == "ingress"))) {
+          rules.push_back(std::move(rule));
+        }
+      }
+    }
     if (c.Bool("json")) {
       WriteList(rules);
-    } else {
+    } else if (direction.empty()) {
       printRules(rules);
+    } else {
+      const OrderedRules ordered = OrderRules(rules);
+      printDirRules(direction, direction == "ingress" ? ordered.ingress : ordered.egress);
     }
     return std::nullopt;
   });

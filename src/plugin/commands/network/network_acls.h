@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "api/models/network.h"
 #include "plugin/commands/network/handler.h"
@@ -39,10 +40,23 @@ class NetworkACLs : public NetworkHandler {
   void printRule(const api::models::NetworkACLRule& rule);
 };
 
-// The display order of an ACL's rules: each rule in the order received is
-// placed once, right ahead of the last-placed rule its `before` names, or at
-// the end when none does. Absent entries are left out.
-std::vector<const api::models::NetworkACLRule*> OrderRules(
-    const api::models::NetworkACLRules& rules);
+// Whether a rule shows in the ingress table (its direction is exactly
+// "ingress"); every other rule shows in the egress table.
+bool IsIngress(const api::models::NetworkACLRule& rule);
+
+// The rules of an ACL split by direction, each direction in the order in
+// which the API applies its rules.
+struct OrderedRules {
+  std::vector<const api::models::NetworkACLRule*> ingress;
+  std::vector<const api::models::NetworkACLRule*> egress;
+};
+
+// Follows each direction's `before` links to their end: a rule that names
+// another in `before` comes ahead of it, however the answer ordered them;
+// where the links do not decide, the order received holds. A loop is broken
+// at the earliest-received rule on it; a link to the rule itself, to a rule
+// not in the list or to a rule of the other direction is ignored. Every
+// rule is placed exactly once; absent entries are left out.
+OrderedRules OrderRules(const api::models::NetworkACLRules& rules);
 
 }  // namespace corvel::plugin::commands::network

@@ -87,7 +87,9 @@ CommandResult Publicgateways::Create(const Context& c) {
   Progress(c, T("Creating public gateway {{.PublicGatewayName}} in resource group "
                 "{{.ResourceGroup}} under account {{.AccountName}} as user {{.Username}}...",
                 NamesWithGroup({{"PublicGatewayName", name}})));
-  return ShowOne(c, client->Create(name, zone, vpc, floating_ip),
+  // The gateway is made in the targeted resource group, as the line above says.
+  const std::string group = context.CurrentResourceGroup().GUID;
+  return ShowOne(c, client->Create(name, zone, vpc, floating_ip, group),
                  [this](const PublicGateway& g) { print(g); });
 }
 
@@ -113,7 +115,8 @@ CommandResult Publicgateways::Delete(const Context& c) {
       c, T("This will delete public gateway {{.PublicGatewayID}} and cannot be undone. Continue?",
            {{"PublicGatewayID", id}}));
   if (!confirmed.proceed) return confirmed.result;
-  Say(T("Deleting public gateway {{.PublicGatewayID}} under account {{.AccountName}} as user "
+  Say(
+      T("Deleting public gateway {{.PublicGatewayID}} under account {{.AccountName}} as user "
         "{{.Username}}...",
         Names({{"PublicGatewayID", sdk::terminal::EntityNameColor(id)}})));
   if (auto deleted = client->Delete(id); !deleted) return FailGot(deleted.error());

@@ -265,7 +265,7 @@ CommandResult SecurityGroups::ListRules(const Context& c) {
     auto rules = client.ListRules(id);
     if (!rules) return FailGot(rules.error());
     if (c.Bool("json")) {
-      WriteList(*rules);
+      utils::WriteJSON(*rules, ui);  // as the answer held it: null for none, [] for empty
     } else {
       printRules(*rules);
     }
@@ -365,7 +365,7 @@ CommandResult SecurityGroups::ListNics(const Context& c) {
     auto nics = client.ListNetworkInterfaces(id);
     if (!nics) return FailGot(nics.error());
     if (c.Bool("json")) {
-      WriteList(*nics);
+      utils::WriteJSON(*nics, ui);  // as the answer held it: null for none, [] for empty
     } else {
       PrintInterfaces(*nics);
     }

@@ -113,7 +113,7 @@ CommandResult Vpcs::ListAddressPrefixes(const Context& c) {
                 Names({{"VPCID", sdk::terminal::EntityNameColor(id)}})));
   auto prefixes = client->ListPrefixes(id);
   if (!prefixes) return FailGot(prefixes.error());
-  if (c.Bool("json")) WriteList(*prefixes);
+  if (c.Bool("json")) utils::WriteJSON(*prefixes, ui);  // as the answer held it
   return std::nullopt;
 }
 

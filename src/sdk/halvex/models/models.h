@@ -1,15 +1,25 @@
-// The host's records kept in its configuration documents.
+// The host's records kept in its configuration documents, each with its
+// member list (every member written, also when unset, unless it says so).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <tuple>
+
+#include "platform/record.h"
 
 namespace corvel::sdk::models {
+
+using platform::record::Always;
+using platform::record::Member;
 
 struct Account {
   std::string GUID;
   std::string Name;
   std::string Owner;
+  static constexpr auto kMembers =
+      std::tuple{Member("GUID", &Account::GUID, Always{}), Member("Name", &Account::Name, Always{}),
+                 Member("Owner", &Account::Owner, Always{})};
   friend bool operator==(const Account&, const Account&) = default;
 };
 
@@ -19,6 +29,11 @@ struct ResourceGroup {
   std::string State;
   bool Default = false;
   std::string QuotaID;
+  static constexpr auto kMembers = std::tuple{Member("GUID", &ResourceGroup::GUID, Always{}),
+                                              Member("Name", &ResourceGroup::Name, Always{}),
+                                              Member("State", &ResourceGroup::State, Always{}),
+                                              Member("Default", &ResourceGroup::Default, Always{}),
+                                              Member("QuotaID", &ResourceGroup::QuotaID, Always{})};
   friend bool operator==(const ResourceGroup&, const ResourceGroup&) = default;
 };
 
@@ -33,19 +48,30 @@ struct Region {
 struct PluginRepo {
   std::string Name;
   std::string URL;
+  static constexpr auto kMembers = std::tuple{Member("Name", &PluginRepo::Name, Always{}),
+                                              Member("URL", &PluginRepo::URL, Always{})};
   friend bool operator==(const PluginRepo&, const PluginRepo&) = default;
 };
 
-// JSON keys in comments where they differ from the field name.
+// The guid is left out when empty.
 struct QuotaFields {
-  std::string GUID;                      // "guid", left out when empty
-  std::string Name;                      // "name"
-  int64_t MemoryLimitInMB = 0;           // "memory_limit"
-  int64_t InstanceMemoryLimitInMB = 0;   // "instance_memory_limit"
-  int32_t RoutesLimit = 0;               // "total_routes"
-  int32_t ServicesLimit = 0;             // "total_services"
-  bool NonBasicServicesAllowed = false;  // "non_basic_services_allowed"
-  int32_t AppInstanceLimit = 0;          // "app_instance_limit"
+  std::string GUID;
+  std::string Name;
+  int64_t MemoryLimitInMB = 0;
+  int64_t InstanceMemoryLimitInMB = 0;
+  int32_t RoutesLimit = 0;
+  int32_t ServicesLimit = 0;
+  bool NonBasicServicesAllowed = false;
+  int32_t AppInstanceLimit = 0;
+  static constexpr auto kMembers = std::tuple{
+      Member("guid", &QuotaFields::GUID),
+      Member("name", &QuotaFields::Name, Always{}),
+      Member("memory_limit", &QuotaFields::MemoryLimitInMB, Always{}),
+      Member("instance_memory_limit", &QuotaFields::InstanceMemoryLimitInMB, Always{}),
+      Member("total_routes", &QuotaFields::RoutesLimit, Always{}),
+      Member("total_services", &QuotaFields::ServicesLimit, Always{}),
+      Member("non_basic_services_allowed", &QuotaFields::NonBasicServicesAllowed, Always{}),
+      Member("app_instance_limit", &QuotaFields::AppInstanceLimit, Always{})};
   friend bool operator==(const QuotaFields&, const QuotaFields&) = default;
 };
 
@@ -53,6 +79,10 @@ struct OrganizationFields {
   std::string GUID;
   std::string Name;
   QuotaFields QuotaDefinition;
+  static constexpr auto kMembers =
+      std::tuple{Member("GUID", &OrganizationFields::GUID, Always{}),
+                 Member("Name", &OrganizationFields::Name, Always{}),
+                 Member("QuotaDefinition", &OrganizationFields::QuotaDefinition, Always{})};
   friend bool operator==(const OrganizationFields&, const OrganizationFields&) = default;
 };
 
@@ -60,6 +90,9 @@ struct SpaceFields {
   std::string GUID;
   std::string Name;
   bool AllowSSH = false;
+  static constexpr auto kMembers = std::tuple{Member("GUID", &SpaceFields::GUID, Always{}),
+                                              Member("Name", &SpaceFields::Name, Always{}),
+                                              Member("AllowSSH", &SpaceFields::AllowSSH, Always{})};
   friend bool operator==(const SpaceFields&, const SpaceFields&) = default;
 };
 

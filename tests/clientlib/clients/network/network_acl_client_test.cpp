@@ -60,13 +60,20 @@ TEST_F(NetworkAclClientTest, ListSendsLimitAndOnlyTheGivenFilters) {
   }
 }
 
-TEST_F(NetworkAclClientTest, RuleListNeverSendsADirection) {
-  Answer(200, R"({"rules":[{"id":"r1"},{"id":"r2"}]})");
-  auto page = acls.ListRules("a/1", "s");
-  ASSERT_TRUE(page.ok()) << page.error().message;
-  EXPECT_EQ(Only().url, "https://api.test/v1/network_acls/a%2F1/rules?limit=50&start=s");
-  EXPECT_EQ(page->Items.size(), 2u);
-  EXPECT_EQ(page->Next, "");
+TEST_F(NetworkAclClientTest, RuleListSendsTheDirectionOnlyWhenGiven) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "https://api.test/v1/network_acls/a%2F1/rules?limit=50&start=s"},
+      {"egress", "https://api.test/v1/network_acls/a%2F1/rules?direction=egress&limit=50&start=s"},
+  };
+  for (const auto& [direction, url] : cases) {
+    transport->sent.clear();
+    Answer(200, R"({"rules":[{"id":"r1"},{"id":"r2"}]})");
+    auto page = acls.ListRules("a/1", "s", direction);
+    ASSERT_TRUE(page.ok()) << page.error().message;
+    EXPECT_EQ(Only().url, url);
+    EXPECT_EQ(page->Items.size(), 2u);
+    EXPECT_EQ(page->Next, "");
+  }
 }
 
 TEST_F(NetworkAclClientTest, EachMethodSendsItsRequest) {

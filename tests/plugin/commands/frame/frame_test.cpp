@@ -120,10 +120,13 @@ TEST(FrameListAnswer, WritesTheAnswerAsItCameAndNeverAsksAgain) {
   models::ResourceReference a;
   a.ID = "id-1";
   a.Name = "first";
+  models::NamedList<models::ResourceReference> empty;  // the answer held []
+  empty.read_from_array = true;
   const Case cases[] = {
       {{}, {a, std::nullopt}, "ID     Name   \nid-1   first   \n          \n"},
       {{}, {}, "ID   Name   \n"},
-      {{"--json"}, {}, "[]"},
+      {{"--json"}, empty, "[]"},
+      {{"--json"}, {}, "null"},  // the answer held no list
       {{"--json"},
        {a},
        "[\n    {\n        \"id\": \"id-1\",\n        \"name\": \"first\"\n    }\n]"},

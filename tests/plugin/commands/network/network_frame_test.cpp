@@ -40,31 +40,65 @@ models::NetworkACLRule Rule(std::string id, std::string before = "",
   return r;
 }
 
+// The ingress order, then the egress order.
 std::string Order(const models::NetworkACLRules& rules) {
   std::string out;
-  for (const auto* r : OrderRules(rules)) out += r->ID;
+  const OrderedRules ordered = OrderRules(rules);
+  for (const auto* r : ordered.ingress) out += r->ID;
+  out += "|";
+  for (const auto* r : ordered.egress) out += r->ID;
   return out;
 }
 
-TEST(NetworkACLRuleOrder, PlacesEachRuleOnceAheadOfItsAnchor) {
+TEST(NetworkACLRuleOrder, FollowsTheBeforeChainToItsEnd) {
   const auto A = Rule("A", "B"), B = Rule("B", "C"), C = Rule("C");
   struct Case {
     models::NetworkACLRules received;
     std::string shown;
   };
   const Case cases[] = {
-      {{A, B, C}, "ABC"},
-      {{C, B, A}, "ABC"},
-      {{B, A, C}, "ABC"},
-      {{A, C, B}, "ABC"},
-      // A comes before its anchor B is placed: appended, never moved.
-      {{C, A, B}, "BCA"},
-      {{Rule("X"), Rule("1", "X"), Rule("2", "X")}, "12X"},
-      {{Rule("A", "B"), Rule("B", "A")}, "BA"},
-      {{Rule("S", "S"), Rule("T", "nowhere")}, "ST"},
-      {{Rule("A"), std::nullopt, Rule("B")}, "AB"},
+      {{A, B, C}, "ABC|"},
+      {{C, B, A}, "ABC|"},
+      {{B, A, C}, "ABC|"},
+      {{A, C, B}, "ABC|"},
+      // A names B before B is received: still ahead of it.
+      {{C, A, B}, "ABC|"},
+      {{Rule("X"), Rule("1", "X"), Rule("2", "X")}, "12X|"},
+      // Where the links do not decide, the order received holds.
+      {{Rule("P"), Rule("Q"), Rule("R", "P"), Rule("S")}, "QRPS|"},
+      // A loop is broken at its rule received first (the link naming it is
+      // dropped); nothing else changes and no rule is lost.
+      {{Rule("A", "B"), Rule("B", "A")}, "AB|"},
+      {{Rule("B", "A"), Rule("A", "B")}, "BA|"},
+      {{Rule("B", "C"), Rule("D", "A"), Rule("C", "A"), Rule("A", "B")}, "BDCA|"},
+      // Links to the rule itself or to no listed rule are ignored.
+      {{Rule("S", "S"), Rule("T", "nowhere"), Rule("U")}, "STU|"},
+      // A link to a rule of the other direction is ignored.
+      {{Rule("I"), Rule("E", "I", "egress"), Rule("F", "", "egress")}, "I|EF"},
+      {{Rule("E", "", "egress"), Rule("I", "E"), Rule("J", "", "egress"), Rule("K", "J")}, "IK|EJ"},
+      // Only "ingress" exactly is ingress.
+      {{Rule("G", "", "INGRESS"), Rule("H", "", "")}, "|GH"},
+      {{Rule("A"), std::nullopt, Rule("B")}, "AB|"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Order(c.received), c.shown);
+  for (const auto& c : cases) {
+    std::string received;
+    for (const auto& r : c.received) received += r ? r->ID : "-";
+    EXPECT_EQ(Order(c.received), c.shown) << "received " << received;
+  }
+}
+
+TEST(NetworkACLRuleOrder, ALongChainReceivedBackwardsNeitherHangsNorDropsARule) {
+  models::NetworkACLRules rules;
+  for (int i = 2000; i >= 0; --i) {
+    rules.push_back(Rule("r" + std::to_string(i), i == 2000 ? "" : "r" + std::to_string(i + 1)));
+  }
+  rules.push_back(Rule("loop-a", "loop-b"));
+  rules.push_back(Rule("loop-b", "loop-a"));
+  const OrderedRules ordered = OrderRules(rules);
+  ASSERT_EQ(ordered.ingress.size(), rules.size());
+  for (int i = 0; i <= 2000; ++i) EXPECT_EQ(ordered.ingress[i]->ID, "r" + std::to_string(i));
+  EXPECT_EQ(ordered.ingress[2001]->ID, "loop-a");
+  EXPECT_EQ(ordered.ingress[2002]->ID, "loop-b");
 }
 
 struct Terminal {
@@ -194,6 +228,11 @@ TEST(AddressPrefixHandlers, ListWritesThePrefixesOnlyWithJson) {
   auto requests = api.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].target, "/v1/vpcs/v1/address_prefixes");
+  // The list as the answer held it: an empty one, or none at all.
+  api.SetDefault(test::FakeResponse::Json(200, R"({"address_prefixes":[]})"));
+  EXPECT_EQ(RunUnregistered("vpc-address-prefixes", {"v1", "--json"}, status, context), "[]");
+  api.SetDefault(test::FakeResponse::Json(200, "{}"));
+  EXPECT_EQ(RunUnregistered("vpc-address-prefixes", {"v1", "--json"}, status, context), "null");
   unsetenv("CV_URL");
   unsetenv("SSL_CERT_FILE");
 }

@@ -1,13 +1,11 @@
 // The CF configuration document and its store.
 #include "sdk/halvex/configuration/core_config/cf_config.h"
 
-#include "sdk/halvex/models/models_json.h"
+#include "platform/record.h"
 #include "sdk/halvex/settings.h"
 
 namespace corvel::sdk::configuration::core_config {
 
-using models::record::Field;
-using models::record::Members;
 using platform::Result;
 using platform::Status;
 using platform::json::Value;
@@ -18,47 +16,7 @@ constexpr int32_t kCurrentConfigVersion = 3;
 
 }  // namespace
 
-// Found by argument lookup, so outside the unnamed namespace.
-static const Members<UAATokenInfo>& MembersOf(const UAATokenInfo*) {
-  static const Members<UAATokenInfo> members{
-      Field("user_name", &UAATokenInfo::Username),
-      Field("email", &UAATokenInfo::Email),
-      Field("user_id", &UAATokenInfo::UserGUID),
-  };
-  return members;
-}
-
-const Members<CFConfigData>& MembersOf(const CFConfigData*) {
-  using D = CFConfigData;
-  static const Members<D> members{
-      Field("ConfigVersion", &D::ConfigVersion),
-      Field("Target", &D::Target),
-      Field("APIVersion", &D::APIVersion),
-      Field("AuthorizationEndpoint", &D::AuthorizationEndpoint),
-      Field("LoggregatorEndpoint", &D::LoggregatorEndpoint),
-      Field("DopplerEndpoint", &D::DopplerEndpoint),
-      Field("UaaEndpoint", &D::UaaEndpoint),
-      Field("RoutingAPIEndpoint", &D::RoutingAPIEndpoint),
-      Field("AccessToken", &D::AccessToken),
-      Field("RefreshToken", &D::RefreshToken),
-      Field("UAAOAuthClient", &D::UAAOAuthClient),
-      Field("UAAOAuthClientSecret", &D::UAAOAuthClientSecret),
-      Field("SSHOAuthClient", &D::SSHOAuthClient),
-      Field("OrganizationFields", &D::OrganizationFields),
-      Field("SpaceFields", &D::SpaceFields),
-      Field("SSLDisabled", &D::SSLDisabled),
-      Field("AsyncTimeout", &D::AsyncTimeout),
-      Field("Trace", &D::Trace),
-      Field("ColorEnabled", &D::ColorEnabled),
-      Field("Locale", &D::Locale),
-      Field("PluginRepos", &D::PluginRepos),
-      Field("MinCLIVersion", &D::MinCLIVersion),
-      Field("MinRecommendedCLIVersion", &D::MinRecommendedCLIVersion),
-  };
-  return members;
-}
-
-Value ToJson(const CFConfigData& data) { return models::record::ToJson(data); }
+Value ToJson(const CFConfigData& data) { return platform::record::ToJson(data); }
 
 Result<std::string> CFConfigData::Marshal() const {
   CFConfigData written = *this;
@@ -69,7 +27,7 @@ Result<std::string> CFConfigData::Marshal() const {
 Status CFConfigData::Unmarshal(std::string_view bytes) {
   Result<Value> parsed = platform::json::Parse(bytes);
   if (!parsed.ok()) return parsed.error();
-  Status filled = models::record::FromJson(*this, *parsed);
+  Status filled = platform::record::FromJson(*parsed, *this);
   if (!filled.ok()) return filled;
   if (ConfigVersion != kCurrentConfigVersion) {
     // A document of another format version is read as the empty document.
@@ -98,7 +56,7 @@ void PrepareFullWrite(CFConfigData& data) {
 UAATokenInfo NewUAATokenInfo(std::string_view token) {
   Result<Value> claims = DecodeTokenClaims(token);
   UAATokenInfo info;
-  if (!claims.ok() || !models::record::FromJson(info, *claims).ok()) return {};
+  if (!claims.ok() || !platform::record::FromJson(*claims, info).ok()) return {};
   return info;
 }
 

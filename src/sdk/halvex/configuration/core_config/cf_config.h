@@ -9,6 +9,7 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "sdk/halvex/configuration/core_config/hx_config.h"
@@ -42,6 +43,32 @@ struct CFConfigData : DataInterface {
 
   RawMap raw;  // never written as a key of its own
 
+  using D = CFConfigData;
+  static constexpr auto kMembers =
+      std::tuple{Member("ConfigVersion", &D::ConfigVersion, Always{}),
+                 Member("Target", &D::Target, Always{}),
+                 Member("APIVersion", &D::APIVersion, Always{}),
+                 Member("AuthorizationEndpoint", &D::AuthorizationEndpoint, Always{}),
+                 Member("LoggregatorEndpoint", &D::LoggregatorEndpoint, Always{}),
+                 Member("DopplerEndpoint", &D::DopplerEndpoint, Always{}),
+                 Member("UaaEndpoint", &D::UaaEndpoint, Always{}),
+                 Member("RoutingAPIEndpoint", &D::RoutingAPIEndpoint, Always{}),
+                 Member("AccessToken", &D::AccessToken, Always{}),
+                 Member("RefreshToken", &D::RefreshToken, Always{}),
+                 Member("UAAOAuthClient", &D::UAAOAuthClient, Always{}),
+                 Member("UAAOAuthClientSecret", &D::UAAOAuthClientSecret, Always{}),
+                 Member("SSHOAuthClient", &D::SSHOAuthClient, Always{}),
+                 Member("OrganizationFields", &D::OrganizationFields, Always{}),
+                 Member("SpaceFields", &D::SpaceFields, Always{}),
+                 Member("SSLDisabled", &D::SSLDisabled, Always{}),
+                 Member("AsyncTimeout", &D::AsyncTimeout, Always{}),
+                 Member("Trace", &D::Trace, Always{}),
+                 Member("ColorEnabled", &D::ColorEnabled, Always{}),
+                 Member("Locale", &D::Locale, Always{}),
+                 Member("PluginRepos", &D::PluginRepos, Always{}),
+                 Member("MinCLIVersion", &D::MinCLIVersion, Always{}),
+                 Member("MinRecommendedCLIVersion", &D::MinRecommendedCLIVersion, Always{})};
+
   // Written as version 3, in field order, two-blank indentation.
   platform::Result<std::string> Marshal() const override;
   // A document of any version but 3 is read as the empty document.
@@ -56,9 +83,14 @@ platform::json::Value ToJson(const CFConfigData& data);
 void PrepareFullWrite(CFConfigData& data);
 
 struct UAATokenInfo {
-  std::string Username;  // "user_name"
-  std::string Email;     // "email"
-  std::string UserGUID;  // "user_id"
+  std::string Username;
+  std::string Email;
+  std::string UserGUID;
+
+  static constexpr auto kMembers =
+      std::tuple{Member("user_name", &UAATokenInfo::Username, Always{}),
+                 Member("email", &UAATokenInfo::Email, Always{}),
+                 Member("user_id", &UAATokenInfo::UserGUID, Always{})};
 };
 
 // Read like NewIAMTokenInfo; all empty when the token does not decode.

@@ -5,13 +5,11 @@
 #include <cctype>
 
 #include "platform/base64.h"
-#include "sdk/halvex/models/models_json.h"
+#include "platform/record.h"
 #include "sdk/halvex/version.h"
 
 namespace corvel::sdk::configuration::core_config {
 
-using models::record::Field;
-using models::record::Members;
 using platform::Error;
 using platform::Result;
 using platform::Status;
@@ -50,26 +48,6 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
-// Found by argument lookup, so outside the unnamed namespace.
-static const Members<AccountsInfo>& MembersOf(const AccountsInfo*) {
-  static const Members<AccountsInfo> members{
-      Field("bss", &AccountsInfo::AccountID),
-      Field("ims", &AccountsInfo::IMSAccountID),
-  };
-  return members;
-}
-
-static const Members<IAMTokenInfo>& MembersOf(const IAMTokenInfo*) {
-  static const Members<IAMTokenInfo> members{
-      Field("iam_id", &IAMTokenInfo::IAMID),         Field("email", &IAMTokenInfo::UserEmail),
-      Field("account", &IAMTokenInfo::Accounts),     Field("sub", &IAMTokenInfo::Subject),
-      Field("sub_type", &IAMTokenInfo::SubjectType),
-  };
-  return members;
-}
-
-const Members<HXConfigData>& MembersOf(const HXConfigData*);
-
 // ---- key map
 
 Result<std::string> RawMap::Marshal() const { return platform::json::Write(SortedKeys(map_), 2); }
@@ -78,7 +56,7 @@ Status RawMap::Unmarshal(std::string_view bytes) {
   Result<Value> parsed = platform::json::Parse(bytes);
   if (!parsed.ok()) return parsed.error();
   if (parsed->is_null()) return {};
-  if (!parsed->is_object()) return models::record::KindError(*parsed, "", "map");
+  if (!parsed->is_object()) return platform::record::WrongKind(*parsed, "map", "");
   for (Value::Member& m : parsed->members()) map_.Set(m.first, std::move(m.second));
   return {};
 }
@@ -96,38 +74,7 @@ void RawMap::Reset(Value object) { map_ = std::move(object); }
 
 // ---- host document
 
-const Members<HXConfigData>& MembersOf(const HXConfigData*) {
-  using D = HXConfigData;
-  static const Members<D> members{
-      Field("APIEndpoint", &D::APIEndpoint),
-      Field("ConsoleEndpoint", &D::ConsoleEndpoint),
-      Field("Region", &D::Region),
-      Field("RegionID", &D::RegionID),
-      Field("RegionType", &D::RegionType),
-      Field("IAMEndpoint", &D::IAMEndpoint),
-      Field("IAMToken", &D::IAMToken),
-      Field("IAMRefreshToken", &D::IAMRefreshToken),
-      Field("Account", &D::Account),
-      Field("ResourceGroup", &D::ResourceGroup),
-      Field("CFEETargeted", &D::CFEETargeted),
-      Field("PluginRepos", &D::PluginRepos),
-      Field("SSLDisabled", &D::SSLDisabled),
-      Field("Locale", &D::Locale),
-      Field("Trace", &D::Trace),
-      Field("ColorEnabled", &D::ColorEnabled),
-      Field("HTTPTimeout", &D::HTTPTimeout),
-      Field("CLIInfoEndpoint", &D::CLIInfoEndpoint),
-      Field("CheckCLIVersionDisabled", &D::CheckCLIVersionDisabled),
-      Field("UsageStatsDisabled", &D::UsageStatsDisabled),
-      Field("SDKVersion", &D::SDKVersion),
-      Field("UpdateCheckInterval", &D::UpdateCheckInterval),
-      Field("UpdateRetryCheckInterval", &D::UpdateRetryCheckInterval),
-      Field("UpdateNotificationInterval", &D::UpdateNotificationInterval),
-  };
-  return members;
-}
-
-Value ToJson(const HXConfigData& data) { return models::record::ToJson(data); }
+Value ToJson(const HXConfigData& data) { return platform::record::ToJson(data); }
 
 Result<std::string> HXConfigData::Marshal() const {
   return platform::json::Write(ToJson(*this), 2);
@@ -136,7 +83,7 @@ Result<std::string> HXConfigData::Marshal() const {
 Status HXConfigData::Unmarshal(std::string_view bytes) {
   Result<Value> parsed = platform::json::Parse(bytes);
   if (!parsed.ok()) return parsed.error();
-  Status filled = models::record::FromJson(*this, *parsed);
+  Status filled = platform::record::FromJson(*parsed, *this);
   if (!filled.ok()) return filled;
   RawMap fresh;
   Status keys = fresh.Unmarshal(bytes);
@@ -173,7 +120,7 @@ Result<Value> DecodeTokenClaims(std::string_view token) {
 IAMTokenInfo NewIAMTokenInfo(std::string_view token) {
   Result<Value> claims = DecodeTokenClaims(token);
   IAMTokenInfo info;
-  if (!claims.ok() || !models::record::FromJson(info, *claims).ok()) return {};
+  if (!claims.ok() || !platform::record::FromJson(*claims, info).ok()) return {};
   return info;
 }
 

@@ -11,6 +11,7 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,9 @@
 #include "sdk/halvex/models/models.h"
 
 namespace corvel::sdk::configuration::core_config {
+
+using models::Always;
+using models::Member;
 
 // A document's key map: every top-level key of the file with its value as
 // read. Written with its keys (nested ones too) sorted in byte order.
@@ -70,6 +74,33 @@ struct HXConfigData : DataInterface {
 
   RawMap raw;  // never written as a key of its own
 
+  using D = HXConfigData;
+  static constexpr auto kMembers =
+      std::tuple{Member("APIEndpoint", &D::APIEndpoint, Always{}),
+                 Member("ConsoleEndpoint", &D::ConsoleEndpoint, Always{}),
+                 Member("Region", &D::Region, Always{}),
+                 Member("RegionID", &D::RegionID, Always{}),
+                 Member("RegionType", &D::RegionType, Always{}),
+                 Member("IAMEndpoint", &D::IAMEndpoint, Always{}),
+                 Member("IAMToken", &D::IAMToken, Always{}),
+                 Member("IAMRefreshToken", &D::IAMRefreshToken, Always{}),
+                 Member("Account", &D::Account, Always{}),
+                 Member("ResourceGroup", &D::ResourceGroup, Always{}),
+                 Member("CFEETargeted", &D::CFEETargeted, Always{}),
+                 Member("PluginRepos", &D::PluginRepos, Always{}),
+                 Member("SSLDisabled", &D::SSLDisabled, Always{}),
+                 Member("Locale", &D::Locale, Always{}),
+                 Member("Trace", &D::Trace, Always{}),
+                 Member("ColorEnabled", &D::ColorEnabled, Always{}),
+                 Member("HTTPTimeout", &D::HTTPTimeout, Always{}),
+                 Member("CLIInfoEndpoint", &D::CLIInfoEndpoint, Always{}),
+                 Member("CheckCLIVersionDisabled", &D::CheckCLIVersionDisabled, Always{}),
+                 Member("UsageStatsDisabled", &D::UsageStatsDisabled, Always{}),
+                 Member("SDKVersion", &D::SDKVersion, Always{}),
+                 Member("UpdateCheckInterval", &D::UpdateCheckInterval, Always{}),
+                 Member("UpdateRetryCheckInterval", &D::UpdateRetryCheckInterval, Always{}),
+                 Member("UpdateNotificationInterval", &D::UpdateNotificationInterval, Always{})};
+
   // The fields in field order, two-blank indentation, no final line feed.
   platform::Result<std::string> Marshal() const override;
   // Fills the fields (unknown keys ignored; a member of the wrong kind keeps
@@ -85,16 +116,26 @@ platform::json::Value ToJson(const HXConfigData& data);
 void PrepareFullWrite(HXConfigData& data);
 
 struct AccountsInfo {
-  std::string AccountID;     // "bss"
-  std::string IMSAccountID;  // "ims"
+  std::string AccountID;
+  std::string IMSAccountID;
+
+  static constexpr auto kMembers = std::tuple{Member("bss", &AccountsInfo::AccountID, Always{}),
+                                              Member("ims", &AccountsInfo::IMSAccountID, Always{})};
 };
 
 struct IAMTokenInfo {
-  std::string IAMID;        // "iam_id"
-  std::string UserEmail;    // "email"
-  AccountsInfo Accounts;    // "account"
-  std::string Subject;      // "sub"
-  std::string SubjectType;  // "sub_type"
+  std::string IAMID;
+  std::string UserEmail;
+  AccountsInfo Accounts;
+  std::string Subject;
+  std::string SubjectType;
+
+  static constexpr auto kMembers =
+      std::tuple{Member("iam_id", &IAMTokenInfo::IAMID, Always{}),
+                 Member("email", &IAMTokenInfo::UserEmail, Always{}),
+                 Member("account", &IAMTokenInfo::Accounts, Always{}),
+                 Member("sub", &IAMTokenInfo::Subject, Always{}),
+                 Member("sub_type", &IAMTokenInfo::SubjectType, Always{})};
 };
 
 // The claims object of a stored access token: the second of at least three

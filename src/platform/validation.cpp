@@ -1,14 +1,15 @@
-// Single validation tests and the composite failure of the records.
-#include "api/models/validation.h"
+// Single validation tests, the composite failure and the table literals.
+#include "platform/validation.h"
 
 #include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
 
+#include "platform/json.h"
 #include "platform/regex.h"
 
-namespace corvel::api::models {
+namespace corvel::platform::validation {
 namespace {
 
 ValidationError Single(int code, std::string_view name, std::string_view in, std::string value,
@@ -62,6 +63,26 @@ std::string ValidationError::Text() const {
   std::string s = message + ":";
   for (const auto& f : failures) s += "\n" + f.Text();
   return s;
+}
+
+ValidationResult CheckRequired(std::string_view name, std::string_view in, std::string_view value) {
+  if (!value.empty()) return std::nullopt;
+  return Single(kRequiredFailure, name, in, "", Lead(name, in) + " is required");
+}
+
+ValidationResult CheckPresent(std::string_view name, std::string_view in, bool present) {
+  if (present) return std::nullopt;
+  return Single(kRequiredFailure, name, in, "", Lead(name, in) + " is required");
+}
+
+ValidationResult CheckFormat(std::string_view name, std::string_view in, std::string_view format,
+                             std::string_view value, const Formats&) {
+  static constexpr std::string_view kUuid =
+      "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$";
+  if (format == "uuid" && Compiled(kUuid).PartialMatch(value)) return std::nullopt;
+  return Single(kFormatFailure, name, in, std::string(value),
+                Lead(name, in) + " must be of type " + std::string(format) + ": \"" +
+                    std::string(value) + "\"");
 }
 
 ValidationResult CheckPattern(std::string_view name, std::string_view in, std::string_view value,
@@ -134,4 +155,55 @@ ValidationError NameNested(ValidationError failure, std::string_view key) {
   return failure;
 }
 
-}  // namespace corvel::api::models
+Result<AllowedValues> DecodeAllowedValues(std::string_view literal, int bits) {
+  auto parsed = json::Parse(literal);
+  if (!parsed.ok()) return parsed.error();
+  if (!parsed->is_array()) return Error("allowed values: the literal is not a list");
+  AllowedValues values;
+  for (const auto& item : parsed->items()) {
+    if (bits == 0) {
+      if (!item.is_string()) return Error("allowed values: a value is not text");
+      values.text.push_back(item.as_string());
+    } else {
+      auto n = json::ToInt(item, bits);
+      if (!n.ok()) return n.error();
+      values.numbers.push_back(*n);
+    }
+  }
+  return values;
+}
+
+AllowedValueTables::AllowedValueTables(std::vector<TableLiteral> literals)
+    : literals_(std::move(literals)) {}
+
+Status AllowedValueTables::Build() {
+  std::call_once(built_, [this] {
+    tables_.resize(literals_.size());
+    for (size_t i = 0; i < literals_.size(); ++i) {
+      auto values = DecodeAllowedValues(literals_[i].json, literals_[i].bits);
+      if (!values.ok()) {
+        status_ = values.error();
+        return;
+      }
+      for (auto& v : values->text) tables_[i].text.push_back(std::move(v));
+      for (int64_t v : values->numbers) tables_[i].numbers.push_back(v);
+    }
+  });
+  return status_;
+}
+
+const std::vector<std::string>& AllowedValueTables::Text(int table) {
+  static const std::vector<std::string> kNone;
+  (void)Build();
+  if (table < 0 || static_cast<size_t>(table) >= tables_.size()) return kNone;
+  return tables_[table].text;
+}
+
+const std::vector<int64_t>& AllowedValueTables::Numbers(int table) {
+  static const std::vector<int64_t> kNone;
+  (void)Build();
+  if (table < 0 || static_cast<size_t>(table) >= tables_.size()) return kNone;
+  return tables_[table].numbers;
+}
+
+}  // namespace corvel::platform::validation

@@ -1,0 +1,148 @@
+// The parts of the member-list engine that do not depend on a record's type:
+// date-time and Base64 members, integer reading, errors and object joining.
+#include "platform/record.h"
+
+#include <cctype>
+#include <type_traits>
+
+#include "platform/base64.h"
+
+namespace corvel::platform::record {
+namespace {
+
+// What a JSON value is, with its article: "a string", "an object", "null".
+std::string KindWord(const JsonValue& v) {
+  if (v.is_null()) return "null";
+  if (v.is_bool()) return "a boolean";
+  const std::string name = json::KindName(v.kind());  // number, string, array, object
+  return (name[0] == 'a' || name[0] == 'o' ? "an " : "a ") + name;
+}
+
+Error Decode(std::string message) { return Error(std::move(message), kDecodeError); }
+
+}  // namespace
+
+Error WrongKind(const JsonValue& v, std::string_view expected, std::string_view key) {
+  std::string message = "json: cannot read " + KindWord(v);
+  if (key.empty()) return Decode(message + " as a " + std::string(expected));
+  return Decode(message + " into the " + std::string(expected) + " member \"" + std::string(key) +
+                "\"");
+}
+
+namespace detail {
+
+bool KeyEqualsFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+JsonValue WriteDateTime(const DateTime& t) { return JsonValue::String(FormatRfc3339(t, 3)); }
+
+Status ReadDateTime(const JsonValue& v, std::string_view key, DateTime& out) {
+  // The API sends null for a time not yet reached: read it as unset.
+  if (v.is_null()) {
+    out = DateTime{};
+    return {};
+  }
+  if (!v.is_string()) return WrongKind(v, "date-time", key);
+  const std::string& text = v.as_string();
+  if (text.empty()) {
+    out = DateTime::FromUnix(0);
+    return {};
+  }
+  // The forms in their order: six fraction digits, three, none (which takes
+  // a fraction of any length too), up to nine. The last form's error stands.
+  static const Rfc3339Options kForms[] = {
+      {.exact_fraction_digits = 6, .layout = "2006-01-02T15:04:05.000000Z07:00"},
+      {.exact_fraction_digits = 3, .layout = "2006-01-02T15:04:05.000Z07:00"},
+      {.exact_fraction_digits = -1, .layout = "2006-01-02T15:04:05Z07:00"},
+      {.exact_fraction_digits = -1, .layout = "2006-01-02T15:04:05.999999999Z07:00"},
+  };
+  Error last;
+  for (const auto& form : kForms) {
+    auto parsed = ParseRfc3339(text, form);
+    if (parsed.ok()) {
+      out = *parsed;
+      return {};
+    }
+    last = parsed.error();
+  }
+  return Decode(last.message);
+}
+
+JsonValue WriteBytes(const Bytes& b) {
+  return JsonValue::String(
+      Base64Encode(std::string_view(reinterpret_cast<const char*>(b.data()), b.size())));
+}
+
+Status ReadBytes(const JsonValue& v, std::string_view key, Bytes& out) {
+  // As with date-times, a null reads as unset rather than failing the record.
+  if (v.is_null()) {
+    out.clear();
+    return {};
+  }
+  if (!v.is_string()) return WrongKind(v, "byte text", key);
+  std::string text;
+  for (char c : v.as_string()) {
+    if (c != '\r' && c != '\n') text += c;  // line breaks inside Base64 are ignored
+  }
+  auto decoded = Base64Decode(text);
+  if (!decoded.ok()) return Decode(decoded.error().message);
+  out.assign(decoded->begin(), decoded->end());
+  return {};
+}
+
+namespace {
+
+template <class N>
+Status ReadWhole(const JsonValue& v, std::string_view key, int bits, N& out) {
+  constexpr bool kSigned = std::is_signed_v<N>;
+  const std::string what = kSigned ? "integer" : "unsigned integer";
+  if (!v.is_number()) return WrongKind(v, what, key);
+  auto n = [&] {
+    if constexpr (kSigned)
+      return json::ToInt(v, bits);
+    else
+      return json::ToUint(v, bits);
+  }();
+  if (!n.ok()) {
+    return Decode("json: cannot read " + v.number_text() + " into the " + std::to_string(bits) +
+                  "-bit " + what + " member \"" + std::string(key) + "\": " + n.error().message);
+  }
+  out = static_cast<N>(*n);
+  return {};
+}
+
+}  // namespace
+
+Status ReadInteger(const JsonValue& v, std::string_view key, int bits, int64_t& out) {
+  return ReadWhole(v, key, bits, out);
+}
+
+Status ReadInteger(const JsonValue& v, std::string_view key, int bits, uint64_t& out) {
+  return ReadWhole(v, key, bits, out);
+}
+
+Result<JsonValue> ParseText(std::string_view text) {
+  auto parsed = json::Parse(text);
+  if (!parsed.ok()) return Decode(parsed.error().message);
+  return std::move(*parsed);
+}
+
+JsonValue JoinObjects(std::vector<JsonValue> parts) {
+  JsonValue out = JsonValue::Object();
+  for (auto& part : parts) {
+    for (auto& [key, value] : part.members()) out.Add(std::move(key), std::move(value));
+  }
+  return out;
+}
+
+}  // namespace detail
+
+}  // namespace corvel::platform::record

@@ -1,0 +1,755 @@
+// The member-list engine: a record declares its members once, and these
+// templates write, read, validate and (un)marshal any record from that list.
+//
+// A record is a plain struct with one declared member list:
+//
+//   struct ResourceReference {
+//     std::string Crn;
+//     std::string Href;
+//     std::string ID;
+//     std::string Name;
+//     static constexpr auto kMembers = MemberList{
+//         Member("crn", &ResourceReference::Crn),
+//         Member("href", &ResourceReference::Href, Pattern{kUrlPattern}),
+//         Member("id", &ResourceReference::ID),
+//         Member("name", &ResourceReference::Name, Pattern{kNamePattern})};
+//   };
+//
+// The members are written in the order of the list. The member's C++ type
+// gives its kind and when it is unset (left out of JSON, skipped by Validate):
+//   std::string                 text or identifier (unset when empty)
+//   std::optional<std::string>  optional text (unset when absent)
+//   int64_t / int32_t / uint32_t  integer (unset when 0)
+//   std::optional<int64_t/int32_t>  optional integer
+//   bool / std::optional<bool>  boolean / optional boolean
+//   std::chrono::nanoseconds    a span of time as whole nanoseconds (unset when 0)
+//   DateTime                    date-time (never unset: always written)
+//   Bytes                       byte text, standard Base64 (unset when empty)
+//   std::vector<std::string>    list of text (unset when empty)
+//   std::vector<R>              list of records (unset when empty)
+//   R                           a record held by value (never unset)
+//   std::optional<R>            optional record (written when present, {} when empty)
+//   NamedList<R>                named list of optional records (unset when empty)
+//   std::optional<NamedList<R>> list never unset: null when absent, [] when empty
+//   MaybeList<R>                list read as absent (missing or null) or present,
+//                               perhaps empty; unset when absent or empty
+//   a type derived from EnumText  an enumeration text such as the generation
+//                               code (unset when empty)
+//   AnyValue                    any JSON value, kept as read (unset when absent)
+//
+// After the member come its marks and checks, in the order given:
+//   Always{}       written also when unset (an empty text as "", an absent value as null)
+//   Required{}     must be set (a text not empty, an optional value present);
+//                  written also when unset
+//   Pattern{e}, Minimum{n}, Maximum{n}, MultipleOf{n}, Format{"uuid"}, or a
+//                  check type of its own with `Test(key, value)`: run in order
+//                  on a set member, the first failure stands
+//   EachItem{}     a list validated item by item
+//   NotValidated{} an optional record that its holder does not validate
+// An optional record, a record held by value and an enumeration text are
+// validated through their own Validate.
+//
+// A merged ("all of") record derives from its parts and names them:
+//   struct NetworkInterfaceReference : ResourceReference, NetworkInterfaceReferenceAllOf1 {
+//     using AllOfParts = AllOf<ResourceReference, NetworkInterfaceReferenceAllOf1>;
+//   };
+// A record with a JSON form of its own defines
+//   static json::Value ToJsonValue(const R&);
+//   static Status FromJsonValue(const json::Value&, R&);
+// and the engine uses those in place of the member rules. A record with
+// checks of its own declares `ValidationResult Validate(const R&, const
+// Formats&)` beside it; the engine finds it wherever the record is nested.
+#pragma once
+
+#include <chrono>
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/datetime.h"
+#include "platform/json.h"
+#include "platform/result.h"
+#include "platform/validation.h"
+
+namespace corvel::platform::record {
+
+using JsonValue = json::Value;
+using validation::Formats;
+using validation::kInBody;
+using validation::ValidationError;
+using validation::ValidationResult;
+
+// Error kind of a decoding error (Error::kind).
+inline constexpr int kDecodeError = 70;
+
+// Byte text: written as standard Base64.
+using Bytes = std::vector<std::uint8_t>;
+
+// Any JSON value, held as read (numbers keep their text).
+using AnyValue = std::optional<JsonValue>;
+
+// A list type of its own whose items are each absent or one record. It tells
+// no list (a missing key or null) from an empty one ([]), as the API does:
+// written on its own, the first is null and the second []. Inside a record
+// both are left out.
+template <class T>
+struct NamedList : std::vector<std::optional<T>> {
+  using Item = T;
+  using std::vector<std::optional<T>>::vector;
+
+  // Set when the list was read from a JSON array, even an empty one.
+  bool read_from_array = false;
+  // No list at all: empty and not read from an array.
+  bool IsNull() const { return this->empty() && !read_from_array; }
+};
+
+// A named list whose absence is kept apart from a present, empty list when it
+// is read; written like any optional list (left out when absent or empty).
+template <class T>
+struct MaybeList : std::optional<NamedList<T>> {
+  using std::optional<NamedList<T>>::optional;
+  using std::optional<NamedList<T>>::operator=;
+};
+
+// A text whose values come from a table (an enumeration type of its own,
+// such as the generation code). A family derives its type from it and
+// declares the type's Validate beside it.
+struct EnumText {
+  std::string value;
+
+  EnumText() = default;
+  EnumText(std::string v) : value(std::move(v)) {}  // NOLINT(google-explicit-constructor)
+  EnumText(const char* v) : value(v) {}             // NOLINT(google-explicit-constructor)
+  bool empty() const { return value.empty(); }
+  friend bool operator==(const EnumText&, const EnumText&) = default;
+};
+
+// ---- Member declarations -------------------------------------------------
+
+// Marks: how a member is written and which steps its Validate runs.
+struct Always {};
+struct Required {};
+struct EachItem {};
+struct NotValidated {};
+
+// The checks of a set member. Each gives no failure or one named `key`.
+struct Pattern {
+  std::string_view expression;
+  ValidationResult Test(std::string_view key, std::string_view value) const {
+    return validation::CheckPattern(key, kInBody, value, expression);
+  }
+};
+// A check of an integer against one number: its bound or its factor.
+template <ValidationResult (*Check)(std::string_view, std::string_view, int64_t, int64_t)>
+struct IntegerCheck {
+  int64_t number;
+  ValidationResult Test(std::string_view key, int64_t value) const {
+    return Check(key, kInBody, value, number);
+  }
+};
+using Minimum = IntegerCheck<&validation::CheckMinimum>;
+using Maximum = IntegerCheck<&validation::CheckMaximum>;
+using MultipleOf = IntegerCheck<&validation::CheckMultipleOf>;
+struct Format {
+  std::string_view name;
+  ValidationResult Test(std::string_view key, std::string_view value) const {
+    return validation::CheckFormat(key, kInBody, name, value, Formats{});
+  }
+};
+
+namespace detail {
+
+template <size_t I, class T>
+struct Slot {
+  T value;
+};
+
+template <class Indices, class... T>
+struct SlotsOf;
+template <size_t... I, class... T>
+struct SlotsOf<std::index_sequence<I...>, T...> : Slot<I, T>... {
+  constexpr explicit SlotsOf(T... values) : Slot<I, T>{values}... {}
+};
+
+}  // namespace detail
+
+// A fixed list of values of any types: the member list of a record and the
+// checks of a member. A std::tuple would serve, but costs the compiler far
+// more for each record declared; this holds the values and nothing else.
+template <class... T>
+struct MemberList : detail::SlotsOf<std::index_sequence_for<T...>, T...> {
+  constexpr MemberList(T... values)  // NOLINT(google-explicit-constructor)
+      : detail::SlotsOf<std::index_sequence_for<T...>, T...>(values...) {}
+  static constexpr size_t size = sizeof...(T);
+};
+template <class... T>
+MemberList(T...) -> MemberList<T...>;
+
+namespace detail {
+
+template <class F, size_t... I, class... T>
+constexpr decltype(auto) ApplySlots(F&& f, const SlotsOf<std::index_sequence<I...>, T...>& list) {
+  return std::forward<F>(f)(static_cast<const Slot<I, T>&>(list).value...);
+}
+
+}  // namespace detail
+
+// Calls `f` with every value of the list, in order.
+template <class F, class... T>
+constexpr decltype(auto) Apply(F&& f, const MemberList<T...>& list) {
+  return detail::ApplySlots(std::forward<F>(f), list);
+}
+template <class F, class... T>
+constexpr decltype(auto) Apply(F&& f, const std::tuple<T...>& list) {
+  return std::apply(std::forward<F>(f), list);
+}
+
+template <class R, class T, class... Checks>
+struct MemberSpec {
+  using Record = R;
+  using Type = T;
+  std::string_view key;
+  T R::*member;
+  MemberList<Checks...> checks;
+
+  // Whether the member carries the mark or check `C`.
+  template <class C>
+  static constexpr bool Has() {
+    return (std::same_as<C, Checks> || ...);
+  }
+};
+
+// Declares one member: its JSON key, the member and its marks and checks.
+template <class R, class T, class... Checks>
+constexpr MemberSpec<R, T, Checks...> Member(std::string_view key, T R::*member, Checks... checks) {
+  return {key, member, MemberList<Checks...>(checks...)};
+}
+
+// The parts of a merged record, in order.
+template <class... Parts>
+struct AllOf {};
+
+// ---- Kind traits ---------------------------------------------------------
+
+namespace detail {
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsOptional<MaybeList<T>> : std::true_type {};
+
+template <class T>
+struct IsMaybeList : std::false_type {};
+template <class T>
+struct IsMaybeList<MaybeList<T>> : std::true_type {};
+
+template <class T>
+struct IsNamedList : std::false_type {};
+template <class T>
+struct IsNamedList<NamedList<T>> : std::true_type {};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+template <class T>
+concept Integer = std::same_as<T, int64_t> || std::same_as<T, int32_t>;
+
+template <class T>
+concept Enumeration = std::derived_from<T, EnumText>;
+
+template <class R>
+concept OwnJson = requires(const R& r, const JsonValue& v, R& out) {
+  { R::ToJsonValue(r) } -> std::same_as<JsonValue>;
+  { R::FromJsonValue(v, out) } -> std::same_as<Status>;
+};
+
+template <class R>
+concept Merged = requires {
+  typename R::AllOfParts;
+};
+
+template <class R>
+concept Declared = requires {
+  R::kMembers;
+};
+
+}  // namespace detail
+
+template <class R>
+concept Record = detail::OwnJson<R> || detail::Merged<R> || detail::Declared<R>;
+
+// A record of two or more parts written and read as one object.
+template <class R>
+concept MergedRecord = detail::Merged<R>;
+
+namespace detail {
+
+template <class T>
+struct IsOptionalRecord : std::false_type {};
+template <class R>
+struct IsOptionalRecord<std::optional<R>> : std::bool_constant<Record<R>> {};
+
+template <class T>
+struct IsOptionalNamedList : std::false_type {};
+template <class T>
+struct IsOptionalNamedList<std::optional<NamedList<T>>> : std::true_type {};
+
+}  // namespace detail
+
+// ---- Helpers implemented once (record.cpp) --------------------------------
+
+// The decoding error of a value of the wrong kind: "json: cannot read <what
+// the JSON holds> into the <expected> member \"<key>\"" (without a key:
+// "... as a <expected>").
+Error WrongKind(const JsonValue& v, std::string_view expected, std::string_view key);
+
+namespace detail {
+
+bool KeyEqualsFold(std::string_view a, std::string_view b);
+
+JsonValue WriteDateTime(const DateTime& t);
+Status ReadDateTime(const JsonValue& v, std::string_view key, DateTime& out);
+JsonValue WriteBytes(const Bytes& b);
+Status ReadBytes(const JsonValue& v, std::string_view key, Bytes& out);
+// A whole number of `bits` bits, signed or not.
+Status ReadInteger(const JsonValue& v, std::string_view key, int bits, int64_t& out);
+Status ReadInteger(const JsonValue& v, std::string_view key, int bits, uint64_t& out);
+
+// Parses JSON text; a syntax error is a decoding error.
+Result<JsonValue> ParseText(std::string_view text);
+
+// Joins the members of part objects into one object, in part order.
+JsonValue JoinObjects(std::vector<JsonValue> parts);
+
+}  // namespace detail
+
+template <class T>
+JsonValue ToJson(const T& value);
+template <class T>
+Status FromJson(const JsonValue& v, T& out, std::string_view key = {});
+template <Record R>
+ValidationResult Validate(const R& record, const Formats& formats = {});
+template <class T>
+ValidationResult Validate(const NamedList<T>& list, const Formats& formats = {});
+
+namespace detail {
+
+// Unset by the table of kinds: left out of JSON and skipped by Validate.
+template <class T>
+bool IsUnset(const T& v) {
+  if constexpr (std::same_as<T, DateTime> || IsOptionalNamedList<T>::value || Record<T>) {
+    return false;  // always written
+  } else if constexpr (IsMaybeList<T>::value) {
+    return !v || v->empty();
+  } else if constexpr (IsOptional<T>::value) {
+    return !v.has_value();
+  } else if constexpr (std::same_as<T, bool>) {
+    return !v;
+  } else if constexpr (std::integral<T>) {
+    return v == 0;
+  } else if constexpr (std::same_as<T, std::chrono::nanoseconds>) {
+    return v.count() == 0;
+  } else if constexpr (std::same_as<T, JsonValue>) {
+    return v.is_null();
+  } else {
+    return v.empty();  // text, byte text, lists, named lists, enumeration texts
+  }
+}
+
+template <class R>
+JsonValue WriteRecord(const R& r);
+template <class R>
+Status ReadRecord(const JsonValue& v, R& r);
+
+// A list as one JSON array, each item written by ToJson.
+template <class List>
+JsonValue WriteItems(const List& list) {
+  std::vector<JsonValue> items;
+  items.reserve(list.size());
+  for (const auto& item : list) items.push_back(ToJson(item));
+  return JsonValue::Array(std::move(items));
+}
+
+}  // namespace detail
+
+// Writes any record, named list or member value as a JSON value.
+template <class T>
+JsonValue ToJson(const T& v) {
+  if constexpr (std::same_as<T, std::string>) {
+    return JsonValue::String(v);
+  } else if constexpr (detail::Enumeration<T>) {
+    return JsonValue::String(v.value);
+  } else if constexpr (std::same_as<T, bool>) {
+    return JsonValue::Bool(v);
+  } else if constexpr (detail::Integer<T>) {
+    return JsonValue::Int(v);
+  } else if constexpr (std::same_as<T, uint32_t>) {
+    return JsonValue::Uint(v);
+  } else if constexpr (std::same_as<T, std::chrono::nanoseconds>) {
+    return JsonValue::Int(v.count());
+  } else if constexpr (std::same_as<T, DateTime>) {
+    return detail::WriteDateTime(v);
+  } else if constexpr (std::same_as<T, Bytes>) {
+    return detail::WriteBytes(v);
+  } else if constexpr (std::same_as<T, JsonValue>) {
+    return v;
+  } else if constexpr (detail::IsOptionalNamedList<T>::value) {
+    // A present list is an array, even an empty one made in code.
+    return v.has_value() ? detail::WriteItems(*v) : JsonValue();
+  } else if constexpr (detail::IsOptional<T>::value) {
+    return v.has_value() ? ToJson(*v) : JsonValue();
+  } else if constexpr (detail::IsNamedList<T>::value) {
+    return v.IsNull() ? JsonValue() : detail::WriteItems(v);
+  } else if constexpr (detail::IsVector<T>::value) {
+    return detail::WriteItems(v);  // texts or records
+  } else {
+    static_assert(Record<T>, "not a record or member kind");
+    return detail::WriteRecord(v);
+  }
+}
+
+// Reads a JSON value into a record, named list or member value by the reading
+// rules: null leaves a text, integer or boolean unchanged and makes an
+// optional value or list absent or empty; a value of the wrong kind is an
+// error (reading of the other members goes on; the first error is returned).
+// A null for a date-time or byte text reads as the unset value. `key` names
+// the member in errors.
+template <class T>
+Status FromJson(const JsonValue& v, T& out, std::string_view key) {
+  if constexpr (std::same_as<T, DateTime>) {
+    return detail::ReadDateTime(v, key, out);
+  } else if constexpr (std::same_as<T, Bytes>) {
+    return detail::ReadBytes(v, key, out);
+  } else if constexpr (std::same_as<T, JsonValue>) {
+    out = v;
+    return {};
+  } else if constexpr (std::same_as<T, AnyValue>) {
+    if (v.is_null())
+      out.reset();
+    else
+      out = v;
+    return {};
+  } else if constexpr (detail::IsOptional<T>::value) {
+    if (v.is_null()) {
+      out.reset();
+      return {};
+    }
+    typename T::value_type fresh{};
+    Status s = FromJson(v, fresh, key);
+    // An object or array read in part is kept with its error; a value of the
+    // wrong kind leaves the member as it was.
+    if (s.ok() || v.is_object() || v.is_array()) out = std::move(fresh);
+    return s;
+  } else if constexpr (std::same_as<T, std::string> || detail::Enumeration<T>) {
+    if (v.is_null()) return {};
+    if (!v.is_string()) return WrongKind(v, "text", key);
+    if constexpr (detail::Enumeration<T>)
+      out.value = v.as_string();
+    else
+      out = v.as_string();
+    return {};
+  } else if constexpr (std::same_as<T, bool>) {
+    if (v.is_null()) return {};
+    if (!v.is_bool()) return WrongKind(v, "boolean", key);
+    out = v.as_bool();
+    return {};
+  } else if constexpr (detail::Integer<T> || std::same_as<T, std::chrono::nanoseconds>) {
+    if (v.is_null()) return {};
+    int64_t n = 0;
+    Status s = detail::ReadInteger(v, key, static_cast<int>(sizeof(T) * 8), n);
+    if (s.ok()) out = T(n);
+    return s;
+  } else if constexpr (std::same_as<T, uint32_t>) {
+    if (v.is_null()) return {};
+    uint64_t n = 0;
+    Status s = detail::ReadInteger(v, key, 32, n);
+    if (s.ok()) out = static_cast<uint32_t>(n);
+    return s;
+  } else if constexpr (detail::IsVector<T>::value || detail::IsNamedList<T>::value) {
+    if (v.is_null()) {
+      out = T{};
+      return {};
+    }
+    if (!v.is_array()) return WrongKind(v, "list", key);
+    T fresh;
+    if constexpr (detail::IsNamedList<T>::value) fresh.read_from_array = true;
+    fresh.resize(v.items().size());
+    Status first;
+    for (size_t i = 0; i < v.items().size(); ++i) {
+      Status s = FromJson(v.items()[i], fresh[i], key);
+      if (!s.ok() && first.ok()) first = s;
+    }
+    out = std::move(fresh);
+    return first;
+  } else {
+    static_assert(Record<T>, "not a record or member kind");
+    if constexpr (!detail::OwnJson<T>) {
+      if (!v.is_null() && !v.is_object()) return WrongKind(v, "record", key);
+    }
+    return detail::ReadRecord(v, out);
+  }
+}
+
+namespace detail {
+
+template <class R>
+JsonValue WriteRecord(const R& r) {
+  if constexpr (OwnJson<R>) {
+    return R::ToJsonValue(r);
+  } else if constexpr (Merged<R>) {
+    return [&]<class... Parts>(AllOf<Parts...>) {
+      return JoinObjects({WriteRecord(static_cast<const Parts&>(r))...});
+    }(typename R::AllOfParts{});
+  } else {
+    JsonValue out = JsonValue::Object();
+    Apply(
+        [&](const auto&... m) {
+          (
+              [&] {
+                using Spec = std::remove_cvref_t<decltype(m)>;
+                const auto& value = r.*(m.member);
+                const bool written = Spec::template Has<Always>() || Spec::template Has<Required>();
+                if (written || !IsUnset(value)) out.Add(std::string(m.key), ToJson(value));
+              }(),
+              ...);
+        },
+        R::kMembers);
+    return out;
+  }
+}
+
+// Reads one key into the member it names: with `fold`, a member whose key
+// equals it ignoring letter case. Gives false when no member has the key.
+template <class R>
+bool ReadKey(std::string_view key, const JsonValue& v, R& r, Status& first, bool fold) {
+  bool done = false;
+  Apply(
+      [&](const auto&... m) {
+        (
+            [&] {
+              if (done || (fold ? !KeyEqualsFold(m.key, key) : m.key != key)) return;
+              done = true;
+              Status s = FromJson(v, r.*(m.member), m.key);
+              if (!s.ok() && first.ok()) first = s;
+            }(),
+            ...);
+      },
+      R::kMembers);
+  return done;
+}
+
+template <class R>
+Status ReadRecord(const JsonValue& v, R& r) {
+  if constexpr (OwnJson<R>) {
+    return R::FromJsonValue(v, r);
+  } else if constexpr (Merged<R>) {
+    // The whole object is read into each part in turn; a part is replaced
+    // only when it reads without error, and the first error ends the read.
+    return [&]<class... Parts>(AllOf<Parts...>) {
+      Status status;
+      (void)(([&] {
+               Parts fresh{};
+               status = ReadRecord(v, fresh);
+               if (status.ok()) static_cast<Parts&>(r) = std::move(fresh);
+               return status.ok();
+             }()) &&
+             ...);
+      return status;
+    }(typename R::AllOfParts{});
+  } else {
+    if (!v.is_object()) return {};  // null: nothing to read
+    Status first;
+    for (const auto& [key, value] : v.members()) {
+      if (!ReadKey(key, value, r, first, false)) ReadKey(key, value, r, first, true);
+    }
+    return first;
+  }
+}
+
+// The value a member holds, seen through its optional.
+template <class T>
+const auto& Held(const T& value) {
+  if constexpr (IsOptional<T>::value)
+    return *value;
+  else
+    return value;
+}
+
+// The presence step of a Required member.
+template <class T>
+ValidationResult RequiredStep(std::string_view key, const T& value) {
+  if constexpr (IsOptional<T>::value) {
+    return validation::CheckPresent(key, kInBody, value.has_value());
+  } else {
+    static_assert(std::same_as<T, std::string>, "Required marks a text or an optional member");
+    return validation::CheckRequired(key, kInBody, value);
+  }
+}
+
+template <class C>
+inline constexpr bool kIsMark = std::same_as<C, Always> || std::same_as<C, Required> ||
+                                std::same_as<C, EachItem> || std::same_as<C, NotValidated>;
+
+// The step of one member: at most one failure, the first of its steps.
+template <class Spec, class R>
+ValidationResult ValidateMember(const Spec& spec, const R& r, const Formats& formats) {
+  using T = typename Spec::Type;
+  const T& value = r.*(spec.member);
+  if constexpr (Spec::template Has<Required>()) {
+    if (auto missing = RequiredStep(spec.key, value)) return missing;
+  }
+  if constexpr (Enumeration<T>) {
+    if (value.empty()) return std::nullopt;
+    auto failure = Validate(value, formats);
+    if (!failure) return std::nullopt;
+    return validation::NameNested(std::move(*failure), spec.key);
+  } else if constexpr (IsOptionalRecord<T>::value || Record<T>) {
+    if constexpr (Spec::template Has<NotValidated>()) {
+      return std::nullopt;
+    } else {
+      if constexpr (IsOptional<T>::value) {
+        if (!value) return std::nullopt;
+      }
+      auto failure = Validate(Held(value), formats);
+      if (!failure) return std::nullopt;
+      return validation::NameNested(std::move(*failure), spec.key);
+    }
+  } else if constexpr (Spec::template Has<EachItem>()) {
+    if constexpr (IsOptional<T>::value) {
+      if (!value) return std::nullopt;
+    }
+    return Validate(Held(value), formats);
+  } else {
+    if (IsUnset(value)) return std::nullopt;
+    return Apply(
+        [&](const auto&... check) {
+          ValidationResult failure;
+          (void)(([&] {
+                   using C = std::remove_cvref_t<decltype(check)>;
+                   if constexpr (!kIsMark<C>) failure = check.Test(spec.key, Held(value));
+                   return !failure;
+                 }()) &&
+                 ...);
+          return failure;
+        },
+        spec.checks);
+  }
+}
+
+}  // namespace detail
+
+// Runs the record's steps in member order and joins their failures into one
+// composite failure; none when every step passes. A merged record validates
+// each part and collects their failures unchanged.
+template <Record R>
+ValidationResult Validate(const R& record, const Formats& formats) {
+  std::vector<ValidationError> failures;
+  if constexpr (detail::Merged<R>) {
+    [&]<class... Parts>(AllOf<Parts...>) {
+      (
+          [&] {
+            if (auto f = Validate(static_cast<const Parts&>(record), formats)) {
+              failures.push_back(std::move(*f));
+            }
+          }(),
+          ...);
+    }(typename R::AllOfParts{});
+  } else if constexpr (detail::Declared<R>) {
+    Apply(
+        [&](const auto&... m) {
+          (
+              [&] {
+                if (auto f = detail::ValidateMember(m, record, formats)) {
+                  failures.push_back(std::move(*f));
+                }
+              }(),
+              ...);
+        },
+        R::kMembers);
+  }
+  return validation::Composite(std::move(failures));
+}
+
+// Validates the present items in order; the first failing item ends the walk
+// (a single failure without a name is named by the item's index).
+template <class T>
+ValidationResult Validate(const NamedList<T>& list, const Formats& formats) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i]) continue;
+    if (auto f = Validate(*list[i], formats)) {
+      return validation::NameNested(std::move(*f), std::to_string(i));
+    }
+  }
+  return std::nullopt;
+}
+
+// Parses JSON text into a fresh record or list; on success it replaces the
+// receiver's whole content, on failure the receiver keeps its content.
+template <class T>
+Status ReadJson(std::string_view text, T& out);
+
+// JSON text of a record or list: compact when indent is 0, else indented.
+template <class T>
+std::string WriteJson(const T& value, int indent = 0) {
+  return json::Write(ToJson(value), indent);
+}
+
+// The record's compact JSON text.
+template <Record R>
+Result<std::string> MarshalBinary(const R& record) {
+  return WriteJson(record);
+}
+// An absent record gives no bytes and no error.
+template <Record R>
+Result<std::string> MarshalBinary(const R* record) {
+  if (record == nullptr) return std::string();
+  return WriteJson(*record);
+}
+template <Record R>
+Result<std::string> MarshalBinary(const std::optional<R>& record) {
+  return MarshalBinary(record ? &*record : static_cast<const R*>(nullptr));
+}
+
+// Decodes `bytes` into a fresh record; on success it replaces the receiver's
+// whole content, on failure the receiver keeps its content.
+template <Record R>
+Status UnmarshalBinary(R& record, std::string_view bytes) {
+  return ReadJson(bytes, record);
+}
+
+// The JSON form of a merged record (the parts' objects joined into one).
+template <MergedRecord R>
+Result<std::string> MarshalJSON(const R& record) {
+  return WriteJson(record);
+}
+// Reads `bytes` into each part in turn: a part is replaced when it reads
+// without error; the first error is returned and the later parts stay.
+template <MergedRecord R>
+Status UnmarshalJSON(R& record, std::string_view bytes) {
+  auto parsed = detail::ParseText(bytes);
+  if (!parsed.ok()) return parsed.error();
+  return FromJson(*parsed, record);
+}
+
+template <class T>
+Status ReadJson(std::string_view text, T& out) {
+  auto parsed = detail::ParseText(text);
+  if (!parsed.ok()) return parsed.error();
+  T fresh{};
+  Status s = FromJson(*parsed, fresh);
+  if (!s.ok()) return s;
+  out = std::move(fresh);
+  return {};
+}
+
+}  // namespace corvel::platform::record
