@@ -305,14 +305,15 @@ class FamilyHandler : public Handler {
   }
 
   // The one answer of a list and its output: with --json the list as the
-  // answer held it (an empty one as []), else one list table.
+  // answer held it (an empty one as [], none as null), else one list table.
   template <class T>
   CommandResult ListAnswer(const Context& command_line,
                            const platform::Result<api::models::NamedList<T>>& records,
                            std::span<const Column<T>> columns) {
     if (!records) return FailGot(records.error());
     if (command_line.Bool("json")) {
-      utils::WriteJSONList(*records, "[]", ui);
+      // An empty list is [] when the answer held one, null when it held none.
+      utils::WriteJSONList(*records, records->IsNull() ? "null" : "[]", ui);
     } else {
       PrintList<T>(*records, columns);
     }
