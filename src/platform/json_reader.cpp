@@ -197,16 +197,24 @@ std::string_view Reader::ScanString(std::string& scratch) {
     };
     char32_t code = 0;
     if (!hex4(code)) break;
-    if (code >= 0xDC00 && code <= 0xDFFF) break;  // a low surrogate alone
     if (code >= 0xD800 && code <= 0xDBFF) {
-      // A high surrogate must be followed by the escape of a low one.
+      // A high surrogate followed by the escape of a low one is one
+      // character; half a pair alone reads as U+FFFD.
+      const size_t after = pos_;
       char32_t low = 0;
-      if (n - pos_ < 2 || text_[pos_] != '\\' || text_[pos_ + 1] != 'u') break;
-      pos_ += 2;
-      if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) break;
-      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      if (n - pos_ >= 2 && text_[pos_] == '\\' && text_[pos_ + 1] == 'u') {
+        pos_ += 2;
+        if (hex4(low) && low >= 0xDC00 && low <= 0xDFFF) {
+          code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        } else {
+          pos_ = after;
+          code = utf8::kReplacement;
+        }
+      } else {
+        code = utf8::kReplacement;
+      }
     }
-    utf8::AppendRune(scratch, code);
+    utf8::AppendRune(scratch, code);  // a low surrogate alone: U+FFFD
   }
   Fail();
   return {};

@@ -13,7 +13,8 @@
 namespace corvel::platform::json {
 
 // Reads one JSON text by the rules of Parse: the same texts are accepted
-// (UTF-8 with every invalid byte read as U+FFFD, escapes decoded, at most
+// (UTF-8 with every invalid byte read as U+FFFD, escapes decoded, an escape
+// of half a surrogate pair alone read as U+FFFD, at most
 // 10,000 nested lists and objects, a leading byte-order mark passed over)
 // and numbers keep their source text. A syntax error stops the reader for
 // good: every later step reads nothing, and Finish gives the error Parse
