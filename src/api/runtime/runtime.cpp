@@ -136,9 +136,9 @@ std::string_view Trim(std::string_view s) {
 // The runtime's own JSON decoder: strict; an empty body reads as nothing.
 Status StrictJSON(std::string_view body, DecodeTarget& target) {
   if (body.empty()) return {};
-  auto v = platform::json::Parse(body);
-  if (!v) return Status(Error(v.error().message, kBadAnswer));
-  return target.ReadJSON(*v);
+  const DecodeTarget::TextRead read = target.ReadJSONText(body, {});
+  if (!read.syntax.ok()) return Status(Error(read.syntax.error().message, kBadAnswer));
+  return read.decoded;
 }
 
 }  // namespace
