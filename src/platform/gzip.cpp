@@ -51,7 +51,7 @@ uint32_t Le32(const unsigned char* b) {
 
 }  // namespace
 
-Result<std::string> Gunzip(std::span<const unsigned char> in) {
+Result<std::string> Gunzip(std::span<const unsigned char> in, size_t max_size) {
   if (in.size() > UINT32_MAX) return Error("gzip: input too large");
   std::string out;
   size_t pos = 0;
@@ -72,6 +72,11 @@ Result<std::string> Gunzip(std::span<const unsigned char> in) {
       zs.avail_out = sizeof buf;
       rc = inflate(&zs, Z_NO_FLUSH);
       out.append(reinterpret_cast<const char*>(buf), sizeof buf - zs.avail_out);
+      if (max_size > 0 && out.size() > max_size) {
+        inflateEnd(&zs);
+        return Error("gzip: content larger than " + std::to_string(max_size) + " bytes",
+                     kGunzipTooLarge);
+      }
       if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;
     }
     const size_t consumed = static_cast<size_t>(zs.next_in - in.data());
@@ -93,9 +98,10 @@ Result<std::string> Gunzip(std::span<const unsigned char> in) {
   return out;
 }
 
-Result<std::string> Gunzip(std::string_view bytes) {
+Result<std::string> Gunzip(std::string_view bytes, size_t max_size) {
   return Gunzip(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                               bytes.size()));
+                                               bytes.size()),
+                max_size);
 }
 
 std::string Gzip(std::string_view bytes) {

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/gzip.h"
+
 // Types and constants only: every libcurl call goes through the table below,
 // filled by dlopen, so that a process which never sends a request never pays
 // for loading libcurl and its dependencies.
@@ -312,6 +314,52 @@ std::string UrlHost(std::string_view url) {
   return std::string(authority.substr(0, authority.find(':')));
 }
 
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Whether the request's Accept-Encoding lists gzip (letter case ignored,
+// quality values passed over).
+bool AcceptsGzip(const HttpRequest& request) {
+  const std::string* accepted = FindHeader(request.headers, "Accept-Encoding");
+  if (accepted == nullptr) return false;
+  std::string_view list = *accepted;
+  while (!list.empty()) {
+    const size_t comma = list.find(',');
+    std::string_view coding = list.substr(0, comma);
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    if (EqualFold(TrimBlanks(coding.substr(0, coding.find(';'))), "gzip")) return true;
+  }
+  return false;
+}
+
+// Inflates a gzip answer in place, bounded like the bytes received. An empty
+// body (a HEAD, a 204) stays as it is.
+std::optional<Error> InflateAnswer(const HttpRequest& request, HttpResponse& answer, size_t limit) {
+  const std::string* coding = answer.Header("Content-Encoding");
+  if (coding == nullptr || !EqualFold(TrimBlanks(*coding), "gzip") || answer.body.empty()) {
+    return std::nullopt;
+  }
+  auto inflated = Gunzip(answer.body, limit);
+  if (!inflated.ok()) {
+    if (inflated.error().kind == kGunzipTooLarge) {
+      return MakeError(HttpErrorKind::kAnswerTooLarge,
+                       Prefix(request) + "the answer inflates to more than the limit of " +
+                           std::to_string(limit) + " bytes and was not read");
+    }
+    return MakeError(
+        HttpErrorKind::kBadEncoding,
+        Prefix(request) + "the answer's gzip content can't be read: " + inflated.error().message);
+  }
+  answer.body = std::move(*inflated);
+  std::erase_if(answer.headers, [](const HttpHeader& h) {
+    return EqualFold(h.name, "Content-Encoding") || EqualFold(h.name, "Content-Length");
+  });
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> ProxyFor(std::string_view url) {
@@ -497,7 +545,14 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
   set(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
   set(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
 
-  if (rc == CURLE_OK) return std::move(collector.response);
+  if (rc == CURLE_OK) {
+    if (AcceptsGzip(request)) {
+      if (auto bad = InflateAnswer(request, collector.response, options_.max_answer_bytes)) {
+        return *bad;
+      }
+    }
+    return std::move(collector.response);
+  }
 
   std::string cause =
       error_text[0] != '\0' ? std::string(error_text) : std::string(api.easy_strerror(rc));

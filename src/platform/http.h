@@ -30,8 +30,10 @@ struct HttpRequest {
   std::string url;  // absolute http:// or https:// URL, path and query already escaped
   // Sent in this order, exactly as given. Nothing else is added but the Host
   // line and, for a body or a POST/PUT/PATCH, Content-Length: no Accept, no
-  // User-Agent, no Accept-Encoding (answers are never decompressed), no Expect.
-  // A header with an empty value is sent as "Name:" with nothing after it.
+  // User-Agent, no Accept-Encoding, no Expect. A header with an empty value
+  // is sent as "Name:" with nothing after it. A request whose Accept-Encoding
+  // names gzip gets a gzip answer inflated (see HttpResponse::body); answers
+  // to any other request are never decompressed.
   HttpHeaders headers;
   std::string body;
   // Limits; zero means none. `timeout` bounds the whole exchange, from the
@@ -48,6 +50,9 @@ struct HttpResponse {
   std::string status;   // "200 OK": the code and the reason phrase as received
   std::string proto;    // "HTTP/1.1"
   HttpHeaders headers;  // in received order
+  // As received; but a gzip answer to a request that accepted gzip comes
+  // inflated, its Content-Encoding and Content-Length lines dropped from
+  // `headers` since they describe the bytes on the wire, not this body.
   std::string body;
 
   const std::string* Header(std::string_view name) const { return FindHeader(headers, name); }
@@ -65,7 +70,9 @@ enum class HttpErrorKind : int {
   kTlsHandshake = 106,           // TLS failure other than certificate checks
   kInvalidRequest = 107,         // refused before sending: CR/LF in a header, bad URL or method
   kUnavailable = 108,            // libcurl could not be loaded
-  kAnswerTooLarge = 109,         // the answer body is larger than the connection reads
+  kAnswerTooLarge = 109,         // the answer body (or what it inflates to) is larger than the
+                                 // connection reads
+  kBadEncoding = 110,            // a gzip answer body that does not inflate
 };
 
 inline bool IsHttpError(const Error& e, HttpErrorKind kind) {
@@ -95,7 +102,9 @@ struct HttpConnectionOptions {
   // TCP keep-alive probes on the connection, idle time and interval; zero: off.
   std::chrono::seconds tcp_keepalive{30};
   // The largest answer body read; a larger one fails the request (kind
-  // kAnswerTooLarge), announced sizes before any of the body is read. Zero: no limit.
+  // kAnswerTooLarge), announced sizes before any of the body is read. It
+  // bounds both the bytes received and what a gzip answer inflates to, so
+  // a small body that inflates without end fails cleanly. Zero: no limit.
   size_t max_answer_bytes = kMaxAnswerBytes;
 };
 

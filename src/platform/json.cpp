@@ -70,8 +70,9 @@ class Builder {
   bool boolean(bool b) { return Put(Value::Bool(b)); }
   bool number_integer(json_t::number_integer_t n) {
     // The tokenizer hands integers over as values; only "-0" does not come
-    // back the same from its value.
-    if (n == 0 && LastNumberText() == "-0") return Put(Value::Number("-0"));
+    // back the same from its value. (The text may run on past the number,
+    // as in "-01" read with trailing text allowed: its sign is what counts.)
+    if (n == 0 && LastNumberText().starts_with('-')) return Put(Value::Number("-0"));
     return Put(Value::Int(n));
   }
   bool number_unsigned(json_t::number_unsigned_t n) { return Put(Value::Uint(n)); }
@@ -432,6 +433,10 @@ std::string Write(const Value& v, int indent) {
   std::string out;
   WriteValue(out, v, indent, 0);
   return out;
+}
+
+void WriteTo(std::string& out, const Value& v, int indent, int depth) {
+  WriteValue(out, v, indent, depth);
 }
 
 void AppendQuoted(std::string& out, std::string_view s) {

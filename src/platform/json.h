@@ -82,6 +82,10 @@ Result<Value> Parse(std::string_view text, ParseOptions options = {});
 // written as \u003c, \u003e, \u0026; invalid UTF-8 becomes U+FFFD. No
 // trailing line feed.
 std::string Write(const Value& v, int indent = 0);
+// Appends `v` as Write writes it when it stands `depth` levels deep inside
+// other values (the indentation of its inner lines), so that a long list
+// can be written one item at a time.
+void WriteTo(std::string& out, const Value& v, int indent = 0, int depth = 0);
 
 // Appends `s` as a quoted JSON string with the escaping rules of Write.
 void AppendQuoted(std::string& out, std::string_view s);

@@ -11,11 +11,24 @@ namespace corvel::platform::record {
 namespace {
 
 // What a JSON value is, with its article: "a string", "an object", "null".
-std::string KindWord(const JsonValue& v) {
-  if (v.is_null()) return "null";
-  if (v.is_bool()) return "a boolean";
-  const std::string name = json::KindName(v.kind());  // number, string, array, object
-  return (name[0] == 'a' || name[0] == 'o' ? "an " : "a ") + name;
+std::string_view KindWord(json::Token kind) {
+  switch (kind) {
+    case json::Token::kNull:
+      return "null";
+    case json::Token::kBool:
+      return "a boolean";
+    case json::Token::kNumber:
+      return "a number";
+    case json::Token::kString:
+      return "a string";
+    case json::Token::kArray:
+      return "an array";
+    case json::Token::kObject:
+      return "an object";
+    case json::Token::kError:
+      break;
+  }
+  return "a value";
 }
 
 Error Decode(std::string message) { return Error(std::move(message), kDecodeError); }
@@ -23,11 +36,19 @@ Error Decode(std::string message) { return Error(std::move(message), kDecodeErro
 }  // namespace
 
 Error WrongKind(const JsonValue& v, std::string_view expected, std::string_view key) {
-  std::string message = "json: cannot read " + KindWord(v);
+  return detail::WrongKindOf(json::TreeReader(v).Peek(), expected, key);
+}
+
+namespace detail {
+
+Error WrongKindOf(json::Token kind, std::string_view expected, std::string_view key) {
+  std::string message = "json: cannot read " + std::string(KindWord(kind));
   if (key.empty()) return Decode(message + " as a " + std::string(expected));
   return Decode(message + " into the " + std::string(expected) + " member \"" + std::string(key) +
                 "\"");
 }
+
+}  // namespace detail
 
 namespace detail {
 
@@ -44,14 +65,7 @@ bool KeyEqualsFold(std::string_view a, std::string_view b) {
 
 JsonValue WriteDateTime(const DateTime& t) { return JsonValue::String(FormatRfc3339(t, 3)); }
 
-Status ReadDateTime(const JsonValue& v, std::string_view key, DateTime& out) {
-  // The API sends null for a time not yet reached: read it as unset.
-  if (v.is_null()) {
-    out = DateTime{};
-    return {};
-  }
-  if (!v.is_string()) return WrongKind(v, "date-time", key);
-  const std::string& text = v.as_string();
+Status ReadDateTime(std::string_view text, DateTime& out) {
   if (text.empty()) {
     out = DateTime::FromUnix(0);
     return {};
@@ -81,15 +95,9 @@ JsonValue WriteBytes(const Bytes& b) {
       Base64Encode(std::string_view(reinterpret_cast<const char*>(b.data()), b.size())));
 }
 
-Status ReadBytes(const JsonValue& v, std::string_view key, Bytes& out) {
-  // As with date-times, a null reads as unset rather than failing the record.
-  if (v.is_null()) {
-    out.clear();
-    return {};
-  }
-  if (!v.is_string()) return WrongKind(v, "byte text", key);
+Status ReadBytes(std::string_view base64, Bytes& out) {
   std::string text;
-  for (char c : v.as_string()) {
+  for (char c : base64) {
     if (c != '\r' && c != '\n') text += c;  // line breaks inside Base64 are ignored
   }
   auto decoded = Base64Decode(text);
@@ -101,10 +109,10 @@ Status ReadBytes(const JsonValue& v, std::string_view key, Bytes& out) {
 namespace {
 
 template <class N>
-Status ReadWhole(const JsonValue& v, std::string_view key, int bits, N& out) {
+Status ReadWhole(std::string_view number, std::string_view key, int bits, N& out) {
   constexpr bool kSigned = std::is_signed_v<N>;
   const std::string what = kSigned ? "integer" : "unsigned integer";
-  if (!v.is_number()) return WrongKind(v, what, key);
+  const JsonValue v = JsonValue::Number(std::string(number));
   auto n = [&] {
     if constexpr (kSigned)
       return json::ToInt(v, bits);
@@ -121,12 +129,12 @@ Status ReadWhole(const JsonValue& v, std::string_view key, int bits, N& out) {
 
 }  // namespace
 
-Status ReadInteger(const JsonValue& v, std::string_view key, int bits, int64_t& out) {
-  return ReadWhole(v, key, bits, out);
+Status ReadInteger(std::string_view number, std::string_view key, int bits, int64_t& out) {
+  return ReadWhole(number, key, bits, out);
 }
 
-Status ReadInteger(const JsonValue& v, std::string_view key, int bits, uint64_t& out) {
-  return ReadWhole(v, key, bits, out);
+Status ReadInteger(std::string_view number, std::string_view key, int bits, uint64_t& out) {
+  return ReadWhole(number, key, bits, out);
 }
 
 Result<JsonValue> ParseText(std::string_view text) {

@@ -74,6 +74,7 @@
 
 #include "platform/datetime.h"
 #include "platform/json.h"
+#include "platform/json_reader.h"
 #include "platform/result.h"
 #include "platform/validation.h"
 
@@ -328,13 +329,25 @@ namespace detail {
 
 bool KeyEqualsFold(std::string_view a, std::string_view b);
 
+// The decoding error of a value of kind `kind` where `expected` belongs,
+// as WrongKind words it.
+Error WrongKindOf(json::Token kind, std::string_view expected, std::string_view key);
+// The same for the value `in` stands before, which is passed over.
+template <class In>
+Error WrongKind(In& in, json::Token kind, std::string_view expected, std::string_view key) {
+  in.Skip();
+  return WrongKindOf(kind, expected, key);
+}
+
 JsonValue WriteDateTime(const DateTime& t);
-Status ReadDateTime(const JsonValue& v, std::string_view key, DateTime& out);
+// A date-time's text: empty is the Unix epoch, else one of the RFC 3339 forms.
+Status ReadDateTime(std::string_view text, DateTime& out);
 JsonValue WriteBytes(const Bytes& b);
-Status ReadBytes(const JsonValue& v, std::string_view key, Bytes& out);
-// A whole number of `bits` bits, signed or not.
-Status ReadInteger(const JsonValue& v, std::string_view key, int bits, int64_t& out);
-Status ReadInteger(const JsonValue& v, std::string_view key, int bits, uint64_t& out);
+// Byte text: standard Base64, line breaks ignored.
+Status ReadBytes(std::string_view text, Bytes& out);
+// The text of a number as a whole number of `bits` bits, signed or not.
+Status ReadInteger(std::string_view number, std::string_view key, int bits, int64_t& out);
+Status ReadInteger(std::string_view number, std::string_view key, int bits, uint64_t& out);
 
 // Parses JSON text; a syntax error is a decoding error.
 Result<JsonValue> ParseText(std::string_view text);
@@ -348,6 +361,8 @@ template <class T>
 JsonValue ToJson(const T& value);
 template <class T>
 Status FromJson(const JsonValue& v, T& out, std::string_view key = {});
+template <class In, class T>
+Status ReadFrom(In& in, T& out, std::string_view key = {});
 template <Record R>
 ValidationResult Validate(const R& record, const Formats& formats = {});
 template <class T>
@@ -379,8 +394,8 @@ bool IsUnset(const T& v) {
 
 template <class R>
 JsonValue WriteRecord(const R& r);
-template <class R>
-Status ReadRecord(const JsonValue& v, R& r);
+template <class In, class R>
+Status ReadRecord(In& in, R& r);
 
 // A list as one JSON array, each item written by ToJson.
 template <class List>
@@ -429,75 +444,104 @@ JsonValue ToJson(const T& v) {
   }
 }
 
-// Reads a JSON value into a record, named list or member value by the reading
-// rules: null leaves a text, integer or boolean unchanged and makes an
-// optional value or list absent or empty; a value of the wrong kind is an
-// error (reading of the other members goes on; the first error is returned).
-// A null for a date-time or byte text reads as the unset value. `key` names
-// the member in errors.
-template <class T>
-Status FromJson(const JsonValue& v, T& out, std::string_view key) {
-  if constexpr (std::same_as<T, DateTime>) {
-    return detail::ReadDateTime(v, key, out);
-  } else if constexpr (std::same_as<T, Bytes>) {
-    return detail::ReadBytes(v, key, out);
+// Reads the value `in` stands before into a record, named list or member
+// value by the reading rules: null leaves a text, integer or boolean
+// unchanged and makes an optional value or list absent or empty; a value of
+// the wrong kind is an error (reading of the other members goes on; the
+// first error is returned). A null for a date-time or byte text reads as the
+// unset value. `key` names the member in errors. `in` is a json::Reader over
+// JSON text, read straight into the record without a value tree, or a
+// json::TreeReader over a value: one set of rules serves both. A syntax
+// error of the text is the reader's to report (its Finish).
+template <class In, class T>
+Status ReadFrom(In& in, T& out, std::string_view key) {
+  using json::Token;
+  const Token kind = in.Peek();
+  if (kind == Token::kError) return {};
+  if constexpr (std::same_as<T, DateTime> || std::same_as<T, Bytes>) {
+    if (kind == Token::kNull) {
+      // The API sends null for a time not yet reached: read it as unset.
+      in.ReadNull();
+      out = T{};
+      return {};
+    }
+    if constexpr (std::same_as<T, DateTime>) {
+      if (kind != Token::kString) return detail::WrongKind(in, kind, "date-time", key);
+      return detail::ReadDateTime(in.ReadString(), out);
+    } else {
+      if (kind != Token::kString) return detail::WrongKind(in, kind, "byte text", key);
+      return detail::ReadBytes(in.ReadString(), out);
+    }
   } else if constexpr (std::same_as<T, JsonValue>) {
-    out = v;
+    out = in.ReadValue();
     return {};
   } else if constexpr (std::same_as<T, AnyValue>) {
-    if (v.is_null())
+    if (kind == Token::kNull) {
+      in.ReadNull();
       out.reset();
-    else
-      out = v;
+    } else {
+      out = in.ReadValue();
+    }
     return {};
   } else if constexpr (detail::IsOptional<T>::value) {
-    if (v.is_null()) {
+    if (kind == Token::kNull) {
+      in.ReadNull();
       out.reset();
       return {};
     }
     typename T::value_type fresh{};
-    Status s = FromJson(v, fresh, key);
+    Status s = ReadFrom(in, fresh, key);
     // An object or array read in part is kept with its error; a value of the
     // wrong kind leaves the member as it was.
-    if (s.ok() || v.is_object() || v.is_array()) out = std::move(fresh);
+    if (s.ok() || kind == Token::kObject || kind == Token::kArray) out = std::move(fresh);
     return s;
   } else if constexpr (std::same_as<T, std::string> || detail::Enumeration<T>) {
-    if (v.is_null()) return {};
-    if (!v.is_string()) return WrongKind(v, "text", key);
+    if (kind == Token::kNull) {
+      in.ReadNull();
+      return {};
+    }
+    if (kind != Token::kString) return detail::WrongKind(in, kind, "text", key);
     if constexpr (detail::Enumeration<T>)
-      out.value = v.as_string();
+      in.ReadString(out.value);
     else
-      out = v.as_string();
+      in.ReadString(out);
     return {};
   } else if constexpr (std::same_as<T, bool>) {
-    if (v.is_null()) return {};
-    if (!v.is_bool()) return WrongKind(v, "boolean", key);
-    out = v.as_bool();
+    if (kind == Token::kNull) {
+      in.ReadNull();
+      return {};
+    }
+    if (kind != Token::kBool) return detail::WrongKind(in, kind, "boolean", key);
+    out = in.ReadBool();
     return {};
-  } else if constexpr (detail::Integer<T> || std::same_as<T, std::chrono::nanoseconds>) {
-    if (v.is_null()) return {};
-    int64_t n = 0;
-    Status s = detail::ReadInteger(v, key, static_cast<int>(sizeof(T) * 8), n);
+  } else if constexpr (detail::Integer<T> || std::same_as<T, std::chrono::nanoseconds> ||
+                       std::same_as<T, uint32_t>) {
+    if (kind == Token::kNull) {
+      in.ReadNull();
+      return {};
+    }
+    constexpr bool kSigned = !std::same_as<T, uint32_t>;
+    if (kind != Token::kNumber) {
+      return detail::WrongKind(in, kind, kSigned ? "integer" : "unsigned integer", key);
+    }
+    std::conditional_t<kSigned, int64_t, uint64_t> n = 0;
+    constexpr int kBits = kSigned ? static_cast<int>(sizeof(T) * 8) : 32;
+    Status s = detail::ReadInteger(in.ReadNumber(), key, kBits, n);
     if (s.ok()) out = T(n);
     return s;
-  } else if constexpr (std::same_as<T, uint32_t>) {
-    if (v.is_null()) return {};
-    uint64_t n = 0;
-    Status s = detail::ReadInteger(v, key, 32, n);
-    if (s.ok()) out = static_cast<uint32_t>(n);
-    return s;
   } else if constexpr (detail::IsVector<T>::value || detail::IsNamedList<T>::value) {
-    if (v.is_null()) {
+    if (kind == Token::kNull) {
+      in.ReadNull();
       out = T{};
       return {};
     }
-    if (!v.is_array()) return WrongKind(v, "list", key);
+    if (kind != Token::kArray) return detail::WrongKind(in, kind, "list", key);
     T fresh;
     if constexpr (detail::IsNamedList<T>::value) fresh.read_from_array = true;
-    fresh.resize(v.items().size());
     Status first;
-    for (size_t i = 0; i < v.items().size(); ++i) {
-      Status s = FromJson(v.items()[i], fresh[i], key);
+    in.BeginArray();
+    while (in.NextItem()) {
+      Status s = ReadFrom(in, fresh.emplace_back(), key);
       if (!s.ok() && first.ok()) first = s;
     }
     out = std::move(fresh);
@@ -505,10 +549,19 @@ Status FromJson(const JsonValue& v, T& out, std::string_view key) {
   } else {
     static_assert(Record<T>, "not a record or member kind");
     if constexpr (!detail::OwnJson<T>) {
-      if (!v.is_null() && !v.is_object()) return WrongKind(v, "record", key);
+      if (kind != Token::kNull && kind != Token::kObject) {
+        return detail::WrongKind(in, kind, "record", key);
+      }
     }
-    return detail::ReadRecord(v, out);
+    return detail::ReadRecord(in, out);
   }
+}
+
+// Reads a JSON value by the rules of ReadFrom.
+template <class T>
+Status FromJson(const JsonValue& v, T& out, std::string_view key) {
+  json::TreeReader in(v);
+  return ReadFrom(in, out, key);
 }
 
 namespace detail {
@@ -539,10 +592,11 @@ JsonValue WriteRecord(const R& r) {
   }
 }
 
-// Reads one key into the member it names: with `fold`, a member whose key
-// equals it ignoring letter case. Gives false when no member has the key.
-template <class R>
-bool ReadKey(std::string_view key, const JsonValue& v, R& r, Status& first, bool fold) {
+// Reads the value of one key into the member it names: with `fold`, a
+// member whose key equals it ignoring letter case. Gives false when no
+// member has the key (the value is then still to be read).
+template <class In, class R>
+bool ReadKey(std::string_view key, In& in, R& r, Status& first, bool fold) {
   bool done = false;
   Apply(
       [&](const auto&... m) {
@@ -550,7 +604,7 @@ bool ReadKey(std::string_view key, const JsonValue& v, R& r, Status& first, bool
             [&] {
               if (done || (fold ? !KeyEqualsFold(m.key, key) : m.key != key)) return;
               done = true;
-              Status s = FromJson(v, r.*(m.member), m.key);
+              Status s = ReadFrom(in, r.*(m.member), m.key);
               if (!s.ok() && first.ok()) first = s;
             }(),
             ...);
@@ -559,10 +613,10 @@ bool ReadKey(std::string_view key, const JsonValue& v, R& r, Status& first, bool
   return done;
 }
 
-template <class R>
-Status ReadRecord(const JsonValue& v, R& r) {
+template <class In, class R>
+Status ReadRecord(In& in, R& r) {
   if constexpr (OwnJson<R>) {
-    return R::FromJsonValue(v, r);
+    return R::FromJsonValue(in.ReadValue(), r);
   } else if constexpr (Merged<R>) {
     // The whole object is read into each part in turn; a part is replaced
     // only when it reads without error, and the first error ends the read.
@@ -570,18 +624,26 @@ Status ReadRecord(const JsonValue& v, R& r) {
       Status status;
       (void)(([&] {
                Parts fresh{};
-               status = ReadRecord(v, fresh);
+               In part = in;  // each part reads the object from its start
+               status = ReadRecord(part, fresh);
                if (status.ok()) static_cast<Parts&>(r) = std::move(fresh);
                return status.ok();
              }()) &&
              ...);
+      in.Skip();
       return status;
     }(typename R::AllOfParts{});
   } else {
-    if (!v.is_object()) return {};  // null: nothing to read
+    if (in.Peek() != json::Token::kObject) {  // null: nothing to read
+      in.Skip();
+      return {};
+    }
     Status first;
-    for (const auto& [key, value] : v.members()) {
-      if (!ReadKey(key, value, r, first, false)) ReadKey(key, value, r, first, true);
+    in.BeginObject();
+    while (const json::Key key = in.NextKey()) {
+      if (!ReadKey(key.text, in, r, first, false) && !ReadKey(key.text, in, r, first, true)) {
+        in.Skip();
+      }
     }
     return first;
   }
@@ -754,10 +816,11 @@ Status UnmarshalJSON(R& record, std::string_view bytes) {
 
 template <class T>
 Status ReadJson(std::string_view text, T& out) {
-  auto parsed = detail::ParseText(text);
-  if (!parsed.ok()) return parsed.error();
+  json::Reader in(text);
   T fresh{};
-  Status s = FromJson(*parsed, fresh);
+  Status s = ReadFrom(in, fresh);
+  // A syntax error comes first, as a decoding error.
+  if (Status done = in.Finish(); !done.ok()) return Error(done.error().message, kDecodeError);
   if (!s.ok()) return s;
   out = std::move(fresh);
   return {};

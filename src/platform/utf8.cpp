@@ -1,6 +1,9 @@
 // UTF-8 decoding and encoding.
 #include "platform/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace corvel::platform::utf8 {
 
 size_t DecodeRune(std::string_view s, size_t pos, char32_t& r) {
@@ -63,6 +66,18 @@ void AppendRune(std::string& out, char32_t r) {
 
 bool Valid(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
+    // ASCII, the bulk of most text, eight bytes at a time.
+    uint64_t word = 0;
+    while (s.size() - i >= sizeof word) {
+      std::memcpy(&word, s.data() + i, sizeof word);
+      if ((word & 0x8080808080808080u) != 0) break;
+      i += sizeof word;
+    }
+    if (i == s.size()) break;
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     char32_t r;
     const size_t n = DecodeRune(s, i, r);
     if (r == kReplacement && n == 1) return false;

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "e2e/network/network_e2e.h"
+#include "platform/gzip.h"
 
 namespace corvel::e2e {
 namespace {
@@ -45,6 +46,22 @@ TEST(HostileAnswers, AnAnswerBeyondSixtyFourMegabytesIsRefusedUnread) {
   EXPECT_EQ(r.out, kProgress + Failed("Get \"" + w.api.url() +
                                       "/v1/vpcs?limit=50\": the answer is larger than the limit "
                                       "of 67108864 bytes and was not read"));
+}
+
+// A compressed answer of a few dozen kilobytes that would inflate past the
+// answer limit (a "gzip bomb") fails the same way, without the memory.
+TEST(HostileAnswers, ACompressedAnswerThatInflatesBeyondTheLimitIsRefused) {
+  TestWorld w;
+  FakeResponse bomb =
+      FakeResponse::Json(200, platform::Gzip(R"({"vpcs":[],"x":")" + std::string(80 << 20, 'a')));
+  bomb.headers = {{"Content-Encoding", "gzip"}};
+  ASSERT_LT(bomb.body.size(), 1u << 20);
+  w.api.On("GET", "/v1/vpcs", bomb);
+  auto r = w.Run({"vpcs"});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe().substr(0, 2000);
+  EXPECT_EQ(r.out, kProgress + Failed("Get \"" + w.api.url() +
+                                      "/v1/vpcs?limit=50\": the answer inflates to more than the "
+                                      "limit of 67108864 bytes and was not read"));
 }
 
 // Each once printed a blank detail or an empty list and ended with status 0.

@@ -54,5 +54,26 @@ TEST(Gunzip, Errors) {
       << d.error().message;
 }
 
+// A bound stops the decompression as soon as the content passes it, however
+// far the stream would go on.
+TEST(Gunzip, BoundOnTheContent) {
+  const std::string text(300000, 'z');
+  const std::string packed = Gzip(text);
+  for (size_t bound : {size_t{300000}, size_t{300001}, size_t{0}}) {
+    auto r = Gunzip(packed, bound);
+    ASSERT_TRUE(r.ok()) << bound << ": " << r.error().message;
+    EXPECT_EQ(*r, text);
+  }
+  auto two = Gunzip(Gzip("abc") + Gzip("def"), 5);
+  ASSERT_FALSE(two.ok());
+  EXPECT_EQ(two.error().kind, kGunzipTooLarge);
+  for (size_t bound : {size_t{1}, size_t{299999}}) {
+    auto r = Gunzip(packed, bound);
+    ASSERT_FALSE(r.ok()) << bound;
+    EXPECT_EQ(r.error().kind, kGunzipTooLarge);
+    EXPECT_EQ(r.error().message, "gzip: content larger than " + std::to_string(bound) + " bytes");
+  }
+}
+
 }  // namespace
 }  // namespace corvel::platform

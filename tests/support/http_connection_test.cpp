@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/gzip.h"
 #include "platform/http.h"
 #include "support/fake_server.h"
 #include "support/temp_dir.h"
@@ -400,6 +401,115 @@ TEST(HttpConnection, AnAnswerBeyondTheLimitIsRefused) {
                   "\": the answer is larger than the limit of 1000 bytes and was not read");
   }
   EXPECT_EQ(HttpConnectionOptions().max_answer_bytes, size_t{64} << 20);
+}
+
+FakeResponse GzipAnswer(const std::string& plain, bool chunked = false) {
+  FakeResponse r = FakeResponse::Json(200, platform::Gzip(plain));
+  r.headers = {{"Content-Encoding", "gzip"}, {"X-Trace", "t-2"}};
+  r.chunked = chunked;
+  return r;
+}
+
+HttpRequest AcceptingGzip(const FakeServer& server, std::string accept_encoding = "gzip") {
+  HttpRequest req;
+  req.url = server.url() + "/v1/vpcs";
+  req.headers = {{"Accept", "application/json"}, {"Accept-Encoding", std::move(accept_encoding)}};
+  return req;
+}
+
+// A request that accepts gzip gets the answer inflated, and the headers that
+// describe the compressed bytes left out; one that does not gets the bytes.
+TEST(HttpConnection, GzipAnswersAreInflatedForRequestsThatAcceptThem) {
+  const std::string page = R"({"vpcs":[)" + std::string(5000, ' ') + "]}";
+  FakeServer server;
+  HttpConnection conn(Trusting(server));
+  for (bool chunked : {false, true}) {
+    for (const char* accepted : {"gzip", "GZIP", "deflate, gzip;q=0.5", "br , gzip"}) {
+      SCOPED_TRACE(std::string(accepted) + (chunked ? ", chunked" : ""));
+      server.Set("GET", "/v1/vpcs", GzipAnswer(page, chunked));
+      auto res = conn.Send(AcceptingGzip(server, accepted));
+      ASSERT_TRUE(res.ok()) << res.error().message;
+      EXPECT_EQ(res->body, page);
+      EXPECT_EQ(res->Header("Content-Encoding"), nullptr);
+      EXPECT_EQ(res->Header("Content-Length"), nullptr);
+      ASSERT_NE(res->Header("Content-Type"), nullptr);
+      EXPECT_EQ(*res->Header("Content-Type"), "application/json");
+      ASSERT_NE(res->Header("X-Trace"), nullptr);
+      EXPECT_EQ(*res->Header("X-Trace"), "t-2");
+      EXPECT_EQ(server.last_request().HeaderValues("Accept-Encoding"),
+                std::vector<std::string>{accepted});
+    }
+  }
+  // Not asked for: the compressed bytes as they came, their headers kept.
+  const std::string compressed = platform::Gzip(page);
+  server.Set("GET", "/v1/vpcs", GzipAnswer(page));
+  for (const char* accepted : {"", "identity", "br", "gzipped"}) {
+    SCOPED_TRACE(accepted);
+    HttpRequest req = AcceptingGzip(server, accepted);
+    if (*accepted == '\0') req.headers.pop_back();
+    auto res = conn.Send(req);
+    ASSERT_TRUE(res.ok()) << res.error().message;
+    EXPECT_EQ(res->body, compressed);
+    ASSERT_NE(res->Header("Content-Encoding"), nullptr);
+    EXPECT_EQ(*res->Header("Content-Encoding"), "gzip");
+    ASSERT_NE(res->Header("Content-Length"), nullptr);
+  }
+  // An answer that is not compressed, or has no body, is left as it is.
+  server.Set("GET", "/v1/vpcs", FakeResponse::Json(200, page));
+  auto plain = conn.Send(AcceptingGzip(server));
+  ASSERT_TRUE(plain.ok()) << plain.error().message;
+  EXPECT_EQ(plain->body, page);
+  FakeResponse empty = FakeResponse::Json(204, "");
+  empty.headers = {{"Content-Encoding", "gzip"}};
+  server.Set("GET", "/v1/vpcs", empty);
+  auto none = conn.Send(AcceptingGzip(server));
+  ASSERT_TRUE(none.ok()) << none.error().message;
+  EXPECT_EQ(none->body, "");
+  EXPECT_EQ(conn.stats().connections_opened, 1u);
+}
+
+// A small body that inflates beyond the answer limit (a "gzip bomb") fails
+// like an answer beyond the limit, without holding more than the limit; a
+// body that does not inflate fails with the cause.
+TEST(HttpConnection, GzipAnswersThatInflateTooFarOrNotAtAllFail) {
+  FakeServer server;
+  HttpConnectionOptions options = Trusting(server);
+  options.max_answer_bytes = 100000;
+  HttpConnection conn(options);
+  const HttpRequest req = AcceptingGzip(server);
+
+  server.Set("GET", "/v1/vpcs", GzipAnswer(std::string(100000, '0')));
+  auto fits = conn.Send(req);
+  ASSERT_TRUE(fits.ok()) << fits.error().message;
+  EXPECT_EQ(fits->body.size(), 100000u);
+
+  const std::string bomb = std::string(20u << 20, '0');
+  FakeResponse bombed = GzipAnswer(bomb);
+  ASSERT_LT(bombed.body.size(), 100000u);
+  server.Set("GET", "/v1/vpcs", bombed);
+  auto refused = conn.Send(req);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_TRUE(platform::IsHttpError(refused.error(), HttpErrorKind::kAnswerTooLarge));
+  EXPECT_EQ(refused.error().message,
+            "Get \"" + req.url +
+                "\": the answer inflates to more than the limit of 100000 bytes and was not read");
+
+  std::string damaged = platform::Gzip("{\"vpcs\":[]}");
+  damaged[damaged.size() - 8] ^= 0x01;  // the checksum
+  FakeResponse bad = FakeResponse::Json(200, damaged);
+  bad.headers = {{"Content-Encoding", "gzip"}};
+  server.Set("GET", "/v1/vpcs", bad);
+  auto broken = conn.Send(req);
+  ASSERT_FALSE(broken.ok());
+  EXPECT_TRUE(platform::IsHttpError(broken.error(), HttpErrorKind::kBadEncoding));
+  EXPECT_EQ(broken.error().message, "Get \"" + req.url +
+                                        "\": the answer's gzip content can't be read: "
+                                        "gzip: invalid checksum");
+  // The connection serves the next request.
+  server.Set("GET", "/v1/vpcs", GzipAnswer("{}"));
+  auto next = conn.Send(req);
+  ASSERT_TRUE(next.ok()) << next.error().message;
+  EXPECT_EQ(next->body, "{}");
 }
 
 TEST(HttpConnection, RefusesRequestsThatWouldChangeTheirFraming) {

@@ -24,7 +24,6 @@ using platform::record::AllOf;
 using platform::record::AnyValue;
 using platform::record::Bytes;
 using platform::record::FromJson;
-using platform::record::Join;
 using platform::record::JsonValue;
 using platform::record::kDecodeError;
 using platform::record::MarshalBinary;
@@ -83,6 +82,12 @@ ValidationResult Validate(const Generation& g, const Formats& formats = {});
   KIND corvel::platform::record::JsonValue corvel::platform::record::ToJson<R>(const R&);    \
   KIND corvel::platform::Status corvel::platform::record::FromJson<R>(                       \
       const corvel::platform::record::JsonValue&, R&, std::string_view);                     \
+  KIND corvel::platform::Status                                                              \
+  corvel::platform::record::ReadFrom<corvel::platform::json::Reader, R>(                     \
+      corvel::platform::json::Reader&, R&, std::string_view);                                \
+  KIND corvel::platform::Status                                                              \
+  corvel::platform::record::ReadFrom<corvel::platform::json::TreeReader, R>(                 \
+      corvel::platform::json::TreeReader&, R&, std::string_view);                            \
   KIND corvel::platform::validation::ValidationResult corvel::platform::record::Validate<R>( \
       const R&, const corvel::platform::validation::Formats&);
 #define CORVEL_RECORD_EXTERN(R) CORVEL_RECORD_ENGINE(extern template, corvel::api::models::R)

@@ -78,6 +78,14 @@ class DecodeTarget {
   // Fills the record from a JSON value; a member of the wrong kind is an
   // error, the other members being read all the same.
   virtual Status ReadJSON(const platform::json::Value& value) = 0;
+  // What reading JSON text straight into the record found.
+  struct TextRead {
+    Status syntax;        // the text is not JSON (the record is then left as it was)
+    Status decoded;       // the first member of the wrong kind, as ReadJSON tells it
+    bool object = false;  // the text's value is an object
+  };
+  // Reads JSON text as ReadJSON reads its value, without a value tree.
+  virtual TextRead ReadJSONText(std::string_view text, platform::json::ParseOptions options) = 0;
   virtual const std::type_info& type() const = 0;
   template <class T>
   T* As() {

@@ -6,6 +6,7 @@
 
 #include "api/models/record.h"
 #include "platform/json.h"
+#include "platform/json_reader.h"
 #include "platform/result.h"
 
 namespace corvel::api::runtime {
@@ -17,6 +18,10 @@ struct RecordCodec {
   static platform::json::Value Write(const T& record) { return models::ToJson(record); }
   static platform::Status Read(const platform::json::Value& value, T& record) {
     return models::FromJson(value, record);
+  }
+  // Straight from JSON text, without a value tree.
+  static platform::Status Read(platform::json::Reader& in, T& record) {
+    return platform::record::ReadFrom(in, record);
   }
 };
 

@@ -88,6 +88,18 @@ class TargetOf final : public DecodeTarget {
   Status ReadJSON(const platform::json::Value& value) override {
     return RecordCodec<P>::Read(value, record_);
   }
+  TextRead ReadJSONText(std::string_view text, platform::json::ParseOptions options) override {
+    platform::json::Reader in(text, options);
+    TextRead read;
+    read.object = in.Peek() == platform::json::Token::kObject;
+    // Read into a copy, kept only when the whole text is JSON: a syntax
+    // error leaves the record as it was, as with a value that never parsed.
+    P fresh = record_;
+    read.decoded = RecordCodec<P>::Read(in, fresh);
+    read.syntax = in.Finish();
+    if (read.syntax.ok()) record_ = std::move(fresh);
+    return read;
+  }
   const std::type_info& type() const override { return typeid(P); }
 
  protected:

@@ -136,9 +136,9 @@ std::string_view Trim(std::string_view s) {
 // The runtime's own JSON decoder: strict; an empty body reads as nothing.
 Status StrictJSON(std::string_view body, DecodeTarget& target) {
   if (body.empty()) return {};
-  auto v = platform::json::Parse(body);
-  if (!v) return Status(Error(v.error().message, kBadAnswer));
-  return target.ReadJSON(*v);
+  const DecodeTarget::TextRead read = target.ReadJSONText(body, {});
+  if (!read.syntax.ok()) return Status(Error(read.syntax.error().message, kBadAnswer));
+  return read.decoded;
 }
 
 }  // namespace
@@ -232,6 +232,8 @@ OperationResult<ResponseRecord> Runtime::Submit(const Operation& operation) {
   for (const auto& [name, values] : built.headers_) {
     for (const auto& v : values) request.headers.push_back({name, v});
   }
+  // Pages of JSON shrink tenfold; the connection inflates what comes back.
+  request.headers.push_back({"Accept-Encoding", "gzip"});
   if (has_body) request.body = platform::json::Write(*built.body_) + "\n";
 
   if (operation.context) {

@@ -37,6 +37,8 @@ class ClientTransport {
 // Receives each debug block (a request or an answer, ending in a line feed).
 using DebugWriter = std::function<void(std::string_view block)>;
 
+// Every request it sends carries "Accept-Encoding: gzip" after the
+// operation's own headers: its sender (an HttpConnection) inflates the answer.
 class Runtime final : public ClientTransport {
  public:
   // `schemes` empty: each request takes its operation's schemes.

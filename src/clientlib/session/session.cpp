@@ -48,12 +48,13 @@ platform::Status QuarnJSONConsumer(std::string_view body, runtime::DecodeTarget&
   if (body.empty()) {
     decoded = platform::Error("EOF");
   } else {
-    auto value = json::Parse(body, json::ParseOptions{.allow_trailing = true});
-    if (value) {
-      value_is_object = value->is_object();
-      decoded = target.ReadJSON(*value);
+    // Straight into the record, without a value tree.
+    const auto read = target.ReadJSONText(body, json::ParseOptions{.allow_trailing = true});
+    if (read.syntax.ok()) {
+      value_is_object = read.object;
+      decoded = read.decoded;
     } else {
-      decoded = value.error();
+      decoded = read.syntax;
       not_json = true;
     }
   }

@@ -66,4 +66,32 @@ void WriteJSONValue(const platform::json::Value& value, terminal::UI& ui) {
   ui.Writer().flush();
 }
 
+namespace {
+// The text of a long list goes out in pieces of about this size.
+constexpr size_t kJSONPiece = size_t{64} << 10;
+}  // namespace
+
+void JSONArrayWriter::Item(const platform::json::Value& item) {
+  // As the writer lays out an array: each item on a line of its own, one
+  // level in.
+  text_ += any_ ? ",\n    " : "[\n    ";
+  any_ = true;
+  platform::json::WriteTo(text_, item, 4, 1);
+  if (text_.size() >= kJSONPiece) {
+    ui_.Writer() << text_;
+    text_.clear();
+  }
+}
+
+void JSONArrayWriter::Finish(std::string_view empty) {
+  if (any_) {
+    text_ += "\n]";
+  } else {
+    text_ = empty;
+  }
+  ui_.Writer() << text_;
+  ui_.Writer().flush();
+  text_.clear();
+}
+
 }  // namespace corvel::plugin::utils

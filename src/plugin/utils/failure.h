@@ -1,6 +1,7 @@
 // Failure output, the confirmation of disruptive actions and JSON output.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -30,6 +31,30 @@ CommandResult PromptDelete(const platform::cli::Context& command_line, std::stri
 // Writes `value` indented by four blanks, without a trailing line feed.
 void WriteJSONValue(const platform::json::Value& value, sdk::terminal::UI& ui);
 
+// Writes a list as WriteJSONValue writes the array of its items, one item at
+// a time, so that a long list is never held twice: the text goes out in large
+// pieces and the stream is flushed once, at the end.
+class JSONArrayWriter {
+ public:
+  explicit JSONArrayWriter(sdk::terminal::UI& ui) : ui_(ui) {}
+  void Item(const platform::json::Value& item);
+  // Ends the array; a list without items is written as `empty` ("[]" or "null").
+  void Finish(std::string_view empty);
+
+ private:
+  sdk::terminal::UI& ui_;
+  std::string text_;
+  bool any_ = false;
+};
+
+// Writes each record of a list (optional records: an absent one is null).
+template <class Range>
+void WriteJSONList(Range&& records, std::string_view empty, sdk::terminal::UI& ui) {
+  JSONArrayWriter out(ui);
+  for (const auto& record : records) out.Item(api::models::ToJson(record));
+  out.Finish(empty);
+}
+
 // Writes a record, a list of records, or any member value as JSON.
 template <class T>
 struct IsVector : std::false_type {};
@@ -39,10 +64,7 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class T>
 void WriteJSON(const T& value, sdk::terminal::UI& ui) {
   if constexpr (IsVector<T>::value && !std::is_same_v<T, std::vector<std::string>>) {
-    std::vector<platform::json::Value> items;
-    items.reserve(value.size());
-    for (const auto& item : value) items.push_back(api::models::ToJson(item));
-    WriteJSONValue(platform::json::Value::Array(std::move(items)), ui);
+    WriteJSONList(value, "[]", ui);
   } else {
     WriteJSONValue(api::models::ToJson(value), ui);
   }

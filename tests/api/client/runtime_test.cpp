@@ -122,6 +122,7 @@ TEST(RuntimeRequest, FormTable) {
     EXPECT_EQ(r.url, tc.url);
     EXPECT_EQ(HeaderOr(r, "Accept", "<none>"), tc.accept);
     EXPECT_EQ(HeaderOr(r, "Content-Type", "<none>"), tc.content_type);
+    EXPECT_EQ(r.headers.back(), (platform::HttpHeader{"Accept-Encoding", "gzip"}));
     EXPECT_EQ(r.body, tc.body);
     EXPECT_EQ(r.timeout, std::chrono::milliseconds(30000));
   }
@@ -294,7 +295,7 @@ TEST(RuntimeDebug, RequestThenAnswerBlock) {
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_EQ(blocks[0],
             "POST /v1/vpcs HTTP/1.1\nHost: api.test\nAccept: \nContent-Type: application/json\n"
-            "Content-Length: 3\n\n{}\n\n");
+            "Accept-Encoding: gzip\nContent-Length: 3\n\n{}\n\n");
   EXPECT_EQ(blocks[1], "HTTP/1.1 201\nContent-Type: application/json\n\n{\"id\":\"v1\"}\n");
 
   blocks.clear();

@@ -11,7 +11,7 @@
 namespace corvel::api {
 
 // `req` is `method` on the raw `target` (path and query), with the token
-// "tok", Accept "application/json" (empty for a create), a JSON Content-Type
+// "tok", Accept "application/json" (empty for a create), gzip answers accepted, a JSON Content-Type
 // unless it is a GET, and `body` byte for byte.
 inline void ExpectRequest(const test::RecordedRequest& req, const std::string& method,
                           const std::string& target, bool create, const std::string& body) {
@@ -24,6 +24,7 @@ inline void ExpectRequest(const test::RecordedRequest& req, const std::string& m
     EXPECT_EQ(req.Header("Content-Type"), "application/json");
   }
   EXPECT_EQ(req.Header("X-Auth-Token"), "tok");
+  EXPECT_EQ(req.Header("Accept-Encoding"), "gzip");
   EXPECT_EQ(req.body, body);
 }
 

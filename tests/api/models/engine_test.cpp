@@ -216,16 +216,27 @@ TEST(RecordRead, FollowsTheReadingRulesOfEachKind) {
       {R"({"secret":7})", Out(""), "secret"},
   };
   for (const auto& c : cases) {
-    Sample s;
-    platform::Status st = FromJson(platform::json::Parse(c.input).value(), s);
-    EXPECT_EQ(WriteJson(s), c.want) << c.input;
-    if (*c.error == '\0') {
-      EXPECT_TRUE(st.ok()) << c.input << ": " << (st.ok() ? "" : st.error().message);
-    } else {
-      ASSERT_FALSE(st.ok()) << c.input;
-      EXPECT_NE(st.error().message.find(c.error), std::string::npos)
-          << c.input << ": " << st.error().message;
-      EXPECT_EQ(st.error().kind, kDecodeError) << c.input;
+    // The same rules over the value tree and straight from the text.
+    for (bool from_text : {false, true}) {
+      SCOPED_TRACE(from_text ? "from the text" : "from the value");
+      Sample s;
+      platform::Status st;
+      if (from_text) {
+        platform::json::Reader in(c.input);
+        st = platform::record::ReadFrom(in, s);
+        ASSERT_TRUE(in.Finish().ok()) << c.input;
+      } else {
+        st = FromJson(platform::json::Parse(c.input).value(), s);
+      }
+      EXPECT_EQ(WriteJson(s), c.want) << c.input;
+      if (*c.error == '\0') {
+        EXPECT_TRUE(st.ok()) << c.input << ": " << (st.ok() ? "" : st.error().message);
+      } else {
+        ASSERT_FALSE(st.ok()) << c.input;
+        EXPECT_NE(st.error().message.find(c.error), std::string::npos)
+            << c.input << ": " << st.error().message;
+        EXPECT_EQ(st.error().kind, kDecodeError) << c.input;
+      }
     }
   }
 }

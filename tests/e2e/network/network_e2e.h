@@ -111,13 +111,14 @@ class NetworkE2E : public ::testing::Test {
     return all.empty() ? test::RecordedRequest{} : all.back();
   }
 
-  // Checks method, raw target, token header and body of a request; a JSON
-  // body goes out compact and followed by one line feed.
+  // Checks method, raw target, token header, gzip answers accepted and body
+  // of a request; a JSON body goes out compact and followed by one line feed.
   void ExpectRequest(const test::RecordedRequest& r, const std::string& method,
                      const std::string& target, const std::string& json_body = "") {
     EXPECT_EQ(r.method, method);
     EXPECT_EQ(r.target, target);
     EXPECT_EQ(r.Header("X-Auth-Token"), token);
+    EXPECT_EQ(r.Header("Accept-Encoding"), "gzip");
     EXPECT_EQ(r.body, json_body.empty() ? "" : json_body + "\n");
   }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/network/network_e2e.h"
+#include "platform/gzip.h"
 
 namespace corvel::e2e {
 namespace {
@@ -499,6 +500,51 @@ TEST_F(VpcCommands, DebugDumpShowsTheExchangesWithoutTheToken) {
   EXPECT_NE(r.err.find("[PRIVATE DATA HIDDEN]"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find(token), std::string::npos) << "the access token never shows";
   EXPECT_EQ(r.out.find(token), std::string::npos);
+}
+
+// The pages come compressed when the server compresses; the debug dump
+// shows each answer as it reads once inflated.
+TEST_F(VpcCommands, CompressedPagesReadLikePlainOnesAndDumpInflated) {
+  const Json first = VpcJson("v-1", "one", true);
+  const Json second = VpcJson("v-2", "two");
+  const std::string page1 =
+      Json{{"limit", 1},
+           {"vpcs", {first}},
+           {"next", {{"href", "https://api.example.com/v1/vpcs?limit=1&start=s2"}}}}
+          .dump();
+  const std::string page2 = Json{{"limit", 1}, {"vpcs", {second}}}.dump();
+  api.SetHandler([&](const test::RecordedRequest& r) -> std::optional<test::FakeResponse> {
+    auto answer = test::FakeResponse::Json(
+        200, platform::Gzip(r.query.find("start=s2") != std::string::npos ? page2 : page1));
+    answer.headers = {{"Content-Encoding", "gzip"}};
+    return answer;
+  });
+  auto r = Run({"vpcs"});
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  Rows rows = VpcHeading();
+  rows.push_back({"v-1", "one", "yes", "3 days ago", "available", "-"});
+  rows.push_back({"v-2", "two", "no", "3 days ago", "available", "-"});
+  EXPECT_EQ(r.out, Progress("Listing VPCs") + Tabulate(rows));
+  auto requests = api.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  ExpectRequest(requests[0], "GET", "/v1/vpcs?limit=50");
+  ExpectRequest(requests[1], "GET", "/v1/vpcs?limit=50&start=s2");
+
+  test::RunOptions o;
+  o.args = {"vpcs", "--json"};
+  o.env = home.Env();
+  o.env.push_back({"CV_URL", api.host()});
+  o.env.push_back(api.TrustEnv());
+  o.env.push_back({"CV_DEBUG", "true"});
+  auto debug = test::RunCorvel(o);
+  ASSERT_EQ(debug.exit_code, 0) << debug.Describe();
+  Json expected = Json::array({first, second});
+  for (auto& v : expected) v["created_at"] = WithMillis(v["created_at"]);
+  EXPECT_EQ(debug.out, expected.dump(4));
+  EXPECT_NE(debug.err.find("\nAccept-Encoding: gzip\n"), std::string::npos) << debug.err;
+  EXPECT_NE(debug.err.find("\n\n" + page1 + "\n"), std::string::npos) << debug.err;
+  EXPECT_NE(debug.err.find("\n\n" + page2 + "\n"), std::string::npos) << debug.err;
+  EXPECT_EQ(debug.err.find("Content-Encoding"), std::string::npos) << debug.err;
 }
 
 TEST_F(VpcCommands, PercentSignsInOperandsArePrintedAsTyped) {

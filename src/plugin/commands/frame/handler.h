@@ -233,13 +233,7 @@ class Handler {
   // and written as null.
   template <class Range>
   void WriteList(Range&& records) {
-    std::vector<platform::json::Value> items;
-    for (const auto& record : records) items.push_back(api::models::ToJson(record));
-    if (items.empty()) {
-      utils::WriteJSONValue(platform::json::Value(), ui);
-    } else {
-      utils::WriteJSONValue(platform::json::Value::Array(std::move(items)), ui);
-    }
+    utils::WriteJSONList(records, "null", ui);
   }
 };
 
@@ -331,7 +325,7 @@ class FamilyHandler : public Handler {
   }
 
   // The one answer of a list and its output: with --json the list as the
-  // answer held it (an empty one as []), else one list table.
+  // answer held it (an empty one as [], none as null), else one list table.
   template <class T>
   CommandResult ListAnswer(const Context& command_line,
                            const platform::Result<api::models::NamedList<T>>& records,
@@ -347,7 +341,8 @@ class FamilyHandler : public Handler {
                          Printer&& print) {
     if (!records) return FailGot(records.error());
     if (command_line.Bool("json")) {
-      utils::WriteJSONValue(api::models::ToJson(*records), ui);
+      // An empty list is [] when the answer held one, null when it held none.
+      utils::WriteJSONList(*records, records->IsNull() ? "null" : "[]", ui);
     } else {
       print(*records);
     }

@@ -1,6 +1,8 @@
 // Column-aligned tables: display-width padding, multi-line cells, widths that carry over.
 #include "sdk/halvex/terminal/table.h"
 
+#include <algorithm>
+
 #include "platform/textwidth.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/visible.h"
@@ -10,74 +12,96 @@ namespace {
 
 constexpr std::string_view kCellGap = "   ";
 
-size_t VisibleWidth(std::string_view cell) { return platform::DisplayWidth(Decolorize(cell)); }
-
-std::vector<std::string> SplitLines(const std::string& cell) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t nl; (nl = cell.find('\n', start)) != std::string::npos; start = nl + 1) {
-    lines.push_back(cell.substr(start, nl - start));
+// Printable ASCII takes one column a byte; anything else is measured.
+size_t VisibleWidth(std::string_view cell) {
+  for (char c : cell) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F) return platform::DisplayWidth(Decolorize(cell));
   }
-  lines.push_back(cell.substr(start));
-  return lines;
+  return cell.size();
 }
 
 }  // namespace
 
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
-    : writer_(writer), headers_(std::move(headers)), max_sizes_(headers_.size(), 0) {
-  for (auto& heading : headers_) heading = Visible(heading);
+    : writer_(writer), max_sizes_(headers.size(), 0) {
+  headers_.reserve(headers.size());
+  for (const auto& heading : headers) {
+    std::string text = Visible(heading);
+    const size_t width = VisibleWidth(text);
+    headers_.push_back({std::move(text), width});
+  }
 }
 
 void PrintableTable::Add(std::vector<std::string> cells) {
-  std::vector<std::vector<std::string>> split;
-  size_t height = 0;
+  // Cells hold outside text: its control characters are shown, not obeyed.
+  // A cell of several lines makes the row as many lines high.
+  std::vector<std::string> shown;
+  shown.reserve(cells.size());
+  size_t height = 0;  // no cells, no line
   for (const std::string& cell : cells) {
-    // Cells hold outside text: its control characters are shown, not obeyed.
-    split.push_back(SplitLines(Visible(cell)));
-    height = std::max(height, split.back().size());
+    shown.push_back(Visible(cell));
+    height =
+        std::max<size_t>(height, 1 + std::count(shown.back().begin(), shown.back().end(), '\n'));
   }
   for (size_t k = 0; k < height; ++k) {
-    std::vector<std::string> row;
-    for (const auto& lines : split) row.push_back(k < lines.size() ? lines[k] : std::string());
-    rows_.push_back(std::move(row));
+    Line line;
+    line.reserve(shown.size());
+    for (std::string& text : shown) {
+      std::string part;
+      if (height == 1) {
+        part = std::move(text);
+      } else {
+        // The k-th line of the cell, or nothing when it has fewer.
+        size_t start = 0;
+        for (size_t skip = 0; skip < k && start != std::string::npos; ++skip) {
+          start = text.find('\n', start);
+          if (start != std::string::npos) ++start;
+        }
+        if (start != std::string::npos) part = text.substr(start, text.find('\n', start) - start);
+      }
+      const size_t width = VisibleWidth(part);
+      line.push_back({std::move(part), width});
+    }
+    rows_.push_back(std::move(line));
   }
 }
 
-void PrintableTable::Measure(const std::vector<std::string>& row) {
-  if (row.size() > max_sizes_.size()) max_sizes_.resize(row.size(), 0);
-  for (size_t i = 0; i < row.size(); ++i)
-    max_sizes_[i] = std::max(max_sizes_[i], VisibleWidth(row[i]));
+void PrintableTable::Measure(const Line& line) {
+  if (line.size() > max_sizes_.size()) max_sizes_.resize(line.size(), 0);
+  for (size_t i = 0; i < line.size(); ++i) max_sizes_[i] = std::max(max_sizes_[i], line[i].width);
 }
 
-void PrintableTable::WriteLine(const std::vector<std::string>& row, bool heading) {
-  std::string line;
-  for (size_t i = 0; i < row.size(); ++i) {
-    if (heading) {
-      line += HeaderColor(row[i]);
-    } else if (i == 0) {
-      line += TableContentHeaderColor(row[i]);
+void PrintableTable::WriteLine(std::string& out, const Line& line, bool heading) const {
+  const bool colours = ColorsActive();
+  for (size_t i = 0; i < line.size(); ++i) {
+    const std::string& text = line[i].text;
+    if (colours && heading) {
+      out += HeaderColor(text);
+    } else if (colours && i == 0) {
+      out += TableContentHeaderColor(text);
     } else {
-      line += row[i];
+      out += text;
     }
     // The last heading's column, and any cell past it, is not padded.
-    if (i + 1 < headers_.size()) line.append(max_sizes_[i] - VisibleWidth(row[i]), ' ');
-    line += kCellGap;
+    if (i + 1 < headers_.size()) out.append(max_sizes_[i] - line[i].width, ' ');
+    out += kCellGap;
   }
-  line += '\n';
-  writer_ << line;
+  out += '\n';
 }
 
 void PrintableTable::Print() {
-  for (const auto& row : rows_) Measure(row);
+  for (const auto& line : rows_) Measure(line);
   Measure(headers_);
+  // The whole table goes out in one piece, flushed once: a list of
+  // thousands of rows is not thousands of writes.
+  std::string out;
   if (!header_printed_) {
-    WriteLine(headers_, true);
+    WriteLine(out, headers_, true);
     header_printed_ = true;
   }
-  for (const auto& row : rows_) WriteLine(row, false);
-  // One flush for the whole table: a list of thousands of rows is not
-  // thousands of writes.
+  for (const auto& line : rows_) WriteLine(out, line, false);
+  writer_ << out;
   writer_.flush();
   rows_.clear();
 }

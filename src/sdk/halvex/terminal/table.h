@@ -32,14 +32,21 @@ class PrintableTable : public Table {
   void Print() override;
 
  private:
-  void Measure(const std::vector<std::string>& row);
-  void WriteLine(const std::vector<std::string>& row, bool heading);
+  // One cell of one line, with its display width measured once.
+  struct Cell {
+    std::string text;
+    size_t width = 0;
+  };
+  using Line = std::vector<Cell>;
+
+  void Measure(const Line& line);
+  void WriteLine(std::string& out, const Line& line, bool heading) const;
 
   std::ostream& writer_;
-  std::vector<std::string> headers_;
+  Line headers_;
   bool header_printed_ = false;
   std::vector<size_t> max_sizes_;
-  std::vector<std::vector<std::string>> rows_;
+  std::vector<Line> rows_;  // lines added since the last Print
 };
 
 std::unique_ptr<Table> NewTable(std::ostream& writer, std::vector<std::string> headers);

@@ -60,10 +60,15 @@ void AppendC0(std::string& out, unsigned char c) {
 }  // namespace
 
 std::string Visible(std::string_view text) {
+  // Most text is printable ASCII and line feeds, which stay as they are.
+  size_t i = 0;
+  while (i < text.size() && (text[i] == '\n' || (text[i] >= 0x20 && text[i] < 0x7F))) ++i;
+  if (i == text.size()) return std::string(text);
   const bool keep_colors = ColorsActive();
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
+  out.append(text.substr(0, i));
+  while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
       out += text[i++];

@@ -1,0 +1,246 @@
+// The pull reader against the tree parser: the same texts accepted, the same
+// values read, the same error texts.
+#include "platform/json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace corvel::platform::json {
+namespace {
+
+// Texts on every edge of the grammar, valid and not.
+const std::vector<std::string>& Edges() {
+  static const std::vector<std::string> texts = {
+      "",
+      " ",
+      "null",
+      "true",
+      "false",
+      "nul",
+      "tru",
+      "truex",
+      "nullnull",
+      "0",
+      "-0",
+      "01",
+      "-",
+      "-01",
+      "1.",
+      "1.5",
+      ".5",
+      "1e",
+      "1e+",
+      "1E-5",
+      "1e05",
+      "-1.25e+300",
+      "1.5e",
+      "18446744073709551616",
+      "-9223372036854775809",
+      "123456789012345678901234567890.5",
+      "\"\"",
+      "\"a\"",
+      "\"a",
+      "\"\\\"",
+      "\"\\u00e9\\n\\t\\/\\b\\f\\r\\\\\"",
+      "\"\\x\"",
+      "\"\\u12\"",
+      "\"\\u12g4\"",
+      "\"\\ud83d\\ude00\"",
+      "\"\\ud83d\"",
+      "\"\\ude00\"",
+      "\"\\ud83dx\"",
+      R"("\ud800\ud83d\ude00")",
+      R"("\ude00\ud83d")",
+      R"("\ud800\uzz")",
+      R"("\uDBFF\uDC0")",
+      R"({"k\udc00":["x\ud800",1.50]})",
+      "\"\\ud83d\\u0041\"",
+      "\"\\u0000\"",
+      "\"tab\there\"",
+      "\"nl\nhere\"",
+      "\"a\xff\"",
+      "\"\xed\xa0\x80\"",
+      "\xff",
+      "[\xff]",
+      "\"\xc3\xa9\"",
+      "\xef\xbb\xbf{}",
+      "\xef\xbb{}",
+      " \xef\xbb\xbf{}",
+      "[]",
+      "[ ]",
+      "[1,]",
+      "[,1]",
+      "[1 2]",
+      "[1,,2]",
+      "[",
+      "]",
+      "[[[]]]",
+      "[1,[2,[3]],{\"a\":[]}]",
+      "{}",
+      "{ }",
+      "{\"a\"}",
+      "{\"a\":}",
+      "{\"a\":1,}",
+      "{,}",
+      "{\"a\" :1 , \"b\":2}",
+      "{\"a\":1 \"b\":2}",
+      "{1:2}",
+      "{\"a\":1}}",
+      "{\"a\":1} x",
+      "{\"a\":1}\n",
+      "{\"a\":1}[2]",
+      "[1]\n[2]",
+      "{\"a\\u0062\":1,\"a\":{\"b\":null}}",
+      "{\"a\":1,\"a\":2,\"A\":3}",
+      "[true,false,null,\"s\",-0.0,1E+05]",
+      "\t\r\n[\t1\r]\n",
+      "[1true]",
+      "[\"a\"\"b\"]",
+      "{\"a\":[1,2}",
+      "{\"a\":{\"b\":1]}",
+      "[0x10]",
+      "[+1]",
+      "[NaN]",
+      "[1e999]",
+      "[-1e999]",
+      "[1e-999]",
+      "1e999",
+      "[" + std::string(400, '9') + "]",
+      "[" + std::string(400, '9') + ".5]",
+      "[0." + std::string(400, '9') + "]",
+      std::string("[\"a\0b\"]", 7),
+      std::string("[1,\0]", 5),
+  };
+  return texts;
+}
+
+// Each text as Parse reads it and as the reader reads it whole.
+void ExpectSameAsParse(const std::string& text, ParseOptions options) {
+  auto tree = Parse(text, options);
+  Reader in(text, options);
+  Value read = in.ReadValue();
+  Status done = in.Finish();
+  ASSERT_EQ(done.ok(), tree.ok()) << "text: " << text
+                                  << (tree.ok() ? "" : "; tree error: " + tree.error().message);
+  if (tree.ok()) {
+    EXPECT_EQ(read, *tree) << text;
+  } else {
+    EXPECT_EQ(done.error().message, tree.error().message) << text;
+    EXPECT_EQ(done.error().kind, kSyntaxError) << text;
+  }
+}
+
+TEST(JsonReader, AcceptsAndReadsWhatParseDoes) {
+  for (bool trailing : {false, true}) {
+    for (const std::string& text : Edges()) {
+      SCOPED_TRACE(trailing ? "trailing allowed" : "strict");
+      ExpectSameAsParse(text, {.allow_trailing = trailing});
+    }
+  }
+}
+
+// Every text one byte away from a realistic page, read both ways.
+TEST(JsonReader, MutatedPagesAgreeWithParse) {
+  const std::string page =
+      R"({"first":{"href":"https://h/v1/vpcs?limit=50"},"limit":50,"vpcs":[)"
+      R"({"created_at":"2020-01-02T03:04:05.123Z","crn":"crn:v1:x","id":"r006-1",)"
+      R"("is_default":true,"name":"n\u00e9\"x","tags":["a","b"],"n":-1.5e3},)"
+      R"({"id":"r006-2","resource_group":{"id":"g"},"tags":[],"x":null}],)"
+      R"("next":{"href":"https://h/v1/vpcs?start=2"},"total_count":2})";
+  static const char kBytes[] = "{}[]:,\" \\/-+.eE0129aful\x01\x80\xff";
+  const std::string alphabet(kBytes, sizeof kBytes - 1);
+  std::mt19937 random(21);
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = page;
+    const size_t at = random() % text.size();
+    switch (random() % 3) {
+      case 0:
+        text[at] = alphabet[random() % alphabet.size()];
+        break;
+      case 1:
+        text.erase(at, 1);
+        break;
+      default:
+        text.insert(at, 1, alphabet[random() % alphabet.size()]);
+        break;
+    }
+    ExpectSameAsParse(text, {.allow_trailing = (i % 2) == 1});
+  }
+}
+
+TEST(JsonReader, NestingBeyondTheBoundIsTheParseError) {
+  for (size_t depth : {size_t{10000}, size_t{10001}}) {
+    const std::string text = std::string(depth, '[') + std::string(depth, ']');
+    ExpectSameAsParse(text, {});
+    Reader skipping(text);
+    skipping.Skip();
+    EXPECT_EQ(skipping.Finish().ok(), depth == 10000);
+  }
+}
+
+// Every member as "key=text", "key#number", "key[items]" or "key?".
+template <class R>
+std::vector<std::string> Steps(R& in) {
+  std::vector<std::string> seen;
+  EXPECT_EQ(in.Peek(), Token::kObject);
+  EXPECT_TRUE(in.BeginObject());
+  while (auto key = in.NextKey()) {
+    const std::string name(key.text);
+    switch (in.Peek()) {
+      case Token::kString: {
+        std::string_view value = in.ReadString();
+        seen.push_back(name + "=" + std::string(value));
+        break;
+      }
+      case Token::kNumber:
+        seen.push_back(name + "#" + std::string(in.ReadNumber()));
+        break;
+      case Token::kArray: {
+        EXPECT_TRUE(in.BeginArray());
+        int items = 0;
+        while (in.NextItem()) {
+          ++items;
+          in.Skip();
+        }
+        seen.push_back(name + "[" + std::to_string(items) + "]");
+        break;
+      }
+      default:
+        in.Skip();
+        seen.push_back(name + "?");
+    }
+  }
+  EXPECT_TRUE(in.Finish().ok());
+  return seen;
+}
+
+// Step by step, over the text and over its tree alike: views of unescaped
+// text, decoded escapes, keys kept apart from the string read after them,
+// and a stop at the first error.
+TEST(JsonReader, StepByStep) {
+  const std::string text =
+      R"( {"plain":"text","esc\u0061ped":"a\tb","n":-0,"list":[true,null,{}],"x":false} )";
+  const std::vector<std::string> want = {"plain=text", "escaped=a\tb", "n#-0", "list[3]", "x?"};
+  Reader in(text);
+  EXPECT_EQ(Steps(in), want);
+  const Value tree = Parse(text).value();
+  TreeReader walk(tree);
+  EXPECT_EQ(Steps(walk), want);
+
+  Reader bad(R"({"a":[1,2,}, "b":2})");
+  ASSERT_TRUE(bad.BeginObject());
+  ASSERT_TRUE(bad.NextKey());
+  bad.Skip();
+  EXPECT_TRUE(bad.failed());
+  EXPECT_FALSE(bad.NextKey());
+  EXPECT_EQ(bad.Peek(), Reader::Token::kError);
+  Status done = bad.Finish();
+  ASSERT_FALSE(done.ok());
+  EXPECT_EQ(done.error().message, "invalid character '}' at offset 10");
+}
+
+}  // namespace
+}  // namespace corvel::platform::json
