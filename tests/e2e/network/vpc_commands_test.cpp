@@ -540,6 +540,7 @@ TEST_F(VpcCommands, CompressedPagesReadLikePlainOnesAndDumpInflated) {
   ASSERT_EQ(debug.exit_code, 0) << debug.Describe();
   Json expected = Json::array({first, second});
   for (auto& v : expected) v["created_at"] = WithMillis(v["created_at"]);
+  expected[1].erase("is_default");  // a false flag is left out
   EXPECT_EQ(debug.out, expected.dump(4));
   EXPECT_NE(debug.err.find("\nAccept-Encoding: gzip\n"), std::string::npos) << debug.err;
   EXPECT_NE(debug.err.find("\n\n" + page1 + "\n"), std::string::npos) << debug.err;
