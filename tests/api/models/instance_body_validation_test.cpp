@@ -50,7 +50,7 @@ TEST(InstanceBodyValidate, ActionsAndVolumeAttachments) {
       {"attachment volume name", attachment(R"({"volume":{"name":"1vol"},"status":"attaching"})"),
        "{{" + kBadName + "}}"},
       {"attachment list body", Validate(list), "none"},
-      {"attachment list: the second item only", Validate(*list.VolumeAttachments),
+      {"attachment list: the second item only", Validate(list.VolumeAttachments),
        "{" + Enum("status", "[attaching attached detaching]") + "}"},
       {"interface list body",
        Validate(Read<GetInstancesInstanceIDNetworkInterfacesOKBody>(

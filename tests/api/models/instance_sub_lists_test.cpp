@@ -13,12 +13,12 @@ using test::Read;
 template <class Body, class List>
 void ExpectAbsentAndEmptyKeptApart(List Body::*member, const std::string& key) {
   for (const std::string& absent : {std::string("{}"), "{\"" + key + "\":null}"}) {
-    EXPECT_FALSE((Read<Body>(absent.c_str()).*member).has_value()) << absent;
+    EXPECT_TRUE((Read<Body>(absent.c_str()).*member).IsNull()) << absent;
   }
   const std::string empty = "{\"" + key + "\":[]}";
   const Body read = Read<Body>(empty.c_str());
-  ASSERT_TRUE((read.*member).has_value()) << key;
-  EXPECT_TRUE((read.*member)->empty());
+  EXPECT_FALSE((read.*member).IsNull()) << key;
+  EXPECT_TRUE((read.*member).empty());
   EXPECT_EQ(platform::json::Write(ToJson(read.*member)), "[]");
   EXPECT_EQ(platform::json::Write(ToJson(Read<Body>("{}").*member)), "null");
   // The body itself leaves an empty list out, as every record does.
