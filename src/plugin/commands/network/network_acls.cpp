@@ -7,6 +7,7 @@
 #include <set>
 
 #include "clientlib/clients/network/network_acl_client.h"
+#include "platform/format.h"
 #include "plugin/utils/display.h"
 #include "sdk/halvex/terminal/color.h"
 
@@ -89,12 +90,6 @@ constexpr Column<models::ResourceReference> kSubnetColumns[] = {
     {&NetworkHeaders::ID, [](const models::ResourceReference& s) { return s.ID; }},
     {&NetworkHeaders::Name, [](const models::ResourceReference& s) { return s.Name; }},
 };
-
-// The text lower-cased as a whole (ASCII letters).
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // A number option: its value when it is on the command line, else -1 (absent).
 int64_t NumberOption(const Context& c, const std::string& name) {
@@ -325,7 +320,7 @@ CommandResult NetworkACLs::ListRules(const Context& c) {
   if (c.NArg() != 1) return Fail(T("network acl id is required"));
   const std::string& id = c.Args()[0];
   // --direction lists the rules of one direction only; empty lists all.
-  const std::string direction = Lower(c.String("direction"));
+  const std::string direction = platform::ToLower(c.String("direction"));
   if (!Allowed(kDirectionCheck, direction, true)) return Fail(T(kDirectionCheck.message));
   return withClient<NetworkAclClient>([&](NetworkAclClient& client) -> CommandResult {
     Progress(c, T("Getting rules of network acl {{.NetworkACLID}} under account {{.AccountName}} "
@@ -374,9 +369,9 @@ CommandResult NetworkACLs::CreateRule(const Context& c) {
   const auto& args = c.Args();
   const std::string& name = args[0];
   const std::string& acl_id = args[1];
-  const std::string action = Lower(args[2]);
-  const std::string direction = Lower(args[3]);
-  const std::string protocol = Lower(args[4]);
+  const std::string action = platform::ToLower(args[2]);
+  const std::string direction = platform::ToLower(args[3]);
+  const std::string protocol = platform::ToLower(args[4]);
   const std::string& source = args[5];
   const std::string& destination = args[6];
   for (const auto& [check, value] : {std::pair{&kActionCheck, &action},
@@ -411,9 +406,9 @@ CommandResult NetworkACLs::SetRule(const Context& c) {
   if (c.NumFlags() == 0) return Fail(T("Please provide a field to update"));
   const std::string& acl_id = c.Args()[0];
   const std::string& rule_id = c.Args()[1];
-  const std::string direction = Lower(c.String("direction"));
-  const std::string action = Lower(c.String("action"));
-  const std::string protocol = Lower(c.String("protocol"));
+  const std::string direction = platform::ToLower(c.String("direction"));
+  const std::string action = platform::ToLower(c.String("action"));
+  const std::string protocol = platform::ToLower(c.String("protocol"));
   for (const auto& [check, value] : {std::pair{&kDirectionCheck, &direction},
                                      {&kActionCheck, &action},
                                      {&kProtocolCheck, &protocol}}) {
