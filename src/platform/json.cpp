@@ -7,6 +7,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/byte_scan.h"
 #include "platform/utf8.h"
 
 namespace corvel::platform::json {
@@ -164,12 +165,6 @@ Error SyntaxError(std::string_view text, std::size_t position) {
   if (at >= text.size()) return Error("unexpected end of JSON input", kSyntaxError);
   return Error("invalid character " + QuoteChar(text[at]) + " at offset " + std::to_string(at),
                kSyntaxError);
-}
-
-// A byte AppendQuoted writes as it is: ASCII other than the controls, the
-// quote, the backslash and the HTML-special "<>&".
-bool IsPlainByte(unsigned char c) {
-  return c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
 }
 
 void AppendHex4(std::string& out, unsigned v) {
@@ -443,8 +438,9 @@ void AppendQuoted(std::string& out, std::string_view s) {
   out += '"';
   for (std::size_t i = 0; i < s.size();) {
     // A run of bytes written as they are goes out in one piece.
-    std::size_t plain = i;
-    while (plain < s.size() && IsPlainByte(static_cast<unsigned char>(s[plain]))) ++plain;
+    // Written as they are: ASCII other than the controls, the quote, the
+    // backslash and the HTML-special "<>&".
+    const std::size_t plain = FindStop<true, '"', '\\', '<', '>', '&'>(s, i);
     if (plain > i) {
       out.append(s.data() + i, plain - i);
       i = plain;

@@ -7,22 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/byte_scan.h"
 #include "platform/utf8.h"
 
 namespace corvel::platform::json {
 namespace {
 
 constexpr int kMaxDepth = 10000;
-
-// Bytes that end a run of string content read as it stands: the quote, the
-// backslash and the controls, which are not allowed unescaped.
-constexpr std::array<bool, 256> kStringStops = [] {
-  std::array<bool, 256> stops{};
-  for (int c = 0; c < 0x20; ++c) stops[c] = true;
-  stops['"'] = true;
-  stops['\\'] = true;
-  return stops;
-}();
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -159,7 +150,7 @@ std::string_view Reader::ReadNumber() {
 std::string_view Reader::ScanString(std::string& scratch) {
   const size_t n = text_.size();
   const size_t start = ++pos_;
-  while (pos_ < n && !kStringStops[static_cast<unsigned char>(text_[pos_])]) ++pos_;
+  pos_ = FindStop<false, '"', '\\'>(text_, pos_);
   if (pos_ < n && text_[pos_] == '"') return text_.substr(start, pos_++ - start);
   scratch.assign(text_.data() + start, pos_ - start);
   while (pos_ < n) {
@@ -171,7 +162,7 @@ std::string_view Reader::ScanString(std::string& scratch) {
     if (c != '\\') {
       if (static_cast<unsigned char>(c) < 0x20) break;
       const size_t run = pos_;
-      while (pos_ < n && !kStringStops[static_cast<unsigned char>(text_[pos_])]) ++pos_;
+      pos_ = FindStop<false, '"', '\\'>(text_, pos_);
       scratch.append(text_.data() + run, pos_ - run);
       continue;
     }

@@ -70,24 +70,16 @@ Status ReadDateTime(std::string_view text, DateTime& out) {
     out = DateTime::FromUnix(0);
     return {};
   }
-  // The forms in their order: six fraction digits, three, none (which takes
-  // a fraction of any length too), up to nine. The last form's error stands.
-  static const Rfc3339Options kForms[] = {
-      {.exact_fraction_digits = 6, .layout = "2006-01-02T15:04:05.000000Z07:00"},
-      {.exact_fraction_digits = 3, .layout = "2006-01-02T15:04:05.000Z07:00"},
-      {.exact_fraction_digits = -1, .layout = "2006-01-02T15:04:05Z07:00"},
-      {.exact_fraction_digits = -1, .layout = "2006-01-02T15:04:05.999999999Z07:00"},
-  };
-  Error last;
-  for (const auto& form : kForms) {
-    auto parsed = ParseRfc3339(text, form);
-    if (parsed.ok()) {
-      out = *parsed;
-      return {};
-    }
-    last = parsed.error();
-  }
-  return Decode(last.message);
+  // The accepted forms are, in their order: six fraction digits, three, none
+  // (which takes a fraction of any length too) and up to nine. The third
+  // accepts every text the first two do and reads the same instant from it,
+  // so one reading decides; a text that none accepts fails with the error of
+  // the last form, which differs from the third only in the layout it names.
+  static const Rfc3339Options kAnyFraction{.layout = "2006-01-02T15:04:05.999999999Z07:00"};
+  auto parsed = ParseRfc3339(text, kAnyFraction);
+  if (!parsed.ok()) return Decode(parsed.error().message);
+  out = *parsed;
+  return {};
 }
 
 JsonValue WriteBytes(const Bytes& b) {

@@ -171,6 +171,24 @@ TEST(JsonReader, MutatedPagesAgreeWithParse) {
   }
 }
 
+// Strings are scanned many bytes at a time: a quote, a backslash or a
+// control byte at any place of a long string is found where it stands, and
+// the bytes around it (0x20, DEL, bytes above 0x7F) are plain content.
+TEST(JsonReader, EachByteOfALongStringAtEachPlace) {
+  const std::string kinds[] = {
+      "\"",   "\\n",      "\\u00e9", std::string(1, '\x1f'), std::string(1, '\0'), "\n",
+      "\x7f", "\xc3\xa9", " "};
+  for (size_t length : {size_t{15}, size_t{16}, size_t{17}, size_t{40}}) {
+    for (size_t at = 0; at <= length; ++at) {
+      for (const std::string& kind : kinds) {
+        std::string content(length, 'a');
+        content.insert(at, kind);
+        ExpectSameAsParse("[\"" + content + "\",\"" + content + "x\"]", {});
+      }
+    }
+  }
+}
+
 TEST(JsonReader, NestingBeyondTheBoundIsTheParseError) {
   for (size_t depth : {size_t{10000}, size_t{10001}}) {
     const std::string text = std::string(depth, '[') + std::string(depth, ']');

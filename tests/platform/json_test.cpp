@@ -34,6 +34,39 @@ TEST(JsonWrite, StringEscaping) {
   for (const auto& c : cases) EXPECT_EQ(Write(Value::String(c.in)), c.want) << c.in;
 }
 
+// Plain bytes are found many at a time: each byte that needs an escape, at
+// any place of a long text, is escaped where it stands, and the bytes around
+// it go out as they are.
+TEST(JsonWrite, EachEscapeAtEachPlaceOfALongText) {
+  const std::pair<std::string, std::string> kinds[] = {
+      {"\"", R"(\")"},
+      {"\\", R"(\\)"},
+      {"<", R"(\u003c)"},
+      {">", R"(\u003e)"},
+      {"&", R"(\u0026)"},
+      {"\x1f", R"(\u001f)"},
+      {"\n", R"(\n)"},
+      {std::string(1, '\0'), R"(\u0000)"},
+      {"\x7f", "\x7f"},
+      {"\xc3\xa9", "\xc3\xa9"},
+      {"\x80", R"(\ufffd)"},
+      {"\xe2\x80\xa8", R"(\u2028)"},
+      {" ", " "},
+  };
+  for (size_t length : {size_t{15}, size_t{16}, size_t{17}, size_t{40}}) {
+    for (size_t at = 0; at <= length; ++at) {
+      for (const auto& [raw, escaped] : kinds) {
+        std::string text(length, 'a'), want(length, 'a');
+        text.insert(at, raw);
+        want.insert(at, escaped);
+        std::string out = "x";
+        AppendQuoted(out, text);
+        EXPECT_EQ(out, "x\"" + want + "\"") << "at " << at << " of " << length;
+      }
+    }
+  }
+}
+
 TEST(JsonWrite, KeysInMemberOrderAndEscaped) {
   Value v = Value::Object();
   v.Add("zeta", Value::Int(1));

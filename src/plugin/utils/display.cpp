@@ -13,9 +13,9 @@ constexpr int64_t kHour = 60 * kMinute;
 constexpr int64_t kDay = 24 * kHour;
 
 struct Step {
-  int64_t below;        // the row applies when the distance is below this
-  const char* format;   // "%d" the count of units, "%s" the label
-  int64_t unit;         // 0: the text has no count
+  int64_t below;       // the row applies when the distance is below this
+  const char* format;  // "%d" the count of units, "%s" the label
+  int64_t unit;        // 0: the text has no count
 };
 
 // Distances up to 37 years of 360 days; beyond, "a long while".
@@ -38,19 +38,9 @@ constexpr Step kSteps[] = {
     {13320 * kDay, "%d years %s", 360 * kDay},
 };
 
-}  // namespace
-
-std::string HumanizeDate(std::string_view timestamp, platform::Clock& clock) {
-  platform::Rfc3339Options options;
-  options.utc_only = true;
-  options.one_digit_hour = true;
-  options.layout = "2006-01-02T15:04:05Z";
-  auto when = platform::ParseRfc3339(timestamp, options);
-  if (!when.ok()) {
-    Logf("returning as usual %s", when.error().message);
-    return std::string(timestamp);
-  }
-  int64_t d = platform::NanosBetween(*when, clock.Now());  // now - when
+// `when` relative to the clock's now.
+std::string HumanizeSince(const platform::DateTime& when, platform::Clock& clock) {
+  int64_t d = platform::NanosBetween(when, clock.Now());  // now - when
   const char* label = "ago";
   if (d < 0) {
     label = "from now";
@@ -65,6 +55,38 @@ std::string HumanizeDate(std::string_view timestamp, platform::Clock& clock) {
     return platform::Sprintf(step.format, d / step.unit, std::string(label));
   }
   return platform::Sprintf("a long while %s", std::string(label));
+}
+
+}  // namespace
+
+std::string HumanizeDate(std::string_view timestamp, platform::Clock& clock) {
+  platform::Rfc3339Options options;
+  options.utc_only = true;
+  options.one_digit_hour = true;
+  options.layout = "2006-01-02T15:04:05Z";
+  auto when = platform::ParseRfc3339(timestamp, options);
+  if (!when.ok()) {
+    Logf("returning as usual %s", when.error().message);
+    return std::string(timestamp);
+  }
+  return HumanizeSince(*when, clock);
+}
+
+std::string HumanizeInstant(const platform::DateTime& instant, platform::Clock& clock) {
+  // The seconds of 0000-01-01T00:00:00Z and of 10000-01-01T00:00:00Z: the
+  // text of an instant between them has the four-digit year the reading
+  // takes. Such a UTC instant reads back as itself cut to milliseconds, so
+  // the text need not be made.
+  constexpr int64_t kFirstOfYear0 = -62167219200;
+  constexpr int64_t kFirstOfYear10000 = 253402300800;
+  if (instant.offset_seconds != 0 || instant.unix_seconds < kFirstOfYear0 ||
+      instant.unix_seconds >= kFirstOfYear10000) {
+    return HumanizeDate(platform::FormatRfc3339(instant, 3), clock);
+  }
+  constexpr int32_t kNanosPerMilli = 1'000'000;
+  return HumanizeSince(platform::DateTime::FromUnix(
+                           instant.unix_seconds, instant.nanos / kNanosPerMilli * kNanosPerMilli),
+                       clock);
 }
 
 std::string HumanizeID(const std::optional<api::models::ResourceReference>& reference,
@@ -96,7 +118,8 @@ std::vector<std::string> CommaSeparated(std::string_view text) {
   size_t start = 0;
   while (true) {
     size_t comma = text.find(',', start);
-    out.emplace_back(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+    out.emplace_back(
+        text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }

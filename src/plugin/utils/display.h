@@ -17,8 +17,15 @@ namespace corvel::plugin::utils {
 std::string HumanizeDate(std::string_view timestamp,
                          platform::Clock& clock = platform::SystemClock());
 
+// An instant as HumanizeDate takes its RFC 3339 text with three fraction
+// digits: relative when that text is a UTC time stamp it reads, else the text
+// itself (an instant shown east or west of UTC, a year outside 0000..9999).
+std::string HumanizeInstant(const platform::DateTime& instant,
+                            platform::Clock& clock = platform::SystemClock());
+
 // "-" for an absent reference, else HumanizeIDHelper of its id and name.
-std::string HumanizeID(const std::optional<api::models::ResourceReference>& reference, bool short_form);
+std::string HumanizeID(const std::optional<api::models::ResourceReference>& reference,
+                       bool short_form);
 // Short form "name(12345678-.)", long form "name(id)".
 std::string HumanizeIDHelper(std::string_view id, std::string_view name, bool short_form);
 

@@ -77,9 +77,15 @@ void JSONArrayWriter::Item(const platform::json::Value& item) {
   text_ += any_ ? ",\n    " : "[\n    ";
   any_ = true;
   platform::json::WriteTo(text_, item, 4, 1);
-  if (text_.size() >= kJSONPiece) {
+  if (text_.size() < kJSONPiece) return;
+  if (mode_ == kPieces) {
     ui_.Writer() << text_;
     text_.clear();
+  } else {
+    // Held as pieces, so that the text is never copied as it grows.
+    held_.push_back(std::move(text_));
+    text_ = std::string();
+    text_.reserve(kJSONPiece + kJSONPiece / 4);
   }
 }
 
@@ -89,8 +95,10 @@ void JSONArrayWriter::Finish(std::string_view empty) {
   } else {
     text_ = empty;
   }
+  for (const std::string& piece : held_) ui_.Writer() << piece;
   ui_.Writer() << text_;
   ui_.Writer().flush();
+  held_.clear();
   text_.clear();
 }
 

@@ -36,13 +36,18 @@ void WriteJSONValue(const platform::json::Value& value, sdk::terminal::UI& ui);
 // pieces and the stream is flushed once, at the end.
 class JSONArrayWriter {
  public:
-  explicit JSONArrayWriter(sdk::terminal::UI& ui) : ui_(ui) {}
+  // kHoldUntilFinish: nothing is written before Finish, so that a list whose
+  // reading fails half-way leaves no half array behind.
+  enum Mode { kPieces, kHoldUntilFinish };
+  explicit JSONArrayWriter(sdk::terminal::UI& ui, Mode mode = kPieces) : ui_(ui), mode_(mode) {}
   void Item(const platform::json::Value& item);
   // Ends the array; a list without items is written as `empty` ("[]" or "null").
   void Finish(std::string_view empty);
 
  private:
   sdk::terminal::UI& ui_;
+  Mode mode_;
+  std::vector<std::string> held_;  // kHoldUntilFinish: the pieces before text_
   std::string text_;
   bool any_ = false;
 };

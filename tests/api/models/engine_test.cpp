@@ -203,7 +203,12 @@ TEST(RecordRead, FollowsTheReadingRulesOfEachKind) {
       {R"({"when":"2018-06-01T09:30:00.5-07:00"})",
        Out("", "", R"("when":"2018-06-01T09:30:00.500-07:00")"), ""},
       {R"({"when":"2018-06-01t09:30:00Z","text":"a"})", Out("", R"("text":"a",)"), "2018-06-01t"},
-      {R"({"when":"2018-06-01T09:30:00z"})", Out(""), "parsing time"},
+      {R"({"when":"2018-06-01T09:30:00.123Z"})",
+       Out("", "", R"("when":"2018-06-01T09:30:00.123Z")"), ""},
+      // A text that no form accepts fails with the last form's error.
+      {R"({"when":"2018-06-01T09:30:00z"})", Out(""),
+       R"(parsing time "2018-06-01T09:30:00z" as "2006-01-02T15:04:05.999999999Z07:00": cannot parse "z" as "Z07:00")"},
+      {R"({"when":"2018-06-01T09:30:00.12x"})", Out(""), R"(cannot parse "x" as "Z07:00")"},
       {R"({"when":"2018-06-01"})", Out(""), "parsing time"},
       {R"({"when":5,"text":"a"})", Out("", R"("text":"a",)"), "when"},
       // A null date-time or byte text reads as unset, and the record goes on.

@@ -102,6 +102,26 @@ TEST_F(VpcCommands, FailingSecondPageReportsTheErrorDocumentAndPrintsNothingRead
   EXPECT_EQ(r.out, Progress("Listing VPCs") + ErrorTable());
 }
 
+// The pages read before a failure are never written in part, however long
+// their JSON text (here two pages of more than 100 KB each).
+TEST_F(VpcCommands, FailingThirdPageWritesNoJsonOfTheEarlierPages) {
+  Json page = {{"vpcs", Json::array()}};
+  for (int i = 0; i < 50; ++i) {
+    page["vpcs"].push_back(VpcJson("v-" + std::to_string(i), std::string(2500, 'n')));
+  }
+  api.SetHandler([&](const test::RecordedRequest& r) -> std::optional<test::FakeResponse> {
+    if (r.query == "limit=50&start=s3") return test::FakeResponse::Json(404, ErrorDocument());
+    Json answer = page;
+    answer["next"] = {{"href", std::string("https://api.example.com/v1/vpcs?start=") +
+                                   (r.query == "limit=50" ? "s2" : "s3")}};
+    return test::FakeResponse::Json(200, answer.dump());
+  });
+  auto j = Run({"vpcs", "--json"});
+  EXPECT_EQ(j.exit_code, 2) << j.Describe();
+  EXPECT_EQ(j.out, ErrorTable());
+  EXPECT_EQ(api.request_count(), 3u);
+}
+
 TEST_F(VpcCommands, RepeatedCursorEndsTheListWithAFailureInsteadOfLoopingForever) {
   api.SetDefault(test::FakeResponse::Json(
       200, Json{{"vpcs", {VpcJson("v-1", "one")}},

@@ -59,6 +59,33 @@ TEST(HumanizeDate, UnreadableTextComesBackUnchanged) {
   }
 }
 
+// An instant reads as the relative time of its text with milliseconds, and
+// comes back as that text when the text is not a UTC time stamp.
+TEST(HumanizeInstant, AsItsTextWithMilliseconds) {
+  using platform::DateTime;
+  platform::ManualClock clock{DateTime::FromUnix(1577836800)};  // 2020-01-01T00:00:00Z
+  const std::pair<DateTime, const char*> cases[] = {
+      {DateTime::FromUnix(1577836800 - 3 * 86400), "3 days ago"},
+      {DateTime::FromUnix(1577836800 + 7200), "2 hours from now"},
+      // 999.9 ms before now: cut to 999 ms, still "now"; a whole second is not.
+      {DateTime::FromUnix(1577836799, 100'000'000), "now"},
+      {DateTime::FromUnix(1577836799, 0), "1 second ago"},
+      {DateTime::FromUnix(1577836801, 999'999'999), "1 second from now"},
+      {DateTime{}, "a long while ago"},                        // 0001-01-01T00:00:00Z
+      {DateTime::FromUnix(-62167219200), "a long while ago"},  // 0000-01-01T00:00:00Z
+      {DateTime::FromUnix(253402300799, 999'999'999), "a long while from now"},
+      // Not read back: shown with an offset, or a year of more or fewer digits.
+      {DateTime::FromUnix(1577836800, 0, 3600), "2020-01-01T01:00:00.000+01:00"},
+      {DateTime::FromUnix(253402300800), "10000-01-01T00:00:00.000Z"},
+      {DateTime::FromUnix(-62167219201), "-0001-12-31T23:59:59.000Z"},
+  };
+  for (const auto& [instant, text] : cases) {
+    EXPECT_EQ(HumanizeInstant(instant, clock), text) << platform::FormatRfc3339(instant, 9);
+    EXPECT_EQ(HumanizeInstant(instant, clock),
+              HumanizeDate(platform::FormatRfc3339(instant, 3), clock));
+  }
+}
+
 TEST(HumanizeID, ShortAndLongForms) {
   api::models::ResourceReference ref;
   ref.ID = "0738-4a6f3d1e-8c2b-4f0e-9a63-1b2c3d4e5f60";

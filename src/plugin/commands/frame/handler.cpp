@@ -90,7 +90,7 @@ i18n::Values ColourAll(i18n::Values values) {
 }
 
 std::string CreatedText(const platform::DateTime& created_at) {
-  return utils::HumanizeDate(platform::FormatRfc3339(created_at, 3));
+  return utils::HumanizeInstant(created_at);
 }
 
 std::string OrDash(const std::string& text) { return text.empty() ? "-" : text; }

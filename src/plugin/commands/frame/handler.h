@@ -190,27 +190,37 @@ class Handler {
                                 const std::function<platform::Status()>& remove);
 
   // Follows the pages from an empty cursor until the cursor comes back empty
-  // and gives each page's records as received. The first failure ends the
-  // walk (nothing read is kept); so does a cursor that repeats one already
-  // followed, which would never end, and a list that goes on past
-  // clientlib::utils::kMaxPages pages.
-  template <class T>
-  platform::Result<Pages<T>> CollectPages(const PageFetch<T>& fetch) {
-    Pages<T> pages;
+  // and hands each page's records to `take` as they arrive, so that a page
+  // can be let go before the next is read. The first failure ends the walk;
+  // so does a cursor that repeats one already followed, which would never
+  // end, and a list that goes on past clientlib::utils::kMaxPages pages.
+  template <class T, class Take>
+  platform::Status WalkPages(const PageFetch<T>& fetch, Take&& take) {
     std::set<std::string> followed;
     std::string cursor;
-    while (true) {
+    for (size_t pages = 1;; ++pages) {
       auto page = fetch(cursor);
       if (!page) return page.error();
-      pages.push_back(std::move(page->Items));
-      if (page->Next.empty()) return pages;
-      if (pages.size() >= clientlib::utils::kMaxPages) return clientlib::utils::TooManyPages();
+      take(page->Items);
+      if (page->Next.empty()) return {};
+      if (pages >= clientlib::utils::kMaxPages) return clientlib::utils::TooManyPages();
       if (!followed.insert(page->Next).second) {
         return platform::Error("the next page link of the list repeats the start value \"" +
                                page->Next + "\" already followed");
       }
       cursor = std::move(page->Next);
     }
+  }
+
+  // As WalkPages, each page's records kept as received (nothing read is kept
+  // on a failure).
+  template <class T>
+  platform::Result<Pages<T>> CollectPages(const PageFetch<T>& fetch) {
+    Pages<T> pages;
+    auto walked = WalkPages<T>(
+        fetch, [&](api::models::NamedList<T>& items) { pages.push_back(std::move(items)); });
+    if (!walked) return walked.error();
+    return pages;
   }
 
   std::unique_ptr<sdk::terminal::Table> DetailTable();
@@ -257,22 +267,40 @@ class FamilyHandler : public Handler {
     return Handler::NamesInGroup(given_group, Colour(std::move(more)));
   }
 
-  // A list table: one row per record (a list of optional records or of
-  // record pointers), one Print. An absent record shows as an empty one.
-  template <class T, class Range>
-  void PrintList(const Range& records, std::span<const Column<T>> columns) {
-    const Headings& h = Family::Table();
-    std::vector<std::string> headings;
-    for (const auto& c : columns) headings.push_back(h.*(c.heading));
-    auto table = ui.Table(std::move(headings));
-    const T empty{};
-    for (const auto& record : records) {
+  // A list table filled a record at a time: one row per record, an absent
+  // record shown as an empty one; nothing is printed before Print.
+  template <class T>
+  class ListTable {
+   public:
+    ListTable(UI& ui, std::span<const Column<T>> columns) : columns_(columns) {
+      const Headings& h = Family::Table();
+      std::vector<std::string> headings;
+      for (const auto& c : columns_) headings.push_back(h.*(c.heading));
+      table_ = ui.Table(std::move(headings));
+    }
+    template <class Record>
+    void Add(const Record& record) {
+      static const T empty{};
       const T& r = record ? *record : empty;
       std::vector<std::string> row;
-      for (const auto& c : columns) row.push_back(c.cell(r));
-      table->Add(std::move(row));
+      row.reserve(columns_.size());
+      for (const auto& c : columns_) row.push_back(c.cell(r));
+      table_->Add(std::move(row));
     }
-    table->Print();
+    void Print() { table_->Print(); }
+
+   private:
+    std::span<const Column<T>> columns_;
+    std::unique_ptr<sdk::terminal::Table> table_;
+  };
+
+  // A list table: one row per record (a list of optional records or of
+  // record pointers), one Print.
+  template <class T, class Range>
+  void PrintList(const Range& records, std::span<const Column<T>> columns) {
+    ListTable<T> table(ui, columns);
+    for (const auto& record : records) table.Add(record);
+    table.Print();
   }
 
   // A detail table: empty headings, one row per column (label, value), a row
@@ -313,13 +341,23 @@ class FamilyHandler : public Handler {
   CommandResult ListAll(const Context& command_line, const PageFetch<T>& fetch,
                         std::span<const Column<T>> columns) requires(Family::kPaging ==
                                                                      Paging::kAllPages) {
-    auto pages = CollectPages<T>(fetch);
-    if (!pages) return FailGot(pages.error());
-    auto records = *pages | std::views::join;
+    // Each page is turned into its rows or its JSON text as it arrives and
+    // then let go, so that the records of a long list are never all held at
+    // once. Nothing is written before the last page has come.
     if (command_line.Bool("json")) {
-      WriteList(records);
+      utils::JSONArrayWriter out(ui, utils::JSONArrayWriter::kHoldUntilFinish);
+      auto walked = WalkPages<T>(fetch, [&](const api::models::NamedList<T>& items) {
+        for (const auto& record : items) out.Item(api::models::ToJson(record));
+      });
+      if (!walked) return FailGot(walked.error());
+      out.Finish("null");
     } else {
-      PrintList<T>(records, columns);
+      ListTable<T> table(ui, columns);
+      auto walked = WalkPages<T>(fetch, [&](const api::models::NamedList<T>& items) {
+        for (const auto& record : items) table.Add(record);
+      });
+      if (!walked) return FailGot(walked.error());
+      table.Print();
     }
     return std::nullopt;
   }

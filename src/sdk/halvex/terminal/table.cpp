@@ -13,12 +13,17 @@ namespace {
 constexpr std::string_view kCellGap = "   ";
 
 // Printable ASCII takes one column a byte; anything else is measured.
-size_t VisibleWidth(std::string_view cell) {
+// Printable ASCII only: shown as it is, one column a byte.
+bool PlainASCII(std::string_view cell) {
   for (char c : cell) {
     const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7F) return platform::DisplayWidth(Decolorize(cell));
+    if (u < 0x20 || u >= 0x7F) return false;
   }
-  return cell.size();
+  return true;
+}
+
+size_t VisibleWidth(std::string_view cell) {
+  return PlainASCII(cell) ? cell.size() : platform::DisplayWidth(Decolorize(cell));
 }
 
 }  // namespace
@@ -36,18 +41,31 @@ PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> he
 void PrintableTable::Add(std::vector<std::string> cells) {
   // Cells hold outside text: its control characters are shown, not obeyed.
   // A cell of several lines makes the row as many lines high.
-  std::vector<std::string> shown;
-  shown.reserve(cells.size());
   size_t height = 0;  // no cells, no line
-  for (const std::string& cell : cells) {
-    shown.push_back(Visible(cell));
-    height =
-        std::max<size_t>(height, 1 + std::count(shown.back().begin(), shown.back().end(), '\n'));
+  bool plain = true;
+  for (std::string& cell : cells) {
+    if (PlainASCII(cell)) {
+      height = std::max<size_t>(height, 1);
+      continue;
+    }
+    plain = false;
+    MakeVisible(cell);
+    height = std::max<size_t>(height, 1 + std::count(cell.begin(), cell.end(), '\n'));
+  }
+  if (plain) {  // the usual row: one line, each cell as wide as it is long
+    Line line;
+    line.reserve(cells.size());
+    for (std::string& text : cells) {
+      const size_t width = text.size();
+      line.push_back({std::move(text), width});
+    }
+    if (!line.empty()) rows_.push_back(std::move(line));
+    return;
   }
   for (size_t k = 0; k < height; ++k) {
     Line line;
-    line.reserve(shown.size());
-    for (std::string& text : shown) {
+    line.reserve(cells.size());
+    for (std::string& text : cells) {
       std::string part;
       if (height == 1) {
         part = std::move(text);

@@ -57,12 +57,22 @@ void AppendC0(std::string& out, unsigned char c) {
   }
 }
 
-}  // namespace
-
-std::string Visible(std::string_view text) {
-  // Most text is printable ASCII and line feeds, which stay as they are.
+// The length of the leading run of printable ASCII and line feeds, which
+// stay as they are (most text is nothing else).
+size_t PlainPrefix(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == '\n' || (text[i] >= 0x20 && text[i] < 0x7F))) ++i;
+  return i;
+}
+
+}  // namespace
+
+void MakeVisible(std::string& text) {
+  if (PlainPrefix(text) != text.size()) text = Visible(text);
+}
+
+std::string Visible(std::string_view text) {
+  size_t i = PlainPrefix(text);
   if (i == text.size()) return std::string(text);
   const bool keep_colors = ColorsActive();
   std::string out;

@@ -17,5 +17,7 @@ namespace corvel::sdk::terminal {
 // and the reset) stay as well, so that its own colours show; any other
 // escape sequence is shown, whoever wrote it.
 std::string Visible(std::string_view text);
+// As Visible, in place: text that needs no change is left as it is.
+void MakeVisible(std::string& text);
 
 }  // namespace corvel::sdk::terminal
