@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace corvel::platform {
@@ -54,6 +55,16 @@ uint32_t Le32(const unsigned char* b) {
 Result<std::string> Gunzip(std::span<const unsigned char> in, size_t max_size) {
   if (in.size() > UINT32_MAX) return Error("gzip: input too large");
   std::string out;
+  // The last member's trailer gives its size (modulo 2^32): for the usual
+  // answer of one member, room for all of it at once, so the text is never
+  // copied as it grows. The hint is bounded by the limit and by what deflate
+  // can make of the input, so a false trailer cannot claim more.
+  if (in.size() >= kHeaderMin + 8) {
+    constexpr size_t kMostPerInputByte = 1032;
+    size_t hint = std::min<size_t>(Le32(in.data() + in.size() - 4), in.size() * kMostPerInputByte);
+    if (max_size > 0) hint = std::min(hint, max_size + 1);
+    out.reserve(hint);
+  }
   size_t pos = 0;
   bool first = true;
   while (first || pos < in.size()) {
@@ -66,12 +77,16 @@ Result<std::string> Gunzip(std::span<const unsigned char> in, size_t max_size) {
     zs.avail_in = static_cast<uInt>(in.size() - *data);
     const size_t member_start = out.size();
     int rc = Z_OK;
-    unsigned char buf[16384];
     while (rc == Z_OK) {
-      zs.next_out = buf;
-      zs.avail_out = sizeof buf;
+      // Inflated straight into the text's free room, grown when it is full.
+      const size_t written = out.size();
+      if (written == out.capacity()) out.reserve(std::max<size_t>(2 * written, 16384));
+      out.resize(out.capacity());
+      zs.next_out = reinterpret_cast<Bytef*>(out.data() + written);
+      zs.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - written, UINT32_MAX));
+      const uInt room = zs.avail_out;
       rc = inflate(&zs, Z_NO_FLUSH);
-      out.append(reinterpret_cast<const char*>(buf), sizeof buf - zs.avail_out);
+      out.resize(written + (room - zs.avail_out));
       if (max_size > 0 && out.size() > max_size) {
         inflateEnd(&zs);
         return Error("gzip: content larger than " + std::to_string(max_size) + " bytes",

@@ -75,5 +75,27 @@ TEST(Gunzip, BoundOnTheContent) {
   }
 }
 
+// The size that a trailer states is a hint only: one that is too small, too
+// large or far beyond what the input could hold changes nothing but the
+// checksum error when it is false.
+TEST(Gunzip, TrailerSizeIsOnlyAHint) {
+  const std::string text(50000, 'q');
+  const std::string packed = Gzip(text);
+  for (uint32_t stated : {0u, 1u, 49999u, 50001u, 0x7fffffffu, 0xffffffffu}) {
+    std::string lying = packed;
+    for (int i = 0; i < 4; ++i) {
+      lying[lying.size() - 4 + i] = static_cast<char>((stated >> (8 * i)) & 0xff);
+    }
+    for (size_t bound : {size_t{0}, size_t{64} << 20}) {
+      auto r = Gunzip(lying, bound);
+      ASSERT_FALSE(r.ok()) << stated;
+      EXPECT_EQ(r.error().message, "gzip: invalid checksum") << stated;
+    }
+  }
+  // The last member's size stands for the whole: the members before it
+  // still come out whole.
+  EXPECT_EQ(*Gunzip(Gzip(text) + Gzip("ab")), text + "ab");
+}
+
 }  // namespace
 }  // namespace corvel::platform

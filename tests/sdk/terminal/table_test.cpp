@@ -45,6 +45,20 @@ TEST(PrintableTable, ColumnsPaddedToWidestCellColoursOn) {
                kC, "bcd", kE, "   x   \n"}));
 }
 
+// A long table (well past the size of one output piece) comes out whole and
+// in order, a row with a control character in the middle of it included.
+TEST(PrintableTable, LongTableComesOutWholeAndInOrder) {
+  std::vector<std::vector<std::string>> rows;
+  std::string want = "ID       Name   \n";
+  for (int i = 0; i < 6000; ++i) {
+    char id[16];
+    std::snprintf(id, sizeof id, "r%05d", i);
+    rows.push_back({id, i == 3000 ? "a\tb" : "name-" + std::to_string(i)});
+    want += std::string(id) + "   " + (i == 3000 ? "a\\tb" : "name-" + std::to_string(i)) + "   \n";
+  }
+  EXPECT_EQ(Render(false, {"ID", "Name"}, std::move(rows)), want);
+}
+
 TEST(PrintableTable, EmptyHeadingsOfDetailViews) {
   EXPECT_EQ(Render(false, {"", ""}, {{"Name", "vpc-one"}, {"ID", "r006-1"}}),
             "          \n"

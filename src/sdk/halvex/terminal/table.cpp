@@ -111,14 +111,23 @@ void PrintableTable::WriteLine(std::string& out, const Line& line, bool heading)
 void PrintableTable::Print() {
   for (const auto& line : rows_) Measure(line);
   Measure(headers_);
-  // The whole table goes out in one piece, flushed once: a list of
-  // thousands of rows is not thousands of writes.
+  // The table goes out in large pieces of one reused buffer, flushed once: a
+  // list of thousands of rows is neither thousands of writes nor one text
+  // of megabytes copied as it grows.
+  constexpr size_t kPiece = size_t{64} << 10;
   std::string out;
+  out.reserve(kPiece + kPiece / 4);
   if (!header_printed_) {
     WriteLine(out, headers_, true);
     header_printed_ = true;
   }
-  for (const auto& line : rows_) WriteLine(out, line, false);
+  for (const auto& line : rows_) {
+    WriteLine(out, line, false);
+    if (out.size() >= kPiece) {
+      writer_ << out;
+      out.clear();
+    }
+  }
   writer_ << out;
   writer_.flush();
   rows_.clear();
