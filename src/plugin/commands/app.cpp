@@ -24,11 +24,6 @@ namespace {
 using platform::cli::Context;
 using utils::CommandResult;
 
-// A family whose handlers are not in this build yet.
-CommandResult NotSupported(UI& ui, PluginContext&, const Context&) {
-  return utils::FailWithError("Service does not support this function yet.", ui);
-}
-
 // The unregistered `init`: kept for the dispatch table; it prints nothing,
 // so the stored token never reaches the terminal.
 CommandResult Init(UI&, PluginContext&, const Context&) { return std::nullopt; }
