@@ -182,6 +182,15 @@ Status StartUp(const sdk::halvex::Environment& env, const detection::Detector& d
   return cur.status;
 }
 
+Status UseLocale(std::string_view locale) {
+  Installed& cur = Current();
+  std::call_once(cur.once, [] {});
+  auto translator = Translator::ForLocale(locale);
+  if (!translator) return translator.error();
+  cur.translator.emplace(std::move(translator).value());
+  return {};
+}
+
 std::string CurrentLocale() {
   const Installed& cur = Current();
   return cur.translator ? cur.translator->locale() : std::string();

@@ -86,6 +86,11 @@ class Translator {
 platform::Status StartUp();
 platform::Status StartUp(const sdk::halvex::Environment& env, const detection::Detector& detector);
 
+// Installs the catalogue of `locale` (as Translator::ForLocale finds it) as
+// the one `T` uses, whatever start-up chose; start-up then has nothing left
+// to do. For build tools and tests that need the texts of a given locale.
+platform::Status UseLocale(std::string_view locale);
+
 // The locale `T` translates into ("" before start-up).
 std::string CurrentLocale();
 
