@@ -1,6 +1,6 @@
 // Runs one command of the namespace through the command-line application.
-#include <iostream>
 
+#include "platform/std_streams.h"
 #include "plugin/commands/app.h"
 #include "plugin/quarn_cli_plugin.h"
 #include "sdk/halvex/env.h"
@@ -23,12 +23,13 @@ void initTrace(sdk::plugin::PluginContext& context) {
 int QuarnCliPlugin::Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) {
   auto ui = sdk::terminal::NewStdUI();
   initTrace(context);
-  auto app = commands::GetCliApp(context, *ui);
-  app.version = "0.1.3";
   std::vector<std::string> argv{"quarn"};
   argv.insert(argv.end(), args.begin(), args.end());
-  int status = platform::cli::Run(app, argv, std::cout, std::cerr);
-  std::cout.flush();
+  // A line that runs one command needs that command only, not all 88.
+  auto app = commands::GetCliApp(context, *ui, platform::cli::CommandOfLine(argv));
+  app.version = "0.1.3";
+  int status = platform::cli::Run(app, argv, platform::StdOut(), platform::StdErr());
+  platform::StdOut().flush();
   return status;
 }
 
