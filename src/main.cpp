@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
     if (!answer) return fail(answer.error());
     if (!answer->empty()) return sdk::plugin::WriteMetadataAnswer(*answer);
   }
-  // The translation set-up runs before everything that translates.
-  if (auto status = i18n::StartUp(); !status) return fail(status.error());
+  // On the command road the translation set-up runs in the plug-in's Run,
+  // over the locale the context has read, before anything translates.
   corvel::plugin::QuarnCliPlugin plugin;
   return sdk::plugin::Start(plugin, argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/std_streams.h"
 #include "plugin/commands/app.h"
+#include "plugin/i18n/i18n.h"
 #include "plugin/quarn_cli_plugin.h"
 #include "sdk/halvex/env.h"
 #include "sdk/halvex/terminal/ui.h"
@@ -21,6 +22,13 @@ void initTrace(sdk::plugin::PluginContext& context) {
 }  // namespace
 
 int QuarnCliPlugin::Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) {
+  // The translation set-up, before anything translates: the host
+  // configuration has been read for the context already.
+  if (auto status = i18n::StartUpWith(context.Locale(), i18n::detection::SystemLocaleDetector());
+      !status) {
+    platform::StdErr() << status.error().message << "\n";
+    return 2;
+  }
   auto ui = sdk::terminal::NewStdUI();
   initTrace(context);
   std::vector<std::string> argv{"quarn"};
