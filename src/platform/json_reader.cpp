@@ -405,6 +405,13 @@ Status Reader::Finish() {
   return Error("the JSON text was not read as it is written", kSyntaxError);
 }
 
+Result<Value> ReadTree(std::string_view text, ParseOptions options) {
+  Reader in(text, options);
+  Value tree = in.ReadValue();
+  if (Status done = in.Finish(); !done.ok()) return done.error();
+  return tree;
+}
+
 Token TreeReader::Peek() const {
   if (next_ == nullptr) return Token::kError;
   switch (next_->kind()) {

@@ -101,6 +101,10 @@ class Reader {
   std::string key_scratch_;  // a key with escapes, decoded
 };
 
+// The text as the value tree Parse gives, with the same errors, read by the
+// pull reader: several times faster than Parse for a small document.
+Result<Value> ReadTree(std::string_view text, ParseOptions options = {});
+
 // The same steps over a value tree, so that one set of reading rules serves
 // JSON text and values alike. The tree must outlive the reader; Finish has
 // nothing to report.

@@ -18,6 +18,8 @@ class QuarnCliPlugin : public sdk::plugin::Plugin {
   // "cv" and the registered commands (made anew at each call); SDKVersion
   // 0.0.0, which the start routine overwrites.
   sdk::plugin::PluginMetadata GetMetadata() override;
+  // "corvel", as GetMetadata gives it, without building the command records.
+  std::string Name() override { return std::string(kPluginName); }
 
   // Runs one command: `args` holds the command name first (run.cpp).
   int Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) override;

@@ -1,7 +1,8 @@
 // Runs one command of the namespace through the command-line application.
-#include <iostream>
 
+#include "platform/std_streams.h"
 #include "plugin/commands/app.h"
+#include "plugin/i18n/i18n.h"
 #include "plugin/quarn_cli_plugin.h"
 #include "sdk/halvex/env.h"
 #include "sdk/halvex/terminal/ui.h"
@@ -21,14 +22,22 @@ void initTrace(sdk::plugin::PluginContext& context) {
 }  // namespace
 
 int QuarnCliPlugin::Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) {
+  // The translation set-up, before anything translates: the host
+  // configuration has been read for the context already.
+  if (auto status = i18n::StartUpWith(context.Locale(), i18n::detection::SystemLocaleDetector());
+      !status) {
+    platform::StdErr() << status.error().message << "\n";
+    return 2;
+  }
   auto ui = sdk::terminal::NewStdUI();
   initTrace(context);
-  auto app = commands::GetCliApp(context, *ui);
-  app.version = "0.1.3";
   std::vector<std::string> argv{"quarn"};
   argv.insert(argv.end(), args.begin(), args.end());
-  int status = platform::cli::Run(app, argv, std::cout, std::cerr);
-  std::cout.flush();
+  // A line that runs one command needs that command only, not all 88.
+  auto app = commands::GetCliApp(context, *ui, platform::cli::CommandOfLine(argv));
+  app.version = "0.1.3";
+  int status = platform::cli::Run(app, argv, platform::StdOut(), platform::StdErr());
+  platform::StdOut().flush();
   return status;
 }
 

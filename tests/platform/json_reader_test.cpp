@@ -125,11 +125,16 @@ void ExpectSameAsParse(const std::string& text, ParseOptions options) {
   Status done = in.Finish();
   ASSERT_EQ(done.ok(), tree.ok()) << "text: " << text
                                   << (tree.ok() ? "" : "; tree error: " + tree.error().message);
+  auto whole = ReadTree(text, options);
+  ASSERT_EQ(whole.ok(), tree.ok()) << "text: " << text;
   if (tree.ok()) {
     EXPECT_EQ(read, *tree) << text;
+    EXPECT_EQ(*whole, *tree) << text;
   } else {
     EXPECT_EQ(done.error().message, tree.error().message) << text;
     EXPECT_EQ(done.error().kind, kSyntaxError) << text;
+    EXPECT_EQ(whole.error().message, tree.error().message) << text;
+    EXPECT_EQ(whole.error().kind, kSyntaxError) << text;
   }
 }
 

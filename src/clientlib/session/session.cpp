@@ -1,10 +1,10 @@
 // The per-command API session.
 #include "clientlib/session/session.h"
 
-#include <iostream>
 #include <utility>
 
 #include "api/models/quarnerror.h"
+#include "platform/std_streams.h"
 #include "sdk/halvex/trace/trace.h"
 
 namespace corvel::clientlib::session {
@@ -33,7 +33,7 @@ std::shared_ptr<Session> New(std::string token, std::string host, bool debug,
                                                std::vector<std::string>{"https"}, transport);
   rt->Debug = debug;
   auto out = options.debug_out;
-  if (!out) out = [](std::string_view text) { std::cerr << text << std::flush; };
+  if (!out) out = [](std::string_view text) { platform::StdErr() << text << std::flush; };
   rt->debug_writer = [out](std::string_view block) { out(sdk::trace::Sanitize(block)); };
   rt->SetConsumer(std::string(runtime::kJSON), quarnJSONConsumer());
   session->runtime = rt;

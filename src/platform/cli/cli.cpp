@@ -262,6 +262,13 @@ std::string CommandHelp(const App& app, const Command& command) {
   return out.str();
 }
 
+std::string CommandOfLine(const std::vector<std::string>& argv) {
+  if (argv.size() < 2) return {};
+  const std::string& first = argv[1];
+  if (first.empty() || first[0] == '-' || first == "help" || first == "h") return {};
+  return first;
+}
+
 int Run(const App& app, const std::vector<std::string>& argv, std::ostream& out,
         std::ostream& err) {
   std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());

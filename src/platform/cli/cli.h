@@ -83,8 +83,13 @@ struct App {
 // Runs the application on `argv` (argv[0] is the program name, ignored) and
 // gives the exit status: 0 success or help, 1 a usage error or a failed action
 // without a status of its own, 3 an unknown command, else the action's status.
-int Run(const App& app, const std::vector<std::string>& argv, std::ostream& out,
-        std::ostream& err);
+int Run(const App& app, const std::vector<std::string>& argv, std::ostream& out, std::ostream& err);
+
+// The name of the command that `argv` (argv[0] the program) runs or asks
+// the help of through its flags: the first argument when it is neither a
+// flag, "--", "help" nor "h"; empty otherwise. On such a line Run needs no
+// other command of the application than the one of that name.
+std::string CommandOfLine(const std::vector<std::string>& argv);
 
 // The help texts, as `help` and the help flags print them.
 std::string AppHelp(const App& app);

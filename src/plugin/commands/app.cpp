@@ -211,22 +211,32 @@ constexpr ActionEntry kActions[] = {
 
 std::span<const ActionEntry> ActionTable() { return kActions; }
 
+namespace {
+
+// The application command of one catalogue command, bound through `actions`.
+platform::cli::Command BindCommand(const metadata::Command& entry,
+                                   std::span<const ActionEntry> actions, PluginContext& context,
+                                   UI& ui) {
+  HandlerAction action = nullptr;
+  for (const auto& a : actions)
+    if (a.name == entry.name) action = a.action;
+  platform::cli::Command command{entry.name,     entry.usage, entry.description,
+                                 entry.category, entry.flags, nullptr};
+  if (action) {
+    command.action = [action, &context, &ui](const platform::cli::Context& c) {
+      return action(ui, context, c);
+    };
+  }
+  return command;
+}
+
+}  // namespace
+
 std::vector<platform::cli::Command> createActionCommands(std::span<const ActionEntry> actions,
                                                          PluginContext& context, UI& ui) {
   std::vector<platform::cli::Command> out;
-  for (const auto& entry : metadata::Commands()) {
-    HandlerAction action = nullptr;
-    for (const auto& a : actions)
-      if (a.name == entry.name) action = a.action;
-    platform::cli::Command command{entry.name,     entry.usage, entry.description,
-                                   entry.category, entry.flags, nullptr};
-    if (action) {
-      command.action = [action, &context, &ui](const platform::cli::Context& c) {
-        return action(ui, context, c);
-      };
-    }
-    out.push_back(std::move(command));
-  }
+  for (const auto& entry : metadata::Commands())
+    out.push_back(BindCommand(entry, actions, context, ui));
   return out;
 }
 
@@ -235,6 +245,16 @@ platform::cli::App GetCliApp(PluginContext& context, UI& ui) {
   app.name = "halvex quarn";
   app.commands = createActionCommands(ActionTable(), context, ui);
   return app;
+}
+
+platform::cli::App GetCliApp(PluginContext& context, UI& ui, std::string_view command) {
+  if (std::optional<metadata::Command> entry = metadata::BuildCommand(command)) {
+    platform::cli::App app;
+    app.name = "halvex quarn";
+    app.commands.push_back(BindCommand(*entry, ActionTable(), context, ui));
+    return app;
+  }
+  return GetCliApp(context, ui);
 }
 
 }  // namespace corvel::plugin::commands

@@ -31,6 +31,11 @@ std::span<const ActionEntry> ActionTable();
 // run except for its version.
 platform::cli::App GetCliApp(PluginContext& context, UI& ui);
 
+// The same application holding only the registered command `command`,
+// enough for a command line that runs it (platform::cli::CommandOfLine);
+// the whole application when no registered command has that name.
+platform::cli::App GetCliApp(PluginContext& context, UI& ui, std::string_view command);
+
 // Turns catalogue entries into application commands bound through `actions`.
 std::vector<platform::cli::Command> createActionCommands(std::span<const ActionEntry> actions,
                                                          PluginContext& context, UI& ui);

@@ -62,12 +62,15 @@ Installed& Current() {
   return installed;
 }
 
-Status Install(const sdk::halvex::Environment& env, const detection::Detector& detector) {
-  auto config = sdk::configuration::core_config::NewCoreConfig([](const Error&) {}, env);
-  auto translator = Init(*config, detector);
+Status Install(Result<Translator> translator) {
   if (!translator) return translator.error();
   Current().translator.emplace(std::move(translator).value());
   return {};
+}
+
+Status Install(const sdk::halvex::Environment& env, const detection::Detector& detector) {
+  auto config = sdk::configuration::core_config::NewCoreConfig([](const Error&) {}, env);
+  return Install(Init(*config, detector));
 }
 
 // Without the start-up step (a test, a tool) `T` uses the "en_US" catalogue
@@ -179,6 +182,23 @@ Status StartUp() {
 Status StartUp(const sdk::halvex::Environment& env, const detection::Detector& detector) {
   Installed& cur = Current();
   std::call_once(cur.once, [&] { cur.status = Install(env, detector); });
+  return cur.status;
+}
+
+Status UseLocale(std::string_view locale) {
+  Installed& cur = Current();
+  std::call_once(cur.once, [] {});
+  auto translator = Translator::ForLocale(locale);
+  if (!translator) return translator.error();
+  cur.translator.emplace(std::move(translator).value());
+  return {};
+}
+
+Status StartUpWith(std::string_view configured, const detection::Detector& detector) {
+  Installed& cur = Current();
+  std::call_once(cur.once, [&] {
+    cur.status = Install(Translator::ForLocale(ChooseLocale(configured, detector)));
+  });
   return cur.status;
 }
 

@@ -86,6 +86,17 @@ class Translator {
 platform::Status StartUp();
 platform::Status StartUp(const sdk::halvex::Environment& env, const detection::Detector& detector);
 
+// The same step over the locale already read from the host configuration
+// (the command road's context holds it), so that the document is not read
+// a second time: ChooseLocale of `configured`, then its catalogue. Runs
+// once, as StartUp does; whichever of the two runs first decides.
+platform::Status StartUpWith(std::string_view configured, const detection::Detector& detector);
+
+// Installs the catalogue of `locale` (as Translator::ForLocale finds it) as
+// the one `T` uses, whatever start-up chose; start-up then has nothing left
+// to do. For build tools and tests that need the texts of a given locale.
+platform::Status UseLocale(std::string_view locale);
+
 // The locale `T` translates into ("" before start-up).
 std::string CurrentLocale();
 

@@ -57,6 +57,15 @@ const std::vector<Command>& UnregisteredCommands() {
   return unregistered;
 }
 
+std::optional<Command> BuildCommand(std::string_view name) {
+  for (const CommandRow& row : CommandRows()) {
+    if (row.registered && row.name == name) {
+      return MakeCommand(row, FlagRows(), i18n::T(kForceUsage));
+    }
+  }
+  return std::nullopt;
+}
+
 const Command* FindCommand(std::string_view name) {
   const auto& cs = Commands();
   auto it = std::lower_bound(cs.begin(), cs.end(), name,

@@ -1,6 +1,7 @@
 // The command catalogue: every command of the `cv` namespace with its flags.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,6 +69,10 @@ const std::vector<Command>& UnregisteredCommands();
 
 // The registered command of that exact name, or nullptr.
 const Command* FindCommand(std::string_view name);
+
+// The registered command of that exact name built on its own, equal to its
+// entry in Commands(), without building the others; nullopt when there is none.
+std::optional<Command> BuildCommand(std::string_view name);
 
 // Whether `name` is a declared but unregistered entry ("servers", "volume-create").
 bool IsUnregistered(std::string_view name);

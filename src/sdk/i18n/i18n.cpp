@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "platform/format.h"
@@ -129,10 +130,19 @@ Translator& Current() {
 Translator::Translator(std::shared_ptr<const Catalogue> catalogue, std::string locale_key)
     : catalogue_(std::move(catalogue)), locale_key_(std::move(locale_key)) {}
 
+const Catalogue* Translator::catalogue() const {
+  if (!english_) return catalogue_.get();
+  static const std::shared_ptr<const Catalogue> english = [] {
+    auto catalogue = LoadAsset("i18n/resources/en_US.all.json");
+    return catalogue.ok() ? *catalogue : nullptr;
+  }();
+  return english.get();
+}
+
 std::string Translator::operator()(std::string_view id,
                                    const platform::TemplateValues& values) const {
-  if (catalogue_) {
-    if (auto it = catalogue_->find(id); it != catalogue_->end()) {
+  if (const Catalogue* catalogue = this->catalogue()) {
+    if (auto it = catalogue->find(id); it != catalogue->end()) {
       std::string filled = platform::FillTemplate(it->second, values);
       if (!filled.empty()) return filled;
     }
@@ -141,23 +151,23 @@ std::string Translator::operator()(std::string_view id,
 }
 
 Translator English() {
-  static const Translator english = [] {
-    auto catalogue = LoadAsset("i18n/resources/en_US.all.json");
-    // Without its catalogue English is every id as passed, which is what the
-    // catalogue holds anyway.
-    return catalogue.ok() ? Translator(*catalogue, "en-us") : Translator();
-  }();
+  // Without its catalogue English is every id as passed, which is what the
+  // catalogue holds anyway.
+  Translator english;
+  english.english_ = true;
+  english.locale_key_ = "en-us";
   return english;
 }
 
 platform::Result<Translator> Tfunc(std::span<const std::string> locales) {
-  const auto supported = SupportedLocales();
+  std::optional<std::map<std::string, std::string>> supported;  // read when first needed
   for (const std::string& locale : locales) {
     if (locale.empty()) continue;
     if (locale == kEnglishLocale) return English();
+    if (!supported) supported = SupportedLocales();
     std::string tag = LanguageTag(locale);
     for (std::string prefix = tag; !prefix.empty();) {
-      for (const auto& [key, asset] : supported) {
+      for (const auto& [key, asset] : *supported) {
         if (!key.starts_with(prefix)) continue;
         auto catalogue = LoadAsset(asset);
         if (!catalogue.ok()) return catalogue.error();

@@ -31,7 +31,14 @@ class Translator {
   const std::string& locale_key() const { return locale_key_; }
 
  private:
+  friend Translator English();
+
+  // The catalogue in use: English's is read on the first translation only,
+  // since most runs never print an SDK message.
+  const Catalogue* catalogue() const;
+
   std::shared_ptr<const Catalogue> catalogue_;
+  bool english_ = false;
   std::string locale_key_;
 };
 
@@ -54,7 +61,8 @@ platform::Status SetLocale(std::string_view locale);
 // Replaces the SDK's `T` directly (tests and start-up).
 void SetTranslator(Translator t);
 
-// The English translation function (the "en_US" catalogue).
+// The English translation function (the "en_US" catalogue, read when it
+// first translates; should it be unreadable, every id comes back as passed).
 Translator English();
 
 }  // namespace corvel::sdk::i18n

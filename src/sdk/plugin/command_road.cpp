@@ -9,7 +9,7 @@
 namespace corvel::sdk::plugin {
 
 int RunCommandRoad(Plugin& plugin, const std::vector<std::string>& args) {
-  const std::string name = plugin.GetMetadata().Name;
+  const std::string name = plugin.Name();
   std::unique_ptr<PluginContext> context = InitPluginContext(name);
   // The first read of the host configuration: a document that cannot be
   // loaded stops the process here with status 2.

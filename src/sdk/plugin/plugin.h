@@ -82,8 +82,12 @@ void AppendJson(std::string& out, const PluginMetadata& m);
 class Plugin {
  public:
   virtual ~Plugin() = default;
-  // Called exactly once per process, on either road.
+  // Called at most once per process: the metadata answer is made of it.
   virtual PluginMetadata GetMetadata() = 0;
+  // The `Name` of the record GetMetadata gives: all the command road needs of
+  // it. A plug-in that knows its name overrides this so that its commands
+  // are not described on every run.
+  virtual std::string Name() { return GetMetadata().Name; }
   // Runs one command: `args` holds the command name first, then its operands
   // and flags. Called at most once, on the command road only. Gives the
   // status the process ends with.

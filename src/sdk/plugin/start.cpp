@@ -43,6 +43,17 @@ StartIO ProcessStartIO() {
   return StartIO{[](std::string_view bytes) { WriteToFd(STDOUT_FILENO, bytes); }};
 }
 
+bool IsMetadataRequest(int argc, const char* const* argv) {
+  return argc == 2 && argv[1] == kMetadataRequest;
+}
+
+int WriteMetadataAnswer(std::string_view answer) {
+  // A host that closes our standard output early must not kill the answer.
+  std::signal(SIGPIPE, SIG_IGN);
+  WriteToFd(STDOUT_FILENO, answer);
+  return 0;
+}
+
 int Start(Plugin& plugin, int argc, const char* const* argv) {
   // A host that closes our standard output early must not kill the answer.
   std::signal(SIGPIPE, SIG_IGN);

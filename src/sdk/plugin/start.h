@@ -26,6 +26,15 @@ struct StartIO {
 // Standard output through write(2).
 StartIO ProcessStartIO();
 
+// Whether the process arguments (argv[0] the program) ask for the metadata
+// answer: exactly one argument, "SendMetadata" byte for byte.
+bool IsMetadataRequest(int argc, const char* const* argv);
+
+// Writes a metadata answer made beforehand (EncodeMetadata of the plug-in's
+// record with the SDK version filled in) to standard output, SIGPIPE
+// ignored, as the metadata road of Start does; returns 0.
+int WriteMetadataAnswer(std::string_view answer);
+
 // Ignores SIGPIPE, then runs StartWithArgs on argv without the program name.
 // Returns the status the process should end with.
 int Start(Plugin& plugin, int argc, const char* const* argv);

@@ -24,7 +24,10 @@ App TestApp(Seen& seen, std::optional<ActionError> result = std::nullopt) {
   app.name = "halvex quarn";
   app.version = "0.1.3";
   app.help_name = "corvel";
-  Command vpc{"vpc", "${COMMAND_NAME} cv vpc VPC_ID", "View details of a VPC", "VPCs",
+  Command vpc{"vpc",
+              "${COMMAND_NAME} cv vpc VPC_ID",
+              "View details of a VPC",
+              "VPCs",
               {{"json", "Format output in JSON", FlagKind::Bool},
                {"force, f", "Force the operation without confirmation", FlagKind::Bool},
                {"name", "Name of the VPC", FlagKind::String},
@@ -120,6 +123,29 @@ TEST(CliParse, UsageErrorsPrintTheCommandHelpAndEndWithStatusOne) {
   }
 }
 
+TEST(CliRun, CommandOfLineNamesTheCommandALineRuns) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"app", "vpcs"}, "vpcs"},
+      {{"app", "vpcs", "--json", "-h"}, "vpcs"},
+      {{"app", "nosuch", "x"}, "nosuch"},
+      {{"app"}, ""},
+      {{}, ""},
+      {{"app", "help", "vpcs"}, ""},
+      {{"app", "h"}, ""},
+      {{"app", "--", "vpcs"}, ""},
+      {{"app", "-h"}, ""},
+      {{"app", "--version"}, ""},
+      {{"app", "-x", "vpcs"}, ""},
+      {{"app", "-"}, ""},
+      {{"app", ""}, ""},
+  };
+  for (const auto& [argv, want] : cases) {
+    std::string line;
+    for (const auto& a : argv) line += "[" + a + "]";
+    EXPECT_EQ(CommandOfLine(argv), want) << line;
+  }
+}
+
 TEST(CliRun, UnknownNamesEndWithStatusThree) {
   for (std::vector<std::string> line :
        {std::vector<std::string>{"vpcc"}, {"help", "vpcc"}, {"h", "vpcc", "x"}}) {
@@ -140,8 +166,8 @@ TEST(CliRun, HelpAndVersion) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, AppHelp(app));
   }
-  for (std::vector<std::string> line : {std::vector<std::string>{"help", "vpc"}, {"vpc", "-h"},
-                                        {"vpc", "id", "--help"}}) {
+  for (std::vector<std::string> line :
+       {std::vector<std::string>{"help", "vpc"}, {"vpc", "-h"}, {"vpc", "id", "--help"}}) {
     auto r = RunApp(app, line);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, CommandHelp(app, app.commands[0]));

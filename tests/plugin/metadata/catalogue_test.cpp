@@ -211,6 +211,27 @@ TEST(Catalogue, UnregisteredEntriesStayApart) {
   EXPECT_FALSE(IsUnregistered("vpc-address-prefixes"));
 }
 
+TEST(Catalogue, OneCommandBuiltAloneEqualsItsEntry) {
+  for (const auto& c : Commands()) {
+    const std::optional<Command> alone = BuildCommand(c.name);
+    ASSERT_TRUE(alone.has_value()) << c.name;
+    EXPECT_EQ(alone->name, c.name);
+    EXPECT_EQ(alone->aliases, c.aliases) << c.name;
+    EXPECT_EQ(alone->usage, c.usage) << c.name;
+    EXPECT_EQ(alone->description, c.description) << c.name;
+    EXPECT_EQ(alone->category, c.category) << c.name;
+    ASSERT_EQ(alone->flags.size(), c.flags.size()) << c.name;
+    for (size_t i = 0; i < c.flags.size(); ++i) {
+      EXPECT_EQ(alone->flags[i].names, c.flags[i].names) << c.name;
+      EXPECT_EQ(alone->flags[i].usage, c.flags[i].usage) << c.name;
+      EXPECT_EQ(alone->flags[i].kind, c.flags[i].kind) << c.name;
+      EXPECT_EQ(alone->flags[i].hidden, c.flags[i].hidden) << c.name;
+    }
+  }
+  for (const char* name : {"servers", "volume-create", "init", "", "VPCS", "nosuch"})
+    EXPECT_FALSE(BuildCommand(name).has_value()) << name;
+}
+
 TEST(PluginCommands, ConvertsAliasesFlagsAndValueKinds) {
   const auto host = GetPluginCommands();
   ASSERT_EQ(host.size(), 88u);

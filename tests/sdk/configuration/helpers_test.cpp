@@ -78,5 +78,21 @@ TEST(ConfigDirTest, PrefersTheNewerFolderWhenItExists) {
   }
 }
 
+TEST(ConfigFilePathTest, CleansTheHomeAsAPathJoinDoes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/h", "/h/.halvex/config.json"},       {"/h/", "/h/.halvex/config.json"},
+      {"/h//x", "/h/x/.halvex/config.json"},  {"/h/./x", "/h/x/.halvex/config.json"},
+      {"/h/../x", "/x/.halvex/config.json"},  {"/h/x/.", "/h/x/.halvex/config.json"},
+      {"/h/.x", "/h/.x/.halvex/config.json"}, {"rel/h", "rel/h/.halvex/config.json"},
+      {"../up", "../up/.halvex/config.json"}, {"C:", "C:/.halvex/config.json"},
+      {"/", "/.halvex/config.json"},          {"//", "/.halvex/config.json"},
+      {"///", "/.halvex/config.json"},
+  };
+  for (const auto& [home, want] : cases) {
+    MapEnvironment env(std::map<std::string, std::string>{{"HALVEX_HOME", home}});
+    EXPECT_EQ(ConfigFilePath(env), want) << home;
+  }
+}
+
 }  // namespace
 }  // namespace corvel::sdk::configuration::config_helpers

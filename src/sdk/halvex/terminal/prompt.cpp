@@ -11,9 +11,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 
 #include "platform/format.h"
+#include "platform/std_streams.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/visible.h"
 #include "sdk/i18n/i18n.h"
@@ -386,15 +386,16 @@ Status Prompt::ResolveChoices(Destination destination) {
 }
 
 std::unique_ptr<Prompt> NewPrompt(std::string message, PromptOptions options) {
-  return std::make_unique<Prompt>(std::move(message), std::vector<std::string>{},
-                                  std::move(options),
-                                  PromptStreams{&std::cin, STDIN_FILENO, &std::cout});
+  return std::make_unique<Prompt>(
+      std::move(message), std::vector<std::string>{}, std::move(options),
+      PromptStreams{&platform::StdIn(), STDIN_FILENO, &platform::StdOut()});
 }
 
 std::unique_ptr<Prompt> NewChoicesPrompt(std::string message, std::vector<std::string> choices,
                                          PromptOptions options) {
-  return std::make_unique<Prompt>(std::move(message), std::move(choices), std::move(options),
-                                  PromptStreams{&std::cin, STDIN_FILENO, &std::cout});
+  return std::make_unique<Prompt>(
+      std::move(message), std::move(choices), std::move(options),
+      PromptStreams{&platform::StdIn(), STDIN_FILENO, &platform::StdOut()});
 }
 
 }  // namespace corvel::sdk::terminal

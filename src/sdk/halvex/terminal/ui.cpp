@@ -3,8 +3,7 @@
 
 #include <unistd.h>
 
-#include <iostream>
-
+#include "platform/std_streams.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/visible.h"
 #include "sdk/i18n/i18n.h"
@@ -125,6 +124,8 @@ std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, int in_fd) {
   return std::make_unique<TerminalUI>(in, out, in_fd);
 }
 
-std::unique_ptr<UI> NewStdUI() { return NewUI(std::cin, std::cout, STDIN_FILENO); }
+std::unique_ptr<UI> NewStdUI() {
+  return NewUI(platform::StdIn(), platform::StdOut(), STDIN_FILENO);
+}
 
 }  // namespace corvel::sdk::terminal

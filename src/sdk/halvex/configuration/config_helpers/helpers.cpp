@@ -15,8 +15,30 @@ std::string Var(const halvex::Environment& env, const char* name) {
 
 // Joins and cleans like a path join: no doubled or trailing separators.
 // An empty base stays empty: no path is ever made relative to the working folder.
+// Whether every "/"-separated part of `path` is a name (not empty, "." or
+// ".."), so that cleaning it changes nothing.
+bool AllNames(std::string_view path) {
+  for (;;) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    path.remove_prefix(slash + 1);
+  }
+}
+
 std::string Join(const std::string& base, const std::string& name) {
   if (base.empty()) return {};
+  // The usual case, a clean folder and a plain name, needs no cleaning.
+  std::string_view folder = base;
+  if (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+  std::string_view rest = folder;
+  if (rest.front() == '/') rest.remove_prefix(1);
+  if ((rest.empty() || AllNames(rest)) && AllNames(name)) {
+    std::string joined(folder);
+    if (joined != "/") joined += '/';
+    return joined += name;
+  }
   std::string joined = (std::filesystem::path(base) / name).lexically_normal().string();
   while (joined.size() > 1 && joined.back() == '/') joined.pop_back();
   return joined;

@@ -1,6 +1,7 @@
 // The CF configuration document and its store.
 #include "sdk/halvex/configuration/core_config/cf_config.h"
 
+#include "platform/json_reader.h"
 #include "platform/record.h"
 #include "sdk/halvex/settings.h"
 
@@ -25,7 +26,7 @@ Result<std::string> CFConfigData::Marshal() const {
 }
 
 Status CFConfigData::Unmarshal(std::string_view bytes) {
-  Result<Value> parsed = platform::json::Parse(bytes);
+  Result<Value> parsed = platform::json::ReadTree(bytes);
   if (!parsed.ok()) return parsed.error();
   Status filled = platform::record::FromJson(*parsed, *this);
   if (!filled.ok()) return filled;
@@ -35,7 +36,7 @@ Status CFConfigData::Unmarshal(std::string_view bytes) {
     return {};
   }
   RawMap fresh;
-  Status keys = fresh.Unmarshal(bytes);
+  Status keys = fresh.Add(std::move(parsed).value());
   if (!keys.ok()) return keys;
   raw = std::move(fresh);
   return {};

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/base64.h"
+#include "platform/json_reader.h"
 #include "platform/record.h"
 #include "sdk/halvex/version.h"
 
@@ -53,11 +54,15 @@ std::string Lower(std::string s) {
 Result<std::string> RawMap::Marshal() const { return platform::json::Write(SortedKeys(map_), 2); }
 
 Status RawMap::Unmarshal(std::string_view bytes) {
-  Result<Value> parsed = platform::json::Parse(bytes);
+  Result<Value> parsed = platform::json::ReadTree(bytes);
   if (!parsed.ok()) return parsed.error();
-  if (parsed->is_null()) return {};
-  if (!parsed->is_object()) return platform::record::WrongKind(*parsed, "map", "");
-  for (Value::Member& m : parsed->members()) map_.Set(m.first, std::move(m.second));
+  return Add(std::move(parsed).value());
+}
+
+Status RawMap::Add(Value document) {
+  if (document.is_null()) return {};
+  if (!document.is_object()) return platform::record::WrongKind(document, "map", "");
+  for (Value::Member& m : document.members()) map_.Set(m.first, std::move(m.second));
   return {};
 }
 
@@ -81,12 +86,12 @@ Result<std::string> HXConfigData::Marshal() const {
 }
 
 Status HXConfigData::Unmarshal(std::string_view bytes) {
-  Result<Value> parsed = platform::json::Parse(bytes);
+  Result<Value> parsed = platform::json::ReadTree(bytes);
   if (!parsed.ok()) return parsed.error();
   Status filled = platform::record::FromJson(*parsed, *this);
   if (!filled.ok()) return filled;
   RawMap fresh;
-  Status keys = fresh.Unmarshal(bytes);
+  Status keys = fresh.Add(std::move(parsed).value());
   if (!keys.ok()) return keys;
   raw = std::move(fresh);
   return {};

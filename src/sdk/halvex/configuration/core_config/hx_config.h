@@ -33,6 +33,9 @@ class RawMap : public DataInterface {
   platform::Result<std::string> Marshal() const override;
   // Adds the keys of the JSON object to the map.
   platform::Status Unmarshal(std::string_view bytes) override;
+  // The same for a document already parsed: null adds nothing, anything but
+  // an object is an error.
+  platform::Status Add(platform::json::Value document);
 
   void Set(const std::string& key, platform::json::Value value);
   const platform::json::Value* Find(const std::string& key) const;
