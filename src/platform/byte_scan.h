@@ -2,6 +2,7 @@
 // where the machine can.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -14,6 +15,19 @@ namespace corvel::platform {
 // The first place at or after `pos` that holds a control byte (below 0x20),
 // one of `kStops`, or with `kStopAtHigh` a byte of 0x80 and above; the size
 // of `text` when there is none.
+namespace detail {
+// The stop bytes of FindStop as a table, for the bytes it reads one at a time.
+template <bool kStopAtHigh, char... kStops>
+inline constexpr std::array<bool, 256> kStopTable = [] {
+  std::array<bool, 256> stops{};
+  for (int c = 0; c < 256; ++c) {
+    stops[c] = c < 0x20 || (kStopAtHigh && c >= 0x80) ||
+               ((c == static_cast<unsigned char>(kStops)) || ...);
+  }
+  return stops;
+}();
+}  // namespace detail
+
 template <bool kStopAtHigh, char... kStops>
 size_t FindStop(std::string_view text, size_t pos) {
 #if defined(__SSE2__)
@@ -28,11 +42,8 @@ size_t FindStop(std::string_view text, size_t pos) {
     pos += 16;
   }
 #endif
-  for (; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || (kStopAtHigh && u >= 0x80) || ((c == kStops) || ...)) return pos;
-  }
+  const auto& stops = detail::kStopTable<kStopAtHigh, kStops...>;
+  while (pos < text.size() && !stops[static_cast<unsigned char>(text[pos])]) ++pos;
   return pos;
 }
 

@@ -13,10 +13,6 @@ constexpr int64_t kNanosPerSecond = 1'000'000'000;
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-std::string TwoDigits(int v) {
-  return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
-}
-
 // Reads min_digits..max_digits decimal digits at text[pos], advancing pos.
 bool ReadDigits(std::string_view text, size_t& pos, size_t min_digits, size_t max_digits,
                 int64_t& value) {
@@ -226,26 +222,50 @@ Result<DateTime> ParseRfc3339(std::string_view text, const Rfc3339Options& optio
 
 std::string FormatRfc3339(const DateTime& t, int fraction_digits) {
   const CivilTime c = ToCivil(t);
-  std::string out;
-  std::string year = std::to_string(c.year < 0 ? -c.year : c.year);
-  if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
-  if (c.year < 0) out += '-';
-  out += year + "-" + TwoDigits(c.month) + "-" + TwoDigits(c.day) + "T" + TwoDigits(c.hour) + ":" +
-         TwoDigits(c.minute) + ":" + TwoDigits(c.second);
+  // Written into one buffer: "-" and a year of up to 19 digits, 15 more
+  // characters of date and time, "." and 9 digits, and an offset of 6.
+  char buf[64];
+  size_t n = 0;
+  auto digits = [&](uint64_t v, int width) {
+    char tmp[20];
+    int k = 0;
+    do {
+      tmp[k++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    for (; k < width; --width) buf[n++] = '0';
+    while (k > 0) buf[n++] = tmp[--k];
+  };
+  auto put = [&](char ch) { buf[n++] = ch; };
+  if (c.year < 0) put('-');
+  digits(c.year < 0 ? 0 - static_cast<uint64_t>(c.year) : static_cast<uint64_t>(c.year), 4);
+  put('-');
+  digits(static_cast<uint64_t>(c.month), 2);
+  put('-');
+  digits(static_cast<uint64_t>(c.day), 2);
+  put('T');
+  digits(static_cast<uint64_t>(c.hour), 2);
+  put(':');
+  digits(static_cast<uint64_t>(c.minute), 2);
+  put(':');
+  digits(static_cast<uint64_t>(c.second), 2);
   fraction_digits = std::clamp(fraction_digits, 0, 9);
   if (fraction_digits > 0) {
-    std::string frac = std::to_string(c.nanos);
-    frac.insert(0, 9 - frac.size(), '0');
-    out += "." + frac.substr(0, static_cast<size_t>(fraction_digits));
+    put('.');
+    uint64_t fraction = static_cast<uint64_t>(c.nanos);
+    for (int i = fraction_digits; i < 9; ++i) fraction /= 10;
+    digits(fraction, fraction_digits);
   }
   if (t.offset_seconds == 0) {
-    out += 'Z';
+    put('Z');
   } else {
     const int32_t off = t.offset_seconds < 0 ? -t.offset_seconds : t.offset_seconds;
-    out += t.offset_seconds < 0 ? '-' : '+';
-    out += TwoDigits(off / 3600) + ":" + TwoDigits(off / 60 % 60);
+    put(t.offset_seconds < 0 ? '-' : '+');
+    digits(static_cast<uint64_t>(off / 3600 % 100), 2);  // the last two digits, as ever
+    put(':');
+    digits(static_cast<uint64_t>(off / 60 % 60), 2);
   }
-  return out;
+  return std::string(buf, n);
 }
 
 int32_t LocalOffsetSeconds(int64_t unix_seconds) {

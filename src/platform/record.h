@@ -575,7 +575,9 @@ JsonValue WriteRecord(const R& r) {
       return JoinObjects({WriteRecord(static_cast<const Parts&>(r))...});
     }(typename R::AllOfParts{});
   } else {
-    JsonValue out = JsonValue::Object();
+    // Room for every member at once: the object is never moved as it grows.
+    std::vector<JsonValue::Member> members;
+    members.reserve(Apply([](const auto&... m) { return sizeof...(m); }, R::kMembers));
     Apply(
         [&](const auto&... m) {
           (
@@ -583,12 +585,12 @@ JsonValue WriteRecord(const R& r) {
                 using Spec = std::remove_cvref_t<decltype(m)>;
                 const auto& value = r.*(m.member);
                 const bool written = Spec::template Has<Always>() || Spec::template Has<Required>();
-                if (written || !IsUnset(value)) out.Add(std::string(m.key), ToJson(value));
+                if (written || !IsUnset(value)) members.emplace_back(m.key, ToJson(value));
               }(),
               ...);
         },
         R::kMembers);
-    return out;
+    return JsonValue::Object(std::move(members));
   }
 }
 

@@ -102,6 +102,15 @@ TEST(FormatRfc3339, ThreeDigitsTruncatedZOrOffset) {
       {DateTime::FromUnix(0), 0, "1970-01-01T00:00:00Z"},
       {DateTime::FromUnix(-1, 500000000), 3, "1969-12-31T23:59:59.500Z"},
       {DateTime::FromUnix(951782400), 0, "2000-02-29T00:00:00Z"},
+      // Every fraction length; past nine or below one, clamped.
+      {DateTime::FromUnix(0, 123456789), 1, "1970-01-01T00:00:00.1Z"},
+      {DateTime::FromUnix(0, 123456789), 9, "1970-01-01T00:00:00.123456789Z"},
+      {DateTime::FromUnix(0, 5), 12, "1970-01-01T00:00:00.000000005Z"},
+      {DateTime::FromUnix(0, 5), -1, "1970-01-01T00:00:00Z"},
+      // Years of more than four digits, and before year 0.
+      {DateTime::FromUnix(253402300800), 3, "10000-01-01T00:00:00.000Z"},
+      {DateTime::FromUnix(-62167219201), 0, "-0001-12-31T23:59:59Z"},
+      {DateTime::FromUnix(-62167219200 - 10000LL * 31556952), 0, "-10000-01-01T00:00:00Z"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatRfc3339(c.t, c.digits), c.want);
   EXPECT_TRUE(DateTime{}.IsZero());
