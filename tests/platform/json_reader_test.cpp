@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/one_byte_away.h"
+
 namespace corvel::platform::json {
 namespace {
 
@@ -159,19 +161,7 @@ TEST(JsonReader, MutatedPagesAgreeWithParse) {
   const std::string alphabet(kBytes, sizeof kBytes - 1);
   std::mt19937 random(21);
   for (int i = 0; i < 3000; ++i) {
-    std::string text = page;
-    const size_t at = random() % text.size();
-    switch (random() % 3) {
-      case 0:
-        text[at] = alphabet[random() % alphabet.size()];
-        break;
-      case 1:
-        text.erase(at, 1);
-        break;
-      default:
-        text.insert(at, 1, alphabet[random() % alphabet.size()]);
-        break;
-    }
+    const std::string text = test::OneByteAway(page, alphabet, random);
     ExpectSameAsParse(text, {.allow_trailing = (i % 2) == 1});
   }
 }

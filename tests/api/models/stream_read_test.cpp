@@ -8,6 +8,7 @@
 
 #include "api/models/models.h"
 #include "api/models/storage.h"
+#include "support/one_byte_away.h"
 
 namespace corvel::api::models {
 namespace {
@@ -65,19 +66,7 @@ TEST(RecordReadFromText, EveryTextAByteAwayReadsAsFromItsValue) {
   std::mt19937 random(2021);
   for (const std::string& base : {kPage, kVolume}) {
     for (int i = 0; i < 1500; ++i) {
-      std::string text = base;
-      const size_t at = random() % text.size();
-      switch (random() % 3) {
-        case 0:
-          text[at] = alphabet[random() % alphabet.size()];
-          break;
-        case 1:
-          text.erase(at, 1);
-          break;
-        default:
-          text.insert(at, 1, alphabet[random() % alphabet.size()]);
-          break;
-      }
+      const std::string text = test::OneByteAway(base, alphabet, random);
       if (base == kPage) {
         ExpectSameBothWays<GetVpcsOKBody>(text);
       } else {

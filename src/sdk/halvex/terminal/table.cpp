@@ -52,16 +52,6 @@ void PrintableTable::Add(std::vector<std::string> cells) {
     MakeVisible(cell);
     height = std::max<size_t>(height, 1 + std::count(cell.begin(), cell.end(), '\n'));
   }
-  if (plain) {  // the usual row: one line, each cell as wide as it is long
-    Line line;
-    line.reserve(cells.size());
-    for (std::string& text : cells) {
-      const size_t width = text.size();
-      line.push_back({std::move(text), width});
-    }
-    if (!line.empty()) rows_.push_back(std::move(line));
-    return;
-  }
   for (size_t k = 0; k < height; ++k) {
     Line line;
     line.reserve(cells.size());
@@ -78,7 +68,8 @@ void PrintableTable::Add(std::vector<std::string> cells) {
         }
         if (start != std::string::npos) part = text.substr(start, text.find('\n', start) - start);
       }
-      const size_t width = VisibleWidth(part);
+      // The usual row is printable ASCII alone: as wide as it is long.
+      const size_t width = plain ? part.size() : VisibleWidth(part);
       line.push_back({std::move(part), width});
     }
     rows_.push_back(std::move(line));

@@ -13,8 +13,6 @@ std::string Var(const halvex::Environment& env, const char* name) {
   return env.Lookup(name).value_or("");
 }
 
-// Joins and cleans like a path join: no doubled or trailing separators.
-// An empty base stays empty: no path is ever made relative to the working folder.
 // Whether every "/"-separated part of `path` is a name (not empty, "." or
 // ".."), so that cleaning it changes nothing.
 bool AllNames(std::string_view path) {
@@ -27,6 +25,8 @@ bool AllNames(std::string_view path) {
   }
 }
 
+// Joins and cleans like a path join: no doubled or trailing separators.
+// An empty base stays empty: no path is ever made relative to the working folder.
 std::string Join(const std::string& base, const std::string& name) {
   if (base.empty()) return {};
   // The usual case, a clean folder and a plain name, needs no cleaning.
