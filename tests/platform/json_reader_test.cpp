@@ -187,7 +187,24 @@ TEST(JsonReader, EachByteOfALongStringAtEachPlace) {
 TEST(JsonReader, NestingBeyondTheBoundIsTheParseError) {
   for (size_t depth : {size_t{10000}, size_t{10001}}) {
     const std::string text = std::string(depth, '[') + std::string(depth, ']');
-    ExpectSameAsParse(text, {});
+    // Trees this deep are compared by their text: comparing them member by
+    // member would take more stack than a sanitizer build's frames allow.
+    auto tree = Parse(text);
+    Reader in(text);
+    const Value read = in.ReadValue();
+    Status done = in.Finish();
+    ASSERT_EQ(done.ok(), tree.ok());
+    ASSERT_EQ(done.ok(), depth == 10000);
+    auto whole = ReadTree(text);
+    ASSERT_EQ(whole.ok(), tree.ok());
+    if (tree.ok()) {
+      EXPECT_EQ(Write(read), text);
+      EXPECT_EQ(Write(*whole), text);
+      EXPECT_EQ(Write(*tree), text);
+    } else {
+      EXPECT_EQ(done.error().message, tree.error().message);
+      EXPECT_EQ(whole.error().message, tree.error().message);
+    }
     Reader skipping(text);
     skipping.Skip();
     EXPECT_EQ(skipping.Finish().ok(), depth == 10000);

@@ -350,9 +350,9 @@ TEST_F(NetworkAclCommands, RulesWithADirectionAskForItAndShowOnlyThatDirection) 
     Json json;
   };
   const Case cases[] = {
-      {"ingress", "ingress", "\ningress\n" + Tabulate(in), Json{in1, in2}},
-      {"INGRESS", "ingress", "\ningress\n" + Tabulate(in), Json{in1, in2}},
-      {"Egress", "egress", "\negress\n" + Tabulate(out), Json{out1}},
+      {"ingress", "ingress", "\ningress\n" + Tabulate(in), Json::array({in1, in2})},
+      {"INGRESS", "ingress", "\ningress\n" + Tabulate(in), Json::array({in1, in2})},
+      {"Egress", "egress", "\negress\n" + Tabulate(out), Json::array({out1})},
   };
   for (const auto& k : cases) {
     api.ClearRecords();
