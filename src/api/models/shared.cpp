@@ -2,15 +2,14 @@
 // form of the paging link.
 #include "api/models/shared.h"
 
-#include <optional>
 #include <string>
 
 namespace corvel::api::models {
 namespace {
 
-// The paging link's member as read: a text href told from none.
+// The paging link's member as read: the last href given, of any kind.
 struct NextRead {
-  std::optional<std::string> Href;
+  AnyValue Href;
 
   static constexpr auto kMembers = MemberList{Member("href", &NextRead::Href)};
 };
@@ -25,13 +24,15 @@ JsonValue Next::ToJsonValue(const Next& next) {
 
 platform::Status Next::FromJsonValue(const JsonValue& v, Next& out) {
   if (v.is_null()) return {};  // nothing to read
-  // A value of another kind is read as a link that can't be followed (no
-  // error of its own: an error would leave an optional link absent).
+  // A value of another kind, or an object without a text href, is read as a
+  // link that can't be followed, without an error of its own (an error would
+  // leave an optional link absent).
   NextRead read;
-  platform::Status s = v.is_object() ? FromJson(v, read) : platform::Status{};
-  out.Href = read.Href.value_or("");
-  out.Unusable = !read.Href.has_value();
-  return s;
+  if (v.is_object()) (void)FromJson(v, read);
+  const bool text = read.Href && read.Href->is_string();
+  out.Href = text ? read.Href->as_string() : std::string();
+  out.Unusable = !text;
+  return {};
 }
 
 }  // namespace corvel::api::models
