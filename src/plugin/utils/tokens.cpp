@@ -15,9 +15,11 @@ int64_t Claim(const platform::json::Value& claims, std::string_view name) {
   const auto* v = claims.Find(name);
   if (!v || !v->is_number()) return 0;
   if (auto n = platform::json::ToInt(*v); n.ok()) return *n;
-  // A claim written with a fraction counts by its whole seconds.
-  if (auto f = platform::json::ToFloat(*v); f.ok()) return static_cast<int64_t>(*f);
-  return 0;
+  // A claim written with a fraction counts by its whole seconds. One beyond
+  // the range of whole seconds counts as absent, as a text does.
+  auto f = platform::json::ToFloat(*v);
+  if (!f.ok() || !(*f > -0x1p63 && *f < 0x1p63)) return 0;
+  return static_cast<int64_t>(*f);
 }
 
 bool ReadsTrue(const std::optional<std::string>& text) {

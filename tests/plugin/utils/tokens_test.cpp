@@ -5,8 +5,9 @@
 
 #include <sstream>
 
-#include "support/tokens.h"
 #include "fake_context.h"
+#include "platform/base64.h"
+#include "support/tokens.h"
 
 namespace corvel::plugin::utils {
 namespace {
@@ -130,10 +131,27 @@ TEST(ParseJWTToken, StripsOneLowerOrTitleCaseTypeWord) {
   EXPECT_EQ(parseJWTToken("Bearer bearer " + token).error().message, "token malformed");
   EXPECT_EQ(parseJWTToken("a.b").error().message, "cannot parse token");
   // Claims that do not decode leave every claim 0: the token counts as valid.
-  auto broken = parseJWTToken(TestToken().Build().substr(0, TestToken().Build().find('.')) +
-                              ".!!!.sig");
+  auto broken =
+      parseJWTToken(TestToken().Build().substr(0, TestToken().Build().find('.')) + ".!!!.sig");
   ASSERT_TRUE(broken.ok());
   EXPECT_EQ(broken->exp, 0);
+}
+
+// A time claim that no whole number of seconds holds is left out, as a text
+// is, and the other claims are read: a number beyond a double once lost them
+// all, one beyond a 64-bit integer was cast out of range.
+TEST(ParseJWTToken, AClaimBeyondWholeSecondsCountsAsAbsent) {
+  const std::string header = platform::Base64UrlEncode(R"({"alg":"RS256","typ":"JWT"})");
+  for (const char* exp :
+       {"1e400", "-1e999", "1.5e300", "-1.5e300", "9223372036854775808", "9.3e18", "\"512\""}) {
+    SCOPED_TRACE(exp);
+    const std::string claims = std::string(R"({"exp":)") + exp + R"(,"iat":42,"nbf":7})";
+    auto c = parseJWTToken(header + "." + platform::Base64UrlEncode(claims) + ".sig");
+    ASSERT_TRUE(c.ok()) << c.error().message;
+    EXPECT_EQ(c->exp, 0);
+    EXPECT_EQ(c->iat, 42);
+    EXPECT_EQ(c->nbf, 7);
+  }
 }
 
 TEST(Endpoint, CvUrlWhenSetAndNotEmpty) {

@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "platform/base64.h"
-#include "platform/json_reader.h"
+#include "platform/json.h"
 #include "platform/record.h"
 #include "sdk/halvex/version.h"
 
@@ -54,7 +54,7 @@ std::string Lower(std::string s) {
 Result<std::string> RawMap::Marshal() const { return platform::json::Write(SortedKeys(map_), 2); }
 
 Status RawMap::Unmarshal(std::string_view bytes) {
-  Result<Value> parsed = platform::json::ReadTree(bytes);
+  Result<Value> parsed = platform::json::Parse(bytes);
   if (!parsed.ok()) return parsed.error();
   return Add(std::move(parsed).value());
 }
@@ -86,7 +86,7 @@ Result<std::string> HXConfigData::Marshal() const {
 }
 
 Status HXConfigData::Unmarshal(std::string_view bytes) {
-  Result<Value> parsed = platform::json::ReadTree(bytes);
+  Result<Value> parsed = platform::json::Parse(bytes);
   if (!parsed.ok()) return parsed.error();
   Status filled = platform::record::FromJson(*parsed, *this);
   if (!filled.ok()) return filled;
