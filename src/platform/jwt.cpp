@@ -1,6 +1,8 @@
 // JSON web token reading.
 #include "platform/jwt.h"
 
+#include <limits>
+
 #include "platform/base64.h"
 
 namespace corvel::platform::jwt {
@@ -17,6 +19,19 @@ Result<json::Value> DecodeSegment(std::string_view segment, std::string_view wha
     return Error("token is malformed: could not JSON decode " + std::string(what), kMalformed);
   }
   return std::move(value).value();
+}
+
+int64_t Claim(const json::Value& claims, std::string_view name) {
+  const json::Value* v = claims.Find(name);
+  if (!v || !v->is_number()) return 0;
+  if (auto n = json::ToInt(*v); n.ok()) return *n;
+  auto f = json::ToFloat(*v);
+  if (!f.ok()) return 0;
+  // Beyond the 64-bit range (a time claim far out) the nearest end stands for it.
+  constexpr double kEnd = 9223372036854775808.0;
+  if (*f >= kEnd) return std::numeric_limits<int64_t>::max();
+  if (*f < -kEnd) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(*f);
 }
 
 }  // namespace
@@ -46,6 +61,18 @@ Result<json::Value> DecodeClaims(std::string_view token) {
   if (!t.ok()) return t.error();
   if (!t->claims_ok) return t->claims_error;
   return std::move(t->claims);
+}
+
+TimeClaims ReadTimeClaims(const json::Value& claims) {
+  if (!claims.is_object()) return {};
+  return {Claim(claims, "exp"), Claim(claims, "iat"), Claim(claims, "nbf")};
+}
+
+bool TimeClaimsHold(const TimeClaims& c, int64_t now) {
+  if (c.exp != 0 && now > c.exp) return false;
+  if (c.iat != 0 && now < c.iat) return false;
+  if (c.nbf != 0 && now < c.nbf) return false;
+  return true;
 }
 
 }  // namespace corvel::platform::jwt

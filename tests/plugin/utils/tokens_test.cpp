@@ -5,8 +5,9 @@
 
 #include <sstream>
 
-#include "support/tokens.h"
 #include "fake_context.h"
+#include "sdk/common/file_helpers/file_helpers.h"
+#include "support/tokens.h"
 
 namespace corvel::plugin::utils {
 namespace {
@@ -120,6 +121,24 @@ TEST_F(TokenFixture, FailuresGiveTheFixedTexts) {
   EXPECT_EQ(clock.slept().count(), 0);
 }
 
+// A renewal that could not lock the host configuration said the login had
+// expired, although it may be fine.
+TEST_F(TokenFixture, ALockedConfigurationIsNamedInsteadOfAnExpiredLogin) {
+  test::FakeContext ctx;
+  ctx.token = "Bearer " + TestToken().Exp(kNow - 10).Build();
+  ctx.refresh = [] {
+    return platform::Result<std::string>(platform::Error(
+        "/h/.halvex/config.json.lock stayed locked by another process for 30 seconds",
+        sdk::file_helpers::kLockFailed));
+  };
+  auto t = GetTokens(ctx, *ui, clock);
+  ASSERT_FALSE(t.ok());
+  EXPECT_EQ(t.error().message,
+            "the login token could not be renewed: /h/.halvex/config.json.lock stayed locked by "
+            "another process for 30 seconds");
+  EXPECT_EQ(clock.slept().count(), 0);
+}
+
 TEST(ParseJWTToken, StripsOneLowerOrTitleCaseTypeWord) {
   const std::string token = TestToken().Exp(42).Build();
   for (const std::string& text : {"bearer " + token, "Bearer " + token, token}) {
@@ -130,8 +149,8 @@ TEST(ParseJWTToken, StripsOneLowerOrTitleCaseTypeWord) {
   EXPECT_EQ(parseJWTToken("Bearer bearer " + token).error().message, "token malformed");
   EXPECT_EQ(parseJWTToken("a.b").error().message, "cannot parse token");
   // Claims that do not decode leave every claim 0: the token counts as valid.
-  auto broken = parseJWTToken(TestToken().Build().substr(0, TestToken().Build().find('.')) +
-                              ".!!!.sig");
+  auto broken =
+      parseJWTToken(TestToken().Build().substr(0, TestToken().Build().find('.')) + ".!!!.sig");
   ASSERT_TRUE(broken.ok());
   EXPECT_EQ(broken->exp, 0);
 }

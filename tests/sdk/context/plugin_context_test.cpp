@@ -25,9 +25,9 @@ struct ContextTest : ::testing::Test {
   // trusts the fake IAM service's certificate.
   std::unique_ptr<PluginContext> Context(std::map<std::string, std::string> vars = {}) {
     vars["HALVEX_HOME"] = home.path();
-    env = std::make_unique<halvex::MapEnvironment>(vars);
+    envs.push_back(std::make_unique<halvex::MapEnvironment>(vars));
     ContextSeams seams;
-    seams.env = env.get();
+    seams.env = envs.back().get();
     platform::HttpConnectionOptions options;
     options.ca_file = iam.ca_file();
     seams.http = std::make_shared<platform::HttpConnection>(options);
@@ -45,7 +45,8 @@ struct ContextTest : ::testing::Test {
 
   TestHome home;
   FakeIam iam;
-  std::unique_ptr<halvex::MapEnvironment> env;
+  // One per context made, each living as long as the test.
+  std::vector<std::unique_ptr<halvex::MapEnvironment>> envs;
 };
 
 TEST_F(ContextTest, RefreshPostsOnceStoresBothTokensAndKeepsEveryOtherKey) {
@@ -143,6 +144,38 @@ TEST_F(ContextTest, RefreshErrorAnswersMapAndLeaveTheFileAlone) {
     }
     EXPECT_EQ(home.ReadConfigText(), before);
   }
+}
+
+// Commands started together each renewed with the refresh token they had
+// read at their start; a service that retires a used refresh token then
+// refused all but the first.
+TEST_F(ContextTest, ATokenAnotherProcessRenewedMeanwhileIsTakenWithoutARequest) {
+  home.WriteConfig(LoggedIn());
+  auto late = Context();
+  EXPECT_EQ(late->IAMRefreshToken(), "refresh-1");  // read before the other renews
+  const std::string renewed = TestToken().Email("u@example.com").ExpiresIn(3600).Build();
+  iam.SetTokens(renewed, "refresh-2");
+  ASSERT_TRUE(Context()->RefreshIAMToken().ok());
+  ASSERT_EQ(iam.request_count(), 1u);
+
+  auto token = late->RefreshIAMToken();
+  ASSERT_TRUE(token.ok()) << token.error().message;
+  EXPECT_EQ(*token, "Bearer " + renewed);
+  EXPECT_EQ(late->IAMToken(), "Bearer " + renewed);
+  EXPECT_EQ(iam.request_count(), 1u);
+
+  // A token stored meanwhile that has itself expired is renewed, with the
+  // refresh token stored beside it.
+  auto doc = LoggedIn();
+  doc["IAMRefreshToken"] = "refresh-3";
+  doc["IAMToken"] = "Bearer " + TestToken().Email("u@example.com").ExpiresIn(-5).Build();
+  home.WriteConfig(doc);
+  iam.SetTokens("access-4", "refresh-4");
+  ASSERT_TRUE(late->RefreshIAMToken().ok());
+  ASSERT_EQ(iam.request_count(), 2u);
+  EXPECT_EQ(iam.requests()[1].body,
+            "grant_type=refresh_token&refresh_token=refresh-3&response_type=cloud_iam");
+  EXPECT_EQ(home.ReadConfig()["IAMRefreshToken"], "refresh-4");
 }
 
 class CapturingPrinter : public trace::Printer {
@@ -296,12 +329,9 @@ TEST_F(ContextTest, UAARefreshStoresTheCFTokensOrNeedsAnEndpoint) {
       "POST", "/oauth/token",
       FakeResponse::Json(200,
                          R"({"access_token":"u-2","token_type":"bearer","refresh_token":"ur-2"})"));
-  ordered_json cf = {{"ConfigVersion", 3},
-                     {"Target", "https://cf.example"},
-                     {"APIVersion", "2.75.0"},
-                     {"AuthorizationEndpoint", iam.endpoint()},
-                     {"AccessToken", "bearer u-1"},
-                     {"RefreshToken", "ur-1"}};
+  ordered_json cf = {{"ConfigVersion", 3},          {"Target", "https://cf.example"},
+                     {"APIVersion", "2.75.0"},      {"AuthorizationEndpoint", iam.endpoint()},
+                     {"AccessToken", "bearer u-1"}, {"RefreshToken", "ur-1"}};
   home.dir().WriteFile(".halvex/.cf/config.json", cf.dump());
   auto ctx = Context();
   auto token = ctx->CF().RefreshUAAToken();

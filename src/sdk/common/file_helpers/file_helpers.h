@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ namespace corvel::sdk::file_helpers {
 // Error kinds of this folder's failures.
 inline constexpr int kNotFound = 1;
 inline constexpr int kPermissionDenied = 2;
+inline constexpr int kLockFailed = 3;  // a lock file that could not be locked in time
 
 // True when the status of `path` can be read (a file or folder is reachable).
 bool FileExists(const std::string& path);
@@ -44,5 +46,32 @@ platform::Status WriteAll(int fd, std::string_view bytes);
 // that was killed) are removed too.
 platform::Status WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t new_mode,
                                  const WriteStep& write = WriteAll);
+
+// An exclusive advisory lock (flock) on an open lock file; let go when
+// destroyed. An empty one holds nothing.
+class FileLock {
+ public:
+  FileLock() = default;
+  explicit FileLock(int fd) : fd_(fd) {}
+  FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+
+ private:
+  int fd_ = -1;
+};
+
+// The lock file that guards changes of the file at `path`: beside it (beside
+// a symbolic link's target), named after it with ".lock" added.
+std::string LockFilePath(const std::string& path);
+
+// Locks the lock file of `path` exclusively (the lock file is made with mode
+// 0600 when missing), waiting at most `wait` while another process holds it.
+// Fails with kLockFailed when the wait runs out or the lock file cannot be
+// opened. On a file system without such locks the lock is granted empty, as
+// the saves there work without one too.
+platform::Result<FileLock> LockFor(const std::string& path, std::chrono::milliseconds wait);
 
 }  // namespace corvel::sdk::file_helpers

@@ -1,6 +1,8 @@
 // Tokens of the IAM and UAA token services.
 #include "sdk/halvex/authentication/token.h"
 
+#include "platform/jwt.h"
+
 namespace corvel::sdk::authentication {
 
 std::string Token::Text() const {
@@ -10,6 +12,20 @@ std::string Token::Text() const {
   if (first == std::string::npos) return "";
   auto last = s.find_last_not_of(ws);
   return s.substr(first, last - first + 1);
+}
+
+std::string_view WithoutBearer(std::string_view stored) {
+  for (std::string_view prefix : {"bearer ", "Bearer "}) {
+    if (stored.starts_with(prefix)) return stored.substr(prefix.size());
+  }
+  return stored;
+}
+
+bool StoredTokenTimesHold(std::string_view stored, int64_t now) {
+  auto token = platform::jwt::Decode(WithoutBearer(stored));
+  if (!token.ok()) return false;
+  if (!token->claims_ok) return true;
+  return platform::jwt::TimeClaimsHold(platform::jwt::ReadTimeClaims(token->claims), now);
 }
 
 }  // namespace corvel::sdk::authentication
