@@ -188,6 +188,9 @@ class PluginContextImpl final : public PluginContext {
           if (token->AccessToken.empty()) {
             return Error("the IAM token service answered without an access token");
           }
+          if (token->HoldsControlCharacters()) {
+            return Error("the IAM token service answered with a token holding control characters");
+          }
           return Renewed(core_config::IAMTokenPair{token->Text(), token->RefreshToken});
         });
     if (!renewed.ok()) return renewed.error();

@@ -113,6 +113,8 @@ TEST_F(ContextTest, RefreshReplacesTheConfigurationOnceWithTheNewPair) {
 }
 
 TEST_F(ContextTest, RefreshErrorAnswersMapAndLeaveTheFileAlone) {
+  const std::string kControlCharacters =
+      "the IAM token service answered with a token holding control characters";
   struct Case {
     FakeResponse answer;
     int kind;
@@ -130,6 +132,23 @@ TEST_F(ContextTest, RefreshErrorAnswersMapAndLeaveTheFileAlone) {
        "Remote server error. Status code: 503, error code: HXNIM0999E, message: busy"},
       // An answer without an access token must not replace the stored tokens.
       {FakeResponse::Json(200, R"({"refresh_token":"r-new","token_type":"Bearer"})"), 0, ""},
+      // Nor one whose tokens hold control characters: they were stored, and
+      // the next request could not carry them.
+      {FakeResponse::Json(200, R"({"access_token":"a\r\nX-Injected: 1","refresh_token":"r-new",)"
+                               R"("token_type":"Bearer"})"),
+       0, kControlCharacters},
+      {FakeResponse::Json(200, R"({"access_token":"a-new","refresh_token":"r\nnew",)"
+                               R"("token_type":"Bearer"})"),
+       0, kControlCharacters},
+      {FakeResponse::Json(200, R"({"access_token":"a-new","refresh_token":"r\u0000new",)"
+                               R"("token_type":"Bearer"})"),
+       0, kControlCharacters},
+      {FakeResponse::Json(200, R"({"access_token":"a\u001bnew","refresh_token":"r-new",)"
+                               R"("token_type":"Bearer"})"),
+       0, kControlCharacters},
+      {FakeResponse::Json(200, R"({"access_token":"a-new","refresh_token":"r-new",)"
+                               R"("token_type":"Bearer\t"})"),
+       0, kControlCharacters},
   };
   for (auto& c : cases) {
     home.WriteConfig(LoggedIn());

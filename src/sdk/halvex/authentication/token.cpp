@@ -1,6 +1,8 @@
 // Tokens of the IAM and UAA token services.
 #include "sdk/halvex/authentication/token.h"
 
+#include <algorithm>
+
 #include "platform/jwt.h"
 
 namespace corvel::sdk::authentication {
@@ -12,6 +14,14 @@ std::string Token::Text() const {
   if (first == std::string::npos) return "";
   auto last = s.find_last_not_of(ws);
   return s.substr(first, last - first + 1);
+}
+
+bool Token::HoldsControlCharacters() const {
+  auto control = [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
+  };
+  return std::ranges::any_of(AccessToken, control) || std::ranges::any_of(RefreshToken, control) ||
+         std::ranges::any_of(TokenType, control);
 }
 
 std::string_view WithoutBearer(std::string_view stored) {

@@ -15,6 +15,10 @@ struct Token {
   // The form the host stores an access token in: the token type, a blank and
   // the access token, trimmed ("" type: the access token alone).
   std::string Text() const;
+  // Whether a text of the token holds a control character (C0 or DEL): such
+  // a token cannot go into a request header, and stored it would lose the
+  // working login.
+  bool HoldsControlCharacters() const;
 };
 
 // A stored access token without its "bearer " or "Bearer " in front (only
