@@ -75,6 +75,13 @@ platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
 platform::Result<std::string> GetEndpoint(const sdk::halvex::Environment& env) {
   auto url = env.Lookup("CV_URL");
   if (!url || url->empty()) return std::string(kDefaultAPIHost);
+  // A user part would go out as Basic authorization and show in every dump;
+  // the value is not echoed, as it holds a password.
+  if (url->find('@') != std::string::npos) {
+    return platform::Error(
+        "CV_URL is refused: it holds a user name or password (a part ending in \"@\"); give the "
+        "API host alone, with or without \"https://\" in front");
+  }
   std::string_view host = *url;
   constexpr std::string_view kHttps = "https://";
   if (StartsWithFolded(host, kHttps)) host.remove_prefix(kHttps.size());

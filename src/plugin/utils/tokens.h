@@ -35,7 +35,8 @@ platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context, sdk
 
 // The API host (and port): CV_URL when set and not empty, else the built-in
 // host. A leading "https://" (any letter case) and trailing "/" are dropped;
-// another scheme ("http://" above all) is refused, as is a value without host.
+// another scheme ("http://" above all) is refused, as is a value without host
+// and one with a user part (anything with an "@").
 platform::Result<std::string> GetEndpoint(
     const sdk::halvex::Environment& env = sdk::halvex::ProcessEnvironment());
 

@@ -198,6 +198,22 @@ TEST(Endpoint, HttpsPrefixAndTrailingSlashAreTheSameHostOtherSchemesAreRefused) 
   }
 }
 
+// A user part went out as Basic authorization and showed in every dump; the
+// refusal does not echo the value, which holds the password.
+TEST(Endpoint, AValueWithAUserPartIsRefusedWithoutEchoingIt) {
+  const std::string refused =
+      "CV_URL is refused: it holds a user name or password (a part ending in \"@\"); give the "
+      "API host alone, with or without \"https://\" in front";
+  for (const std::string cv_url :
+       {"ops:s3cret@127.0.0.1:8443", "https://ops:s3cret@api.example.com/", "ops@api.example.com",
+        "http://ops:s3cret@api.example.com", "HTTPS://ops:p/w@x", "https://:s3cret@x"}) {
+    auto got = GetEndpoint(
+        sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", cv_url}}));
+    ASSERT_FALSE(got.ok()) << cv_url;
+    EXPECT_EQ(got.error().message, refused) << cv_url;
+  }
+}
+
 TEST(Debug, FirstReadingThatIsTrueWins) {
   struct Case {
     std::map<std::string, std::string> env;
