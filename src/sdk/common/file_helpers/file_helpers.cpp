@@ -62,18 +62,26 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-Result<std::string> ReadFile(const std::string& path) {
+Result<std::string> ReadFile(const std::string& path, std::size_t limit) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return SystemError("cannot open", path, errno);
   FdCloser closer(fd);
+  const bool bounded = limit != std::numeric_limits<std::size_t>::max();
   std::string bytes;
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    // One byte past the bound tells a file of exactly `limit` bytes from a longer one.
+    std::size_t want = sizeof buf;
+    if (bounded) want = std::min(want, limit + 1 - bytes.size());
+    ssize_t n = ::read(fd, buf, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return SystemError("cannot read", path, errno);
     if (n == 0) break;
     bytes.append(buf, static_cast<size_t>(n));
+    if (bounded && bytes.size() > limit) {
+      return Error("the file " + path + " holds more than " + std::to_string(limit) + " bytes",
+                   kTooLarge);
+    }
   }
   return bytes;
 }

@@ -5,7 +5,9 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -17,13 +19,17 @@ namespace corvel::sdk::file_helpers {
 inline constexpr int kNotFound = 1;
 inline constexpr int kPermissionDenied = 2;
 inline constexpr int kLockFailed = 3;  // a lock file that could not be locked in time
+inline constexpr int kTooLarge = 4;    // more bytes than the reader's bound
 
 // True when the status of `path` can be read (a file or folder is reachable).
 bool FileExists(const std::string& path);
 
-// The whole file. Errors carry kNotFound or kPermissionDenied where the
-// system says so.
-platform::Result<std::string> ReadFile(const std::string& path);
+// The whole file, read in chunks (its stated size is never trusted, so a
+// special file that never ends is read only up to the bound). Errors carry
+// kNotFound or kPermissionDenied where the system says so, and kTooLarge
+// when the file holds more than `limit` bytes.
+platform::Result<std::string> ReadFile(const std::string& path,
+                                       std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // Creates `path` with every missing parent, each new folder with `mode`;
 // existing folders are left as they are.
