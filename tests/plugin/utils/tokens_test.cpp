@@ -7,6 +7,7 @@
 
 #include "fake_context.h"
 #include "platform/base64.h"
+#include "sdk/common/file_helpers/file_helpers.h"
 #include "support/tokens.h"
 
 namespace corvel::plugin::utils {
@@ -121,6 +122,24 @@ TEST_F(TokenFixture, FailuresGiveTheFixedTexts) {
   EXPECT_EQ(clock.slept().count(), 0);
 }
 
+// A renewal that could not lock the host configuration said the login had
+// expired, although it may be fine.
+TEST_F(TokenFixture, ALockedConfigurationIsNamedInsteadOfAnExpiredLogin) {
+  test::FakeContext ctx;
+  ctx.token = "Bearer " + TestToken().Exp(kNow - 10).Build();
+  ctx.refresh = [] {
+    return platform::Result<std::string>(platform::Error(
+        "/h/.halvex/config.json.lock stayed locked by another process for 30 seconds",
+        sdk::file_helpers::kLockFailed));
+  };
+  auto t = GetTokens(ctx, *ui, clock);
+  ASSERT_FALSE(t.ok());
+  EXPECT_EQ(t.error().message,
+            "the login token could not be renewed: /h/.halvex/config.json.lock stayed locked by "
+            "another process for 30 seconds");
+  EXPECT_EQ(clock.slept().count(), 0);
+}
+
 TEST(ParseJWTToken, StripsOneLowerOrTitleCaseTypeWord) {
   const std::string token = TestToken().Exp(42).Build();
   for (const std::string& text : {"bearer " + token, "Bearer " + token, token}) {
@@ -194,6 +213,22 @@ TEST(Endpoint, HttpsPrefixAndTrailingSlashAreTheSameHostOtherSchemesAreRefused) 
         sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", c.cv_url}}));
     ASSERT_EQ(got.ok(), !c.host.empty()) << c.cv_url;
     EXPECT_EQ(got.ok() ? *got : got.error().message, got.ok() ? c.host : c.error) << c.cv_url;
+  }
+}
+
+// A user part went out as Basic authorization and showed in every dump; the
+// refusal does not echo the value, which holds the password.
+TEST(Endpoint, AValueWithAUserPartIsRefusedWithoutEchoingIt) {
+  const std::string refused =
+      "CV_URL is refused: it holds a user name or password (a part ending in \"@\"); give the "
+      "API host alone, with or without \"https://\" in front";
+  for (const std::string cv_url :
+       {"ops:s3cret@127.0.0.1:8443", "https://ops:s3cret@api.example.com/", "ops@api.example.com",
+        "http://ops:s3cret@api.example.com", "HTTPS://ops:p/w@x", "https://:s3cret@x"}) {
+    auto got = GetEndpoint(
+        sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", cv_url}}));
+    ASSERT_FALSE(got.ok()) << cv_url;
+    EXPECT_EQ(got.error().message, refused) << cv_url;
   }
 }
 

@@ -327,14 +327,35 @@ void HXConfigStore::SetIAMRefreshToken(const std::string& token) {
   });
 }
 
+namespace {
+
+// An empty refresh token keeps the stored one.
+void PutIAMTokens(HXConfigData& d, const std::string& token, const std::string& refresh_token) {
+  d.IAMToken = token;
+  d.raw.Set("IAMToken", Value::String(token));
+  if (refresh_token.empty()) return;
+  d.IAMRefreshToken = refresh_token;
+  d.raw.Set("IAMRefreshToken", Value::String(refresh_token));
+}
+
+}  // namespace
+
 void HXConfigStore::SetIAMTokens(const std::string& token, const std::string& refresh_token) {
-  store_.WriteRaw([&](HXConfigData& d) {
-    d.IAMToken = token;
-    d.raw.Set("IAMToken", Value::String(token));
-    if (refresh_token.empty()) return;
-    d.IAMRefreshToken = refresh_token;
-    d.raw.Set("IAMRefreshToken", Value::String(refresh_token));
+  store_.WriteRaw([&](HXConfigData& d) { PutIAMTokens(d, token, refresh_token); });
+}
+
+Result<IAMTokenPair> HXConfigStore::RenewIAMTokens(std::chrono::milliseconds wait,
+                                                   const IAMTokenRenewal& renew) {
+  IAMTokenPair result;
+  Status done = store_.WriteRawLocked(wait, [&](HXConfigData& d) -> Result<bool> {
+    Result<std::optional<IAMTokenPair>> renewed = renew({d.IAMToken, d.IAMRefreshToken});
+    if (!renewed.ok()) return renewed.error();
+    if (*renewed) PutIAMTokens(d, (*renewed)->token, (*renewed)->refresh_token);
+    result = {d.IAMToken, d.IAMRefreshToken};
+    return renewed->has_value();
   });
+  if (!done.ok()) return done.error();
+  return result;
 }
 
 }  // namespace corvel::sdk::configuration::core_config
