@@ -13,10 +13,12 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
+
+#include "platform/json.h"
 
 namespace {
 
@@ -90,25 +92,27 @@ int main(int argc, char** argv) {
     std::cerr << "make_catalogue: cannot read " << argv[1] << "\n";
     return 1;
   }
-  nlohmann::json list;
-  try {
-    list = nlohmann::json::parse(in);
-  } catch (const std::exception& e) {
-    std::cerr << "make_catalogue: " << argv[1] << ": " << e.what() << "\n";
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  auto list = corvel::platform::json::Parse(bytes.str());
+  if (!list.ok()) {
+    std::cerr << "make_catalogue: " << argv[1] << ": " << list.error().message << "\n";
     return 1;
   }
-  if (!list.is_array()) {
+  if (!list->is_array()) {
     std::cerr << "make_catalogue: " << argv[1] << " is not a JSON array\n";
     return 1;
   }
   std::set<std::string> ids;  // std::string orders by bytes
-  for (const auto& item : list) {
+  for (const auto& item : list->items()) {
     if (!item.is_string()) {
-      std::cerr << "make_catalogue: every message must be a text: " << item.dump() << "\n";
+      std::cerr << "make_catalogue: every message must be a text: "
+                << corvel::platform::json::Write(item) << "\n";
       return 1;
     }
-    if (!ids.insert(item.get<std::string>()).second) {
-      std::cerr << "make_catalogue: message listed twice: " << item.dump() << "\n";
+    if (!ids.insert(item.as_string()).second) {
+      std::cerr << "make_catalogue: message listed twice: " << corvel::platform::json::Write(item)
+                << "\n";
       return 1;
     }
   }

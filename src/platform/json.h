@@ -74,7 +74,10 @@ struct ParseOptions {
   bool allow_trailing = false;
 };
 
-// Parses UTF-8 JSON text. Duplicate keys are all kept (Find picks the last).
+// Parses UTF-8 JSON text into a tree, by the rules and with the errors of
+// the pull reader (json_reader.h). Duplicate keys are all kept (Find picks
+// the last); numbers of any size keep their text (ToInt and the others tell
+// whether one fits).
 Result<Value> Parse(std::string_view text, ParseOptions options = {});
 
 // Writes `v`: compact when indent is 0, else one member or item per line

@@ -2,8 +2,8 @@
 #include "platform/json_reader.h"
 
 #include <array>
-#include <cmath>
-#include <cstdlib>
+#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,13 +33,53 @@ Reader::Reader(std::string_view text, ParseOptions options)
     sanitized_ = utf8::Sanitize(text);
     text_ = sanitized_;
   }
-  if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+  if (text_.starts_with("\xEF\xBB\xBF")) {
+    pos_ = 3;
+  } else if (text_.starts_with('\xEF')) {
+    // The first byte of a byte-order mark promises the other two.
+    Fail(text_.size() > 1 && text_[1] == '\xBB' ? 2 : 1);
+  }
 }
 
-void Reader::Fail() { failed_ = true; }
+void Reader::Fail(size_t at) {
+  if (failed_) return;
+  failed_ = true;
+  failed_at_ = at;
+}
 
 void Reader::SkipBlanks() {
   while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+}
+
+size_t Reader::TokenEnd(size_t at) const {
+  const size_t n = text_.size();
+  if (at >= n) return n;
+  auto word_end = [&](std::string_view word) {
+    for (size_t i = 1; i < word.size(); ++i) {
+      if (at + i >= n) return n;
+      if (text_[at + i] != word[i]) return at + i;
+    }
+    return at + word.size() - 1;
+  };
+  size_t p = at;
+  switch (text_[at]) {
+    case 't':
+      return word_end("true");
+    case 'f':
+      return word_end("false");
+    case 'n':
+      return word_end("null");
+    case '"': {
+      std::string scratch;
+      std::string_view decoded;
+      return ScanStringAt(p, scratch, decoded) ? p - 1 : p;
+    }
+    case '-':
+      return ScanNumberAt(p) ? p - 1 : p;
+    default:
+      if (IsDigit(text_[at])) return ScanNumberAt(p) ? p - 1 : p;
+      return at;  // a bracket, a colon, a comma, or a byte no token starts with
+  }
 }
 
 Reader::Token Reader::Peek() {
@@ -65,13 +105,13 @@ Reader::Token Reader::Peek() {
         break;
     }
   }
-  Fail();
+  FailAtToken(pos_);
   return Token::kError;
 }
 
 bool Reader::Literal(std::string_view word) {
   if (text_.substr(pos_, word.size()) != word) {
-    Fail();
+    FailAtToken(pos_);
     return false;
   }
   pos_ += word.size();
@@ -94,10 +134,9 @@ void Reader::ReadNull() {
   Literal("null");
 }
 
-// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, read as far as it goes.
-size_t Reader::ScanNumber() {
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool Reader::ScanNumberAt(size_t& p) const {
   const size_t n = text_.size();
-  size_t p = pos_;
   auto digits = [&] {
     const size_t from = p;
     while (p < n && IsDigit(text_[p])) ++p;
@@ -107,18 +146,18 @@ size_t Reader::ScanNumber() {
   if (p < n && text_[p] == '0') {
     ++p;
   } else if (!digits()) {
-    return 0;
+    return false;
   }
   if (p < n && text_[p] == '.') {
     ++p;
-    if (!digits()) return 0;
+    if (!digits()) return false;
   }
   if (p < n && (text_[p] == 'e' || text_[p] == 'E')) {
     ++p;
     if (p < n && (text_[p] == '+' || text_[p] == '-')) ++p;
-    if (!digits()) return 0;
+    if (!digits()) return false;
   }
-  return p;
+  return true;
 }
 
 std::string_view Reader::ReadNumber() {
@@ -126,79 +165,74 @@ std::string_view Reader::ReadNumber() {
     Fail();
     return {};
   }
-  const size_t end = ScanNumber();
-  if (end == 0) {
-    Fail();
+  size_t end = pos_;
+  if (!ScanNumberAt(end)) {
+    Fail(end);
     return {};
   }
   std::string_view number = text_.substr(pos_, end - pos_);
-  // A number beyond the range of a double is refused, as Parse refuses it;
-  // only an exponent or some 309 digits can take one there.
-  if (number.size() >= 309 || number.find_first_of("eE") != std::string_view::npos) {
-    const std::string digits(number);
-    if (!std::isfinite(std::strtod(digits.c_str(), nullptr))) {
-      Fail();
-      return {};
-    }
-  }
   pos_ = end;
   return number;
 }
 
-// At the opening quote: the decoded text, a view of the source when it holds
-// no escape, else of `scratch`.
-std::string_view Reader::ScanString(std::string& scratch) {
+bool Reader::ScanStringAt(size_t& p, std::string& scratch, std::string_view& out) const {
   const size_t n = text_.size();
-  const size_t start = ++pos_;
-  pos_ = FindStop<false, '"', '\\'>(text_, pos_);
-  if (pos_ < n && text_[pos_] == '"') return text_.substr(start, pos_++ - start);
-  scratch.assign(text_.data() + start, pos_ - start);
-  while (pos_ < n) {
-    const char c = text_[pos_];
+  const size_t start = ++p;
+  p = FindStop<false, '"', '\\'>(text_, p);
+  if (p < n && text_[p] == '"') {
+    out = text_.substr(start, p++ - start);
+    return true;
+  }
+  scratch.assign(text_.data() + start, p - start);
+  // The four hexadecimal digits of an escape at `p`: false with `p` at the
+  // first byte that is not one.
+  auto hex4 = [&](char32_t& code) {
+    code = 0;
+    for (const size_t end = p + 4; p < end; ++p) {
+      const int h = p < n ? HexValue(text_[p]) : -1;
+      if (h < 0) return false;
+      code = code * 16 + static_cast<char32_t>(h);
+    }
+    return true;
+  };
+  while (p < n) {
+    const char c = text_[p];
     if (c == '"') {
-      ++pos_;
-      return scratch;
+      ++p;
+      out = scratch;
+      return true;
     }
     if (c != '\\') {
-      if (static_cast<unsigned char>(c) < 0x20) break;
-      const size_t run = pos_;
-      pos_ = FindStop<false, '"', '\\'>(text_, pos_);
-      scratch.append(text_.data() + run, pos_ - run);
+      if (static_cast<unsigned char>(c) < 0x20) return false;
+      const size_t run = p;
+      p = FindStop<false, '"', '\\'>(text_, p);
+      scratch.append(text_.data() + run, p - run);
       continue;
     }
-    if (++pos_ >= n) break;
-    const char escape = text_[pos_++];
+    if (++p >= n) break;
+    const char escape = text_[p];
     static constexpr std::string_view kEscapes = "\"\\/bfnrt";
     static constexpr std::string_view kMeanings = "\"\\/\b\f\n\r\t";
     if (const size_t k = kEscapes.find(escape); k != std::string_view::npos) {
       scratch += kMeanings[k];
+      ++p;
       continue;
     }
-    if (escape != 'u') break;
-    auto hex4 = [&](char32_t& out) {
-      if (n - pos_ < 4) return false;
-      out = 0;
-      for (int i = 0; i < 4; ++i) {
-        const int h = HexValue(text_[pos_ + i]);
-        if (h < 0) return false;
-        out = out * 16 + static_cast<char32_t>(h);
-      }
-      pos_ += 4;
-      return true;
-    };
+    if (escape != 'u') return false;
+    ++p;
     char32_t code = 0;
-    if (!hex4(code)) break;
+    if (!hex4(code)) return false;
     if (code >= 0xD800 && code <= 0xDBFF) {
       // A high surrogate followed by the escape of a low one is one
       // character; half a pair alone reads as U+FFFD.
-      const size_t after = pos_;
+      const size_t after = p;
       char32_t low = 0;
-      if (n - pos_ >= 2 && text_[pos_] == '\\' && text_[pos_ + 1] == 'u') {
-        pos_ += 2;
+      if (n - p >= 2 && text_[p] == '\\' && text_[p + 1] == 'u') {
+        p += 2;
         if (hex4(low) && low >= 0xDC00 && low <= 0xDFFF) {
           code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
         } else {
-          pos_ = after;
+          p = after;
           code = utf8::kReplacement;
         }
       } else {
@@ -207,8 +241,14 @@ std::string_view Reader::ScanString(std::string& scratch) {
     }
     utf8::AppendRune(scratch, code);  // a low surrogate alone: U+FFFD
   }
-  Fail();
-  return {};
+  p = n;
+  return false;
+}
+
+std::string_view Reader::ScanString(std::string& scratch) {
+  std::string_view out;
+  if (!ScanStringAt(pos_, scratch, out)) Fail(pos_);
+  return out;
 }
 
 std::string_view Reader::ReadString() {
@@ -226,7 +266,7 @@ void Reader::ReadString(std::string& out) {
 
 bool Reader::Open() {
   if (depth_ >= kMaxDepth) {
-    Fail();
+    Fail(kTooDeep);
     return false;
   }
   ++depth_;
@@ -257,7 +297,7 @@ bool Reader::NextItem() {
   if (failed_) return false;
   SkipBlanks();
   if (pos_ >= text_.size()) {
-    Fail();
+    Fail(pos_);
     return false;
   }
   const char c = text_[pos_];
@@ -272,7 +312,7 @@ bool Reader::NextItem() {
     return true;
   }
   if (c != ',') {
-    Fail();
+    FailAtToken(pos_);
     return false;
   }
   ++pos_;
@@ -283,7 +323,7 @@ Reader::Key Reader::NextKey() {
   if (failed_) return {};
   SkipBlanks();
   if (pos_ >= text_.size()) {
-    Fail();
+    Fail(pos_);
     return {};
   }
   if (text_[pos_] == '}') {
@@ -294,7 +334,7 @@ Reader::Key Reader::NextKey() {
   }
   if (!first_) {
     if (text_[pos_] != ',') {
-      Fail();
+      FailAtToken(pos_);
       return {};
     }
     ++pos_;
@@ -302,14 +342,14 @@ Reader::Key Reader::NextKey() {
   }
   first_ = false;
   if (pos_ >= text_.size() || text_[pos_] != '"') {
-    Fail();
+    FailAtToken(pos_);
     return {};
   }
   std::string_view key = ScanString(key_scratch_);
   if (failed_) return {};
   SkipBlanks();
   if (pos_ >= text_.size() || text_[pos_] != ':') {
-    Fail();
+    FailAtToken(pos_);
     return {};
   }
   ++pos_;
@@ -393,19 +433,49 @@ Value Reader::ReadValue() {
   return v;
 }
 
+namespace {
+
+std::string QuoteChar(char c) {
+  if (c == '\'') return "'\\''";
+  if (c == '"') return "'\"'";
+  if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "'\\x%02x'", static_cast<unsigned char>(c));
+    return buf;
+  }
+  return std::string("'") + c + "'";
+}
+
+}  // namespace
+
+Error SyntaxErrorAt(std::string_view text, size_t at) {
+  // A token that ends on a blank (a word cut short by one) is reported at
+  // the next byte that is not one.
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  if (at >= text.size()) return Error("unexpected end of JSON input", kSyntaxError);
+  return Error("invalid character " + QuoteChar(text[at]) + " at offset " + std::to_string(at),
+               kSyntaxError);
+}
+
 Status Reader::Finish() {
   if (!failed_ && depth_ != 0) Fail();
   if (!failed_ && !options_.allow_trailing) {
     SkipBlanks();
-    if (pos_ != text_.size()) Fail();
+    if (pos_ != text_.size()) FailAtToken(pos_);
   }
   if (!failed_) return {};
-  auto parsed = Parse(original_, options_);
-  if (!parsed.ok()) return parsed.error();
-  return Error("the JSON text was not read as it is written", kSyntaxError);
+  if (failed_at_ == kTooDeep) return Error("exceeded max depth", kSyntaxError);
+  if (failed_at_ == kMisread) {
+    // The text may still hold a syntax error past where this reading went.
+    Reader whole(original_, options_);
+    whole.Skip();
+    if (Status read = whole.Finish(); !read.ok()) return read;
+    return Error("the JSON text was not read as it is written", kSyntaxError);
+  }
+  return SyntaxErrorAt(text_, failed_at_);
 }
 
-Result<Value> ReadTree(std::string_view text, ParseOptions options) {
+Result<Value> Parse(std::string_view text, ParseOptions options) {
   Reader in(text, options);
   Value tree = in.ReadValue();
   if (Status done = in.Finish(); !done.ok()) return done.error();

@@ -12,13 +12,13 @@
 
 namespace corvel::platform::json {
 
-// Reads one JSON text by the rules of Parse: the same texts are accepted
-// (UTF-8 with every invalid byte read as U+FFFD, escapes decoded, an escape
-// of half a surrogate pair alone read as U+FFFD, at most
-// 10,000 nested lists and objects, a leading byte-order mark passed over)
-// and numbers keep their source text. A syntax error stops the reader for
-// good: every later step reads nothing, and Finish gives the error Parse
-// gives for the text.
+// Reads one JSON text: UTF-8 with every invalid byte read as U+FFFD, escapes
+// decoded, an escape of half a surrogate pair alone read as U+FFFD, at most
+// 10,000 nested lists and objects, a leading byte-order mark passed over.
+// Numbers keep their source text, whatever their size: a number beyond the
+// range of a double is JSON too, and only the one who converts it can say
+// that it does not fit. A syntax error stops the reader for good: every
+// later step reads nothing, and Finish gives the error.
 //
 //   Reader in(text);
 //   if (in.BeginObject()) {
@@ -75,35 +75,59 @@ class Reader {
 
   // Ends the text: with ParseOptions::allow_trailing whatever follows the
   // first value is ignored, else only blanks may follow. The error of a
-  // text that is not JSON, as Parse words it.
+  // text that is not JSON: "unexpected end of JSON input", "invalid
+  // character 'x' at offset 12" (the offset into the text with invalid UTF-8
+  // replaced, at the last byte of the first token that does not belong where
+  // it stands, or the byte that ends a token early) or "exceeded max depth".
+  // A text read in part or against its kinds without a syntax error gives
+  // "the JSON text was not read as it is written".
   Status Finish();
 
  private:
-  void Fail();
+  // Stops the reader: at the byte `at` (the text's size for its end), or
+  // with `kMisread` for a step that does not fit the value before it, or
+  // `kTooDeep`.
+  void Fail(size_t at);
+  void Fail() { Fail(kMisread); }
+  // Stops the reader at the token that starts at `at`.
+  void FailAtToken(size_t at) { Fail(TokenEnd(at)); }
+  // Where a token that starts at `at` ends: its last byte, or the byte that
+  // ends it early.
+  size_t TokenEnd(size_t at) const;
   void SkipBlanks();
   bool Open();
   // Reads the next value whole, into `root` unless it is null.
   void Walk(Value* root);
   bool Literal(std::string_view word);
   std::string_view ScanString(std::string& scratch);
-  size_t ScanNumber();
+  // From `p` at an opening quote: true with `p` past the closing one and
+  // `out` the decoded text (a view of the text when it holds no escape, else
+  // of `scratch`); false with `p` at the byte that ends the string early.
+  bool ScanStringAt(size_t& p, std::string& scratch, std::string_view& out) const;
+  // From `p` at a number's first byte: true with `p` past its last byte;
+  // false with `p` at the byte that ends it early.
+  bool ScanNumberAt(size_t& p) const;
 
-  std::string_view original_;  // as given: the source of Finish's error
+  static constexpr size_t kMisread = static_cast<size_t>(-1);
+  static constexpr size_t kTooDeep = static_cast<size_t>(-2);
+
+  std::string_view original_;  // as given: read again by Finish after a misread
   std::string sanitized_;      // the text with invalid UTF-8 replaced, when it had any
   std::string_view text_;
   size_t pos_ = 0;
   ParseOptions options_;
   int depth_ = 0;
   bool failed_ = false;
+  size_t failed_at_ = 0;  // where the reader stopped, when it has
   // Each container's state: true while its first item or member is still to come.
   bool first_ = false;
   std::string scratch_;      // a string value with escapes, decoded
   std::string key_scratch_;  // a key with escapes, decoded
 };
 
-// The text as the value tree Parse gives, with the same errors, read by the
-// pull reader: several times faster than Parse for a small document.
-Result<Value> ReadTree(std::string_view text, ParseOptions options = {});
+// The syntax error of a text that is not JSON, as Reader::Finish words it:
+// at the byte `at` of `text`, or at its end when `at` is its size.
+Error SyntaxErrorAt(std::string_view text, size_t at);
 
 // The same steps over a value tree, so that one set of reading rules serves
 // JSON text and values alike. The tree must outlive the reader; Finish has

@@ -19,6 +19,17 @@ Result<json::Value> DecodeSegment(std::string_view segment, std::string_view wha
   return std::move(value).value();
 }
 
+int64_t Claim(const json::Value& claims, std::string_view name) {
+  const json::Value* v = claims.Find(name);
+  if (!v || !v->is_number()) return 0;
+  if (auto n = json::ToInt(*v); n.ok()) return *n;
+  // A claim written with a fraction counts by its whole seconds. One beyond
+  // the range of whole seconds counts as absent, as a text does.
+  auto f = json::ToFloat(*v);
+  if (!f.ok() || !(*f > -0x1p63 && *f < 0x1p63)) return 0;
+  return static_cast<int64_t>(*f);
+}
+
 }  // namespace
 
 Result<Token> Decode(std::string_view token) {
@@ -46,6 +57,18 @@ Result<json::Value> DecodeClaims(std::string_view token) {
   if (!t.ok()) return t.error();
   if (!t->claims_ok) return t->claims_error;
   return std::move(t->claims);
+}
+
+TimeClaims ReadTimeClaims(const json::Value& claims) {
+  if (!claims.is_object()) return {};
+  return {Claim(claims, "exp"), Claim(claims, "iat"), Claim(claims, "nbf")};
+}
+
+bool TimeClaimsHold(const TimeClaims& c, int64_t now) {
+  if (c.exp != 0 && now > c.exp) return false;
+  if (c.iat != 0 && now < c.iat) return false;
+  if (c.nbf != 0 && now < c.nbf) return false;
+  return true;
 }
 
 }  // namespace corvel::platform::jwt

@@ -1,6 +1,7 @@
 // Reading JSON web tokens without verifying their signature.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/json.h"
@@ -31,5 +32,20 @@ Result<Token> Decode(std::string_view token);
 
 // The claims alone: fails when the token does not decode or its claims do not.
 Result<json::Value> DecodeClaims(std::string_view token);
+
+// The standard time claims of a token, seconds since the epoch; 0 when absent.
+struct TimeClaims {
+  int64_t exp = 0;
+  int64_t iat = 0;
+  int64_t nbf = 0;
+};
+
+// The time claims of decoded claims: a number member each (one written with
+// a fraction counts by its whole seconds); anything else counts 0.
+TimeClaims ReadTimeClaims(const json::Value& claims);
+
+// Whether the claims hold at `now`: not past `exp`, not before `iat` or
+// `nbf`. A claim of 0 is not tested.
+bool TimeClaimsHold(const TimeClaims& claims, int64_t now);
 
 }  // namespace corvel::platform::jwt

@@ -29,10 +29,9 @@
 //   std::vector<R>              list of records (unset when empty)
 //   R                           a record held by value (never unset)
 //   std::optional<R>            optional record (written when present, {} when empty)
-//   NamedList<R>                named list of optional records (unset when empty)
+//   NamedList<R>                named list of optional records (unset when empty);
+//                               tells an absent list from an empty one
 //   std::optional<NamedList<R>> list never unset: null when absent, [] when empty
-//   MaybeList<R>                list read as absent (missing or null) or present,
-//                               perhaps empty; unset when absent or empty
 //   a type derived from EnumText  an enumeration text such as the generation
 //                               code (unset when empty)
 //   AnyValue                    any JSON value, kept as read (unset when absent)
@@ -106,16 +105,12 @@ struct NamedList : std::vector<std::optional<T>> {
 
   // Set when the list was read from a JSON array, even an empty one.
   bool read_from_array = false;
+  // Set when the JSON held a value of another kind where the list belongs:
+  // no list was read (and the reading reported the error), which a reader
+  // of pages must not take for a list that ends.
+  bool read_from_other_kind = false;
   // No list at all: empty and not read from an array.
   bool IsNull() const { return this->empty() && !read_from_array; }
-};
-
-// A named list whose absence is kept apart from a present, empty list when it
-// is read; written like any optional list (left out when absent or empty).
-template <class T>
-struct MaybeList : std::optional<NamedList<T>> {
-  using std::optional<NamedList<T>>::optional;
-  using std::optional<NamedList<T>>::operator=;
 };
 
 // A text whose values come from a table (an enumeration type of its own,
@@ -255,13 +250,6 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T>
-struct IsOptional<MaybeList<T>> : std::true_type {};
-
-template <class T>
-struct IsMaybeList : std::false_type {};
-template <class T>
-struct IsMaybeList<MaybeList<T>> : std::true_type {};
 
 template <class T>
 struct IsNamedList : std::false_type {};
@@ -375,8 +363,6 @@ template <class T>
 bool IsUnset(const T& v) {
   if constexpr (std::same_as<T, DateTime> || IsOptionalNamedList<T>::value || Record<T>) {
     return false;  // always written
-  } else if constexpr (IsMaybeList<T>::value) {
-    return !v || v->empty();
   } else if constexpr (IsOptional<T>::value) {
     return !v.has_value();
   } else if constexpr (std::same_as<T, bool>) {
@@ -535,7 +521,10 @@ Status ReadFrom(In& in, T& out, std::string_view key) {
       out = T{};
       return {};
     }
-    if (kind != Token::kArray) return detail::WrongKind(in, kind, "list", key);
+    if (kind != Token::kArray) {
+      if constexpr (detail::IsNamedList<T>::value) out.read_from_other_kind = true;
+      return detail::WrongKind(in, kind, "list", key);
+    }
     T fresh;
     if constexpr (detail::IsNamedList<T>::value) fresh.read_from_array = true;
     Status first;

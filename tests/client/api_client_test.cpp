@@ -233,6 +233,21 @@ TEST_F(RegionsClientTest, BodyThatIsNotJsonFailsSuccessAndErrorAlike) {
   EXPECT_EQ(r.error().message.find("[GET"), std::string::npos) << r.error().message;
 }
 
+// A number beyond the range of a double is JSON: once "not valid JSON", the
+// answer is now read as any other (a member that can't hold it would be
+// refused as a number 12 is).
+TEST_F(RegionsClientTest, ANumberBeyondADoubleIsRead) {
+  transport->answers.push_back(
+      Answer(200, R"({"regions":[{"name":"eu","size":1e400}],"total":-1e999})"));
+  geography::GetRegionsParams params;
+  auto r = client->GetRegions(&params);
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  ASSERT_TRUE(r->Payload.Regions.has_value());
+  ASSERT_EQ(r->Payload.Regions->size(), 1u);
+  ASSERT_TRUE((*r->Payload.Regions)[0].has_value());
+  EXPECT_EQ((*r->Payload.Regions)[0]->Name, "eu");
+}
+
 // A success without a record once printed an empty list and ended with 0.
 TEST_F(RegionsClientTest, SuccessWithoutARecordFails) {
   const std::pair<std::string, std::string> cases[] = {

@@ -52,6 +52,39 @@ TEST(ApiEndpoint, OtherSchemesAreRefusedBeforeAnyRequest) {
   EXPECT_EQ(w.api.request_count(), 0u);
 }
 
+// A user part of CV_URL went out as Basic authorization, and the debug and
+// trace dumps showed its password. The login here has expired, so that a
+// command that ran would first renew it.
+TEST(ApiEndpoint, AUserPartIsRefusedBeforeAnyRequestAndNeverShown) {
+  TestWorld w;
+  auto config = w.home.ReadConfig();
+  config["IAMToken"] = test::TestToken().Email("user@example.com").ExpiresIn(-60).Bearer();
+  w.home.WriteConfig(config);
+  const std::string trace = w.home.dir().Join("trace.log");
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"ops:pw-s3cret@" + w.api.host(), {"vpcs"}},
+      {"https://ops:pw-s3cret@" + w.api.host() + "/", {"regions"}},
+      {"http://ops:pw-s3cret@" + w.api.host(), {"region", "eu"}},
+  };
+  for (const auto& [cv_url, line] : cases) {
+    test::RunOptions options;
+    options.env = {{"CV_URL", cv_url}, {"CV_DEBUG", "true"}, {"HALVEX_TRACE", trace}};
+    auto r = w.Run(line, options);
+    EXPECT_EQ(r.exit_code, 1) << cv_url << " " << line[0] << r.Describe();
+    EXPECT_TRUE(r.out.ends_with(
+        Failed("CV_URL is refused: it holds a user name or password (a part ending in \"@\"); "
+               "give the API host alone, with or without \"https://\" in front")))
+        << r.out;
+    std::string traced;
+    test::ReadWholeFile(trace, &traced);
+    for (const std::string& shown : {r.out, r.err, traced}) {
+      EXPECT_EQ(shown.find("pw-s3cret"), std::string::npos) << shown;
+    }
+  }
+  EXPECT_EQ(w.api.request_count(), 0u);
+  EXPECT_EQ(w.iam.request_count(), 0u);
+}
+
 // A proxy at a closed port was reported as "Failed to connect to 127.0.0.1
 // port N", which named neither the proxy nor the cause.
 TEST(ApiEndpoint, AnUnreachableProxyIsNamedWithoutItsPassword) {

@@ -97,6 +97,59 @@ TEST(HostileAnswers, ASuccessWithoutARecordIsAFailure) {
   EXPECT_EQ(none.out, "null");
 }
 
+// A page whose `next` is there but can't be followed, or whose list is not
+// a list, once ended the list where it stood: the rows read so far printed
+// and status 0. Now either fails as an unreadable page does: its error
+// alone, status 1. A `next` that is null still ends the list.
+TEST(HostileAnswers, APageThatCantBeReadAsOneFailsTheList) {
+  const std::string kNoLink =
+      R"(the API's answer holds no next page link: its "next" member is not an object with a )"
+      R"(text "href")";
+  const std::string kNoList = R"(the API's answer holds no list: its "KEY" member is not a )"
+                              "JSON array";
+  struct Case {
+    std::string second_page;  // KEY stands for the list's key
+    std::string error;        // "" for a list read to its end
+  };
+  const Case cases[] = {
+      {R"({"KEY":[{"id":"x2"}],"next":{"href":12}})", kNoLink},
+      {R"({"KEY":[{"id":"x2"}],"next":"https://h/v1/KEY?start=p3"})", kNoLink},
+      {R"({"KEY":[{"id":"x2"}],"next":{}})", kNoLink},
+      {R"({"KEY":12})", kNoList},
+      {R"({"KEY":{"id":"x2"},"next":{"href":"https://h/v1/KEY?start=p3"}})", kNoList},
+      {R"({"KEY":[{"id":"x2"}],"next":null})", ""},
+  };
+  auto with_key = [](std::string text, const std::string& key) {
+    for (size_t at = text.find("KEY"); at != std::string::npos; at = text.find("KEY", at)) {
+      text.replace(at, 3, key);
+    }
+    return text;
+  };
+  TestWorld w;
+  for (const std::string key : {"instances", "vpcs"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(key + ": " + c.second_page);
+      const std::string path = "/v1/" + key;
+      w.api.Set("GET", path,
+                FakeResponse::Json(200, with_key(R"({"KEY":[{"id":"x1"}],)"
+                                                 R"("next":{"href":"https://h/v1/KEY?start=p2"}})",
+                                                 key)));
+      w.api.On("GET", path, FakeResponse::Json(200, with_key(c.second_page, key)));
+      w.api.ClearRecords();
+      auto r = w.Run({key, "--json"});
+      EXPECT_EQ(w.api.request_count(), 2u);
+      if (c.error.empty()) {
+        EXPECT_EQ(r.exit_code, 0) << r.Describe();
+        EXPECT_NE(r.out.find(R"("id": "x1")"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(R"("id": "x2")"), std::string::npos) << r.out;
+      } else {
+        EXPECT_EQ(r.exit_code, 1) << r.Describe();
+        EXPECT_EQ(r.out, Failed(with_key(c.error, key)));
+      }
+    }
+  }
+}
+
 // A status the operation does not expect, with a body that is no error
 // document, once gave "FAILED" and a blank table.
 TEST(HostileAnswers, AnUnexpectedStatusIsNamed) {

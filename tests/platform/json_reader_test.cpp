@@ -1,5 +1,6 @@
-// The pull reader against the tree parser: the same texts accepted, the same
-// values read, the same error texts.
+// The pull reader and the tree parser built on it, against a second JSON
+// reader (nlohmann's): the same texts accepted, the same values read, the
+// same error texts.
 #include "platform/json_reader.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/json_oracle.h"
 #include "support/one_byte_away.h"
 
 namespace corvel::platform::json {
@@ -106,51 +108,96 @@ const std::vector<std::string>& Edges() {
       "[0x10]",
       "[+1]",
       "[NaN]",
-      "[1e999]",
-      "[-1e999]",
       "[1e-999]",
-      "1e999",
-      "[" + std::string(400, '9') + "]",
-      "[" + std::string(400, '9') + ".5]",
       "[0." + std::string(400, '9') + "]",
       std::string("[\"a\0b\"]", 7),
       std::string("[1,\0]", 5),
+      std::string("1\0", 2),
+      std::string("[1] \0 x", 7),
   };
   return texts;
 }
 
-// Each text as Parse reads it and as the reader reads it whole.
-void ExpectSameAsParse(const std::string& text, ParseOptions options) {
+// Each text as the oracle reads it, as Parse reads it, as the reader reads
+// it whole, and as the reader passes over it.
+void ExpectSameAsOracle(const std::string& text, ParseOptions options) {
+  auto oracle = test::OracleParse(text, options);
+  ASSERT_TRUE(oracle.ok() || oracle.error().kind != test::kOracleNumberOverflow)
+      << "a number beyond a double belongs in the table of such numbers: " << text;
   auto tree = Parse(text, options);
   Reader in(text, options);
   Value read = in.ReadValue();
   Status done = in.Finish();
-  ASSERT_EQ(done.ok(), tree.ok()) << "text: " << text
-                                  << (tree.ok() ? "" : "; tree error: " + tree.error().message);
-  auto whole = ReadTree(text, options);
-  ASSERT_EQ(whole.ok(), tree.ok()) << "text: " << text;
-  if (tree.ok()) {
-    EXPECT_EQ(read, *tree) << text;
-    EXPECT_EQ(*whole, *tree) << text;
+  Reader skipping(text, options);
+  skipping.Skip();
+  Status skipped = skipping.Finish();
+  ASSERT_EQ(tree.ok(), oracle.ok())
+      << "text: " << text << (oracle.ok() ? "" : "; oracle: " + oracle.error().message);
+  ASSERT_EQ(done.ok(), oracle.ok()) << "text: " << text;
+  ASSERT_EQ(skipped.ok(), oracle.ok()) << "text: " << text;
+  if (oracle.ok()) {
+    // Trees are compared by their text: one 10,000 levels deep compared
+    // member by member takes more stack than a sanitizer build allows.
+    EXPECT_EQ(Write(*tree), Write(*oracle)) << text;
+    EXPECT_EQ(Write(read), Write(*oracle)) << text;
   } else {
-    EXPECT_EQ(done.error().message, tree.error().message) << text;
-    EXPECT_EQ(done.error().kind, kSyntaxError) << text;
-    EXPECT_EQ(whole.error().message, tree.error().message) << text;
-    EXPECT_EQ(whole.error().kind, kSyntaxError) << text;
-  }
-}
-
-TEST(JsonReader, AcceptsAndReadsWhatParseDoes) {
-  for (bool trailing : {false, true}) {
-    for (const std::string& text : Edges()) {
-      SCOPED_TRACE(trailing ? "trailing allowed" : "strict");
-      ExpectSameAsParse(text, {.allow_trailing = trailing});
+    for (const Status& error : {Status(tree.error()), done, skipped}) {
+      EXPECT_EQ(error.error().message, oracle.error().message) << text;
+      EXPECT_EQ(error.error().kind, kSyntaxError) << text;
     }
   }
 }
 
-// Every text one byte away from a realistic page, read both ways.
-TEST(JsonReader, MutatedPagesAgreeWithParse) {
+TEST(JsonReader, AcceptsAndReadsWhatTheOracleDoes) {
+  for (bool trailing : {false, true}) {
+    for (const std::string& text : Edges()) {
+      SCOPED_TRACE(trailing ? "trailing allowed" : "strict");
+      ExpectSameAsOracle(text, {.allow_trailing = trailing});
+    }
+  }
+}
+
+// A number beyond the range of a double is JSON: read, kept as written and
+// written back the same, where a reader that holds numbers as doubles (the
+// oracle) gives up on the whole text.
+TEST(JsonReader, ANumberBeyondADoubleIsJsonKeptAsWritten) {
+  const std::string nines(400, '9');
+  const std::string texts[] = {
+      "1e400",
+      "-1e999",
+      "1E+309",
+      "[1e999,2]",
+      "[-1e999]",
+      "[" + nines + "]",
+      "[-" + nines + ".5]",
+      "[0.5e99999999999999999999]",
+      R"({"memory":1e400,"name":"x","list":[1,-1e999,{"n":1e400}]})",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    auto oracle = test::OracleParse(text);
+    ASSERT_FALSE(oracle.ok());
+    EXPECT_EQ(oracle.error().kind, test::kOracleNumberOverflow);
+    auto tree = Parse(text);
+    ASSERT_TRUE(tree.ok()) << tree.error().message;
+    EXPECT_EQ(Write(*tree), text);
+    Reader in(text);
+    EXPECT_EQ(in.ReadValue(), *tree);
+    EXPECT_TRUE(in.Finish().ok());
+    Reader skipping(text);
+    skipping.Skip();
+    EXPECT_TRUE(skipping.Finish().ok());
+  }
+  Reader one("[1e400]");
+  ASSERT_TRUE(one.BeginArray());
+  ASSERT_TRUE(one.NextItem());
+  EXPECT_EQ(one.ReadNumber(), "1e400");
+  EXPECT_FALSE(one.NextItem());
+  EXPECT_TRUE(one.Finish().ok());
+}
+
+// Every text one byte away from a realistic page, read each way.
+TEST(JsonReader, MutatedPagesAgreeWithTheOracle) {
   const std::string page =
       R"({"first":{"href":"https://h/v1/vpcs?limit=50"},"limit":50,"vpcs":[)"
       R"({"created_at":"2020-01-02T03:04:05.123Z","crn":"crn:v1:x","id":"r006-1",)"
@@ -162,7 +209,7 @@ TEST(JsonReader, MutatedPagesAgreeWithParse) {
   std::mt19937 random(21);
   for (int i = 0; i < 3000; ++i) {
     const std::string text = test::OneByteAway(page, alphabet, random);
-    ExpectSameAsParse(text, {.allow_trailing = (i % 2) == 1});
+    ExpectSameAsOracle(text, {.allow_trailing = (i % 2) == 1});
   }
 }
 
@@ -178,36 +225,16 @@ TEST(JsonReader, EachByteOfALongStringAtEachPlace) {
       for (const std::string& kind : kinds) {
         std::string content(length, 'a');
         content.insert(at, kind);
-        ExpectSameAsParse("[\"" + content + "\",\"" + content + "x\"]", {});
+        ExpectSameAsOracle("[\"" + content + "\",\"" + content + "x\"]", {});
       }
     }
   }
 }
 
-TEST(JsonReader, NestingBeyondTheBoundIsTheParseError) {
+TEST(JsonReader, NestingBeyondTheBoundIsAnError) {
   for (size_t depth : {size_t{10000}, size_t{10001}}) {
     const std::string text = std::string(depth, '[') + std::string(depth, ']');
-    // Trees this deep are compared by their text: comparing them member by
-    // member would take more stack than a sanitizer build's frames allow.
-    auto tree = Parse(text);
-    Reader in(text);
-    const Value read = in.ReadValue();
-    Status done = in.Finish();
-    ASSERT_EQ(done.ok(), tree.ok());
-    ASSERT_EQ(done.ok(), depth == 10000);
-    auto whole = ReadTree(text);
-    ASSERT_EQ(whole.ok(), tree.ok());
-    if (tree.ok()) {
-      EXPECT_EQ(Write(read), text);
-      EXPECT_EQ(Write(*whole), text);
-      EXPECT_EQ(Write(*tree), text);
-    } else {
-      EXPECT_EQ(done.error().message, tree.error().message);
-      EXPECT_EQ(whole.error().message, tree.error().message);
-    }
-    Reader skipping(text);
-    skipping.Skip();
-    EXPECT_EQ(skipping.Finish().ok(), depth == 10000);
+    ExpectSameAsOracle(text, {});
   }
 }
 
@@ -270,6 +297,22 @@ TEST(JsonReader, StepByStep) {
   Status done = bad.Finish();
   ASSERT_FALSE(done.ok());
   EXPECT_EQ(done.error().message, "invalid character '}' at offset 10");
+
+  // A step that does not fit the value it meets, on valid text and on text
+  // with a syntax error further on.
+  for (const auto& [misread, want] :
+       {std::pair<std::string, std::string>{R"({"a":1})",
+                                            "the JSON text was not read as it is written"},
+        {R"({"a":1,"b":[})", "invalid character '}' at offset 12"}}) {
+    Reader wrong(misread);
+    ASSERT_TRUE(wrong.BeginObject());
+    ASSERT_TRUE(wrong.NextKey());
+    EXPECT_EQ(wrong.ReadString(), "");
+    EXPECT_TRUE(wrong.failed());
+    Status finished = wrong.Finish();
+    ASSERT_FALSE(finished.ok());
+    EXPECT_EQ(finished.error().message, want) << misread;
+  }
 }
 
 }  // namespace

@@ -110,6 +110,78 @@ TEST(RecordRead, KindsOfTheDocumentsReadBackAndWrongKindsKeepTheirValue) {
   }
 }
 
+// Numbers of every integer kind, any value, and a text beside them.
+struct Numbers {
+  int64_t Memory = 0;
+  int32_t Small = 0;
+  uint32_t Unsigned = 0;
+  std::optional<int64_t> Maybe;
+  AnyValue Any;
+  std::string Name;
+
+  static constexpr auto kMembers =
+      std::tuple{Member("memory", &Numbers::Memory),     Member("small", &Numbers::Small),
+                 Member("unsigned", &Numbers::Unsigned), Member("maybe", &Numbers::Maybe),
+                 Member("any", &Numbers::Any),           Member("name", &Numbers::Name)};
+};
+
+// A number that its member can't hold, however large: the member is left as
+// it was and reported, the rest of the record is read, from text and from a
+// value alike. A number beyond a double once made the whole text unreadable.
+TEST(RecordRead, ANumberThatDoesNotFitItsMemberIsLeftOutWhateverItsSize) {
+  // The numbers already left out before any beyond a double was read, and
+  // those beyond it.
+  const std::string values[] = {"9223372036854775808",
+                                "1.5e300",
+                                "\"512\"",
+                                "1e400",
+                                "-1e999",
+                                "1E+400",
+                                std::string(400, '9'),
+                                "-0.5e99999999999999999999"};
+  const std::pair<std::string, std::string> members[] = {{"memory", "64-bit integer"},
+                                                         {"small", "32-bit integer"},
+                                                         {"unsigned", "32-bit unsigned integer"},
+                                                         {"maybe", "64-bit integer"}};
+  for (const std::string& value : values) {
+    for (const auto& [key, what] : members) {
+      const std::string text =
+          R"({"name":"a",")" + key + R"(":)" + value + R"(,"any":)" + value + "}";
+      SCOPED_TRACE(text);
+      Numbers from_value;
+      auto tree = json::Parse(text);
+      ASSERT_TRUE(tree.ok()) << tree.error().message;
+      Status by_value = FromJson(*tree, from_value);
+      Numbers from_text;
+      json::Reader in(text);
+      Status by_text = ReadFrom(in, from_text);
+      ASSERT_TRUE(in.Finish().ok());
+      for (const auto& [read, s] :
+           {std::pair{&from_value, by_value}, std::pair{&from_text, by_text}}) {
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.error().kind, kDecodeError);
+        if (value.starts_with('"')) {
+          EXPECT_EQ(s.error().message, "json: cannot read a string into the " +
+                                           what.substr(what.find(' ') + 1) + " member \"" + key +
+                                           "\"");
+        } else {
+          EXPECT_EQ(s.error().message.substr(0, s.error().message.find(':', 5)),
+                    "json: cannot read " + value + " into the " + what + " member \"" + key + "\"");
+        }
+        EXPECT_EQ(read->Memory, 0);
+        EXPECT_EQ(read->Small, 0);
+        EXPECT_EQ(read->Unsigned, 0u);
+        EXPECT_FALSE(read->Maybe.has_value());
+        EXPECT_EQ(read->Name, "a");
+        // Any value is kept as read, and written back as read.
+        ASSERT_TRUE(read->Any.has_value());
+        EXPECT_EQ(json::Write(*read->Any), value);
+        EXPECT_EQ(WriteJson(*read), R"({"any":)" + value + R"(,"name":"a"})");
+      }
+    }
+  }
+}
+
 TEST(RecordRead, OfKeysThatNameOneMemberTheLastReadWins) {
   Document d;
   ASSERT_TRUE(FromJson(*json::Parse(R"({"Text":"exact","TEXT":"last"})"), d).ok());

@@ -591,6 +591,45 @@ void FakeIam::Fail(FakeResponse response) {
   server_.Set("POST", "/identity/token", std::move(response));
 }
 
+struct FakeIam::Rotation {
+  mutable std::mutex mu;
+  std::string access_token;
+  std::string live_refresh_token;
+  int issued = 0;
+};
+
+void FakeIam::RetireUsedRefreshTokens(std::string live_refresh_token) {
+  rotation_ = std::make_shared<Rotation>();
+  rotation_->live_refresh_token = std::move(live_refresh_token);
+  server_.SetHandler(
+      [rotation = rotation_](const RecordedRequest& request) -> std::optional<FakeResponse> {
+        if (request.path != "/identity/token") return std::nullopt;
+        std::string given;
+        for (const auto& [name, value] : request.FormFields()) {
+          if (name == "refresh_token") given = value;
+        }
+        std::lock_guard lock(rotation->mu);
+        if (given != rotation->live_refresh_token) {
+          return FakeResponse::Json(400, R"({"errorCode":"HXNIM0407E","errorMessage":"invalid",)"
+                                         R"("errorDetails":"the refresh token was used before"})");
+        }
+        const int n = ++rotation->issued;
+        rotation->access_token =
+            TestToken().Email("user@example.com").ExpiresIn(3600).Claim("pair", n).Build();
+        rotation->live_refresh_token = "rotated-" + std::to_string(n);
+        nlohmann::ordered_json answer = {{"access_token", rotation->access_token},
+                                         {"refresh_token", rotation->live_refresh_token},
+                                         {"token_type", "Bearer"},
+                                         {"expires_in", 3600}};
+        return FakeResponse::Json(200, answer.dump());
+      });
+}
+
+std::pair<std::string, std::string> FakeIam::LivePair() const {
+  std::lock_guard lock(rotation_->mu);
+  return {rotation_->access_token, rotation_->live_refresh_token};
+}
+
 int ClosedPort() {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};

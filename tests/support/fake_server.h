@@ -122,13 +122,25 @@ class FakeIam {
                  std::string token_type = "Bearer", long expires_in = 3600);
   // Makes every refresh fail with this answer instead.
   void Fail(FakeResponse response);
+  // From now on a refresh token is good for one refresh, as with services
+  // that retire a refresh token once it has been used: a refresh with the
+  // live one (at first `live_refresh_token`) gets a new pair, the n-th an
+  // access token valid for an hour with the claim "pair": n and the refresh
+  // token "rotated-<n>", which becomes the live one; any other refresh token
+  // is refused with status 400 and errorCode "HXNIM0407E".
+  void RetireUsedRefreshTokens(std::string live_refresh_token);
+  // Of RetireUsedRefreshTokens: the access token issued last ("" before the
+  // first) and the live refresh token.
+  std::pair<std::string, std::string> LivePair() const;
 
   std::vector<RecordedRequest> requests() const { return server_.requests(); }
   std::size_t request_count() const { return server_.request_count(); }
   FakeServer& server() { return server_; }
 
  private:
+  struct Rotation;
   FakeServer server_;
+  std::shared_ptr<Rotation> rotation_;
 };
 
 // A loopback port where nothing listens (bound once, then released).

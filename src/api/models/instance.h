@@ -81,10 +81,10 @@ using GetInstancesOKBodyServers = NamedList<Instance>;
 
 // One page of the instance list. The instances come under `instances` or, when
 // that key is missing or null, under `servers`; a present, empty `instances`
-// list stays apart from an absent one.
+// list stays apart from an absent one (NamedList::IsNull).
 struct GetInstancesOKBody : PageLinks {
-  MaybeList<Instance> Instances;
-  MaybeList<Instance> Servers;
+  GetInstancesOKBodyInstances Instances;
+  GetInstancesOKBodyServers Servers;
 
   static constexpr auto kMembers =
       MemberList{kPageFirst, Member("instances", &GetInstancesOKBody::Instances), kPageLimit,

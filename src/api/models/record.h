@@ -30,7 +30,6 @@ using platform::record::MarshalBinary;
 using platform::record::MarshalJSON;
 using platform::record::Maximum;
 using platform::record::Join;
-using platform::record::MaybeList;
 using platform::record::Member;
 using platform::record::MemberList;
 using platform::record::MemberSpec;

@@ -32,11 +32,17 @@ struct NameReference {
       MemberList{Member("name", &NameReference::Name, Pattern{kNamePattern})};
 };
 
-// The link to the next page of a list.
+// The link to the next page of a list. It reads any JSON value: a link that
+// can't be followed, present but not an object with a text `href`, is kept
+// as one (`Unusable`) rather than taken for no link, which would end the
+// list early. It is written as its member list says.
 struct Next {
   std::string Href;
+  bool Unusable = false;  // not part of the JSON form
 
   static constexpr auto kMembers = MemberList{Member("href", &Next::Href, Pattern{kUrlPattern})};
+  static JsonValue ToJsonValue(const Next& next);
+  static platform::Status FromJsonValue(const JsonValue& v, Next& out);
 };
 
 struct NetworkInterfaceReferenceAllOf1 {

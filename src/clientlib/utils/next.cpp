@@ -9,7 +9,13 @@ using platform::Error;
 using platform::Result;
 
 Result<std::string> GetNext(const api::models::Next* next) {
-  if (next == nullptr || next->Href.empty()) return std::string();
+  if (next == nullptr) return std::string();
+  if (next->Unusable) {
+    return Error(
+        "the API's answer holds no next page link: its \"next\" member is not an object with a "
+        "text \"href\"");
+  }
+  if (next->Href.empty()) return std::string();
   const std::string& href = next->Href;
   auto parsed = platform::url::Parse(href);
   if (!parsed) {
@@ -25,6 +31,11 @@ Result<std::string> GetNext(const api::models::Next* next) {
 
 Result<std::string> GetNext(const std::optional<api::models::Next>& next) {
   return GetNext(next ? &*next : nullptr);
+}
+
+Error PageListNotAnArray(std::string_view key) {
+  return Error("the API's answer holds no list: its \"" + std::string(key) +
+               "\" member is not a JSON array");
 }
 
 Error TooManyPages() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "api/models/shared.h"
 #include "platform/result.h"
@@ -13,12 +14,17 @@
 namespace corvel::clientlib::utils {
 
 // The cursor of the next page: the first "start" value of the link's query
-// (pairs split at "&" and ";", "+" read as a blank, escapes decoded). No link,
-// or a link with an empty href, gives "" (the list is complete). A link whose
-// href does not parse or holds no non-empty start value is a failure: the
+// (pairs split at "&" and ";", "+" read as a blank, escapes decoded). No link
+// (a missing or null `next`), or a link with an empty href, gives "" (the
+// list is complete). A link that is not an object with a text href, or whose
+// href does not parse or holds no non-empty start value, is a failure: the
 // list can't be continued and must not be taken as complete.
 platform::Result<std::string> GetNext(const api::models::Next* next);
 platform::Result<std::string> GetNext(const std::optional<api::models::Next>& next);
+
+// The failure of a page whose list member `key` holds something other than a
+// JSON array: no list was read, and none may be taken as its end.
+platform::Error PageListNotAnArray(std::string_view key);
 
 // The most pages one list is followed over: far above any real account (half
 // a million records at 50 a page), and a bound on a server whose every page

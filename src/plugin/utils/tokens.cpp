@@ -5,20 +5,11 @@
 #include <chrono>
 
 #include "platform/boolparse.h"
-#include "platform/jwt.h"
+#include "sdk/common/file_helpers/file_helpers.h"
+#include "sdk/halvex/authentication/token.h"
 
 namespace corvel::plugin::utils {
 namespace {
-
-int64_t Claim(const platform::json::Value& claims, std::string_view name) {
-  if (!claims.is_object()) return 0;
-  const auto* v = claims.Find(name);
-  if (!v || !v->is_number()) return 0;
-  if (auto n = platform::json::ToInt(*v); n.ok()) return *n;
-  // A claim written with a fraction counts by its whole seconds.
-  if (auto f = platform::json::ToFloat(*v); f.ok()) return static_cast<int64_t>(*f);
-  return 0;
-}
 
 bool ReadsTrue(const std::optional<std::string>& text) {
   if (!text) return false;
@@ -35,36 +26,18 @@ bool StartsWithFolded(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-bool StillValid(const Claims& c, int64_t now) {
-  if (c.exp != 0 && now > c.exp) return false;
-  if (c.iat != 0 && now < c.iat) return false;
-  if (c.nbf != 0 && now < c.nbf) return false;
-  return true;
-}
-
 }  // namespace
 
 platform::Result<Claims> parseJWTToken(std::string_view text) {
-  for (std::string_view prefix : {"bearer ", "Bearer "}) {
-    if (text.starts_with(prefix)) {
-      text.remove_prefix(prefix.size());
-      break;
-    }
-  }
-  auto token = platform::jwt::Decode(text);
+  auto token = platform::jwt::Decode(sdk::authentication::WithoutBearer(text));
   if (!token.ok()) {
     if (token.error().kind == platform::jwt::kMalformed) {
       return platform::Error("token malformed");
     }
     return platform::Error("cannot parse token");
   }
-  Claims claims;
-  if (token->claims_ok) {
-    claims.exp = Claim(token->claims, "exp");
-    claims.iat = Claim(token->claims, "iat");
-    claims.nbf = Claim(token->claims, "nbf");
-  }
-  return claims;
+  if (!token->claims_ok) return Claims{};
+  return platform::jwt::ReadTimeClaims(token->claims);
 }
 
 platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
@@ -72,10 +45,16 @@ platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
   auto claims = parseJWTToken(context.IAMToken());
   if (!claims.ok()) return platform::Error("Please login first using 'hx login'");
 
-  if (!StillValid(*claims, clock.Now().unix_seconds)) {
+  if (!platform::jwt::TimeClaimsHold(*claims, clock.Now().unix_seconds)) {
     Logf("The IAM token is expired, attempting to refresh");
-    if (!context.RefreshIAMToken().ok()) {
+    auto refreshed = context.RefreshIAMToken();
+    if (!refreshed.ok()) {
       Logf("Failed to refresh IAM token");
+      // The login itself may be fine: another process holds the configuration.
+      if (refreshed.error().kind == sdk::file_helpers::kLockFailed) {
+        return platform::Error("the login token could not be renewed: " +
+                               refreshed.error().message);
+      }
       return platform::Error(
           "Login token is expired. Please update tokens using 'hx login' and try again");
     }
@@ -96,6 +75,13 @@ platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
 platform::Result<std::string> GetEndpoint(const sdk::halvex::Environment& env) {
   auto url = env.Lookup("CV_URL");
   if (!url || url->empty()) return std::string(kDefaultAPIHost);
+  // A user part would go out as Basic authorization and show in every dump;
+  // the value is not echoed, as it holds a password.
+  if (url->find('@') != std::string::npos) {
+    return platform::Error(
+        "CV_URL is refused: it holds a user name or password (a part ending in \"@\"); give the "
+        "API host alone, with or without \"https://\" in front");
+  }
   std::string_view host = *url;
   constexpr std::string_view kHttps = "https://";
   if (StartsWithFolded(host, kHttps)) host.remove_prefix(kHttps.size());

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/datetime.h"
+#include "platform/jwt.h"
 #include "platform/result.h"
 #include "sdk/halvex/env.h"
 #include "sdk/halvex/terminal/ui.h"
@@ -19,25 +20,23 @@ inline constexpr std::string_view kDefaultAPIHost = "us-south.cv.orvanecloud.com
 
 // The standard time claims of an access token, seconds since the epoch; 0
 // when absent.
-struct Claims {
-  int64_t exp = 0;
-  int64_t iat = 0;
-  int64_t nbf = 0;
-};
+using Claims = platform::jwt::TimeClaims;
 
 // Reads the claims of a stored token ("bearer " or "Bearer " stripped once),
 // never checking the signature. Errors: "token malformed", "cannot parse token".
 platform::Result<Claims> parseJWTToken(std::string_view text);
 
 // The bare IAM access token, renewed once (then a 1-second pause) when its
-// time claims no longer hold.
-platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
-                                        sdk::terminal::UI& ui,
+// time claims no longer hold. A renewal that fails reads "Login token is
+// expired. ..." unless the host configuration could not be locked for it;
+// that failure is named.
+platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
                                         platform::Clock& clock = platform::SystemClock());
 
 // The API host (and port): CV_URL when set and not empty, else the built-in
 // host. A leading "https://" (any letter case) and trailing "/" are dropped;
-// another scheme ("http://" above all) is refused, as is a value without host.
+// another scheme ("http://" above all) is refused, as is a value without host
+// and one with a user part (anything with an "@").
 platform::Result<std::string> GetEndpoint(
     const sdk::halvex::Environment& env = sdk::halvex::ProcessEnvironment());
 

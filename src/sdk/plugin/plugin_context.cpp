@@ -8,6 +8,7 @@
 
 #include "sdk/common/rest/client.h"
 #include "sdk/halvex/authentication/iam.h"
+#include "sdk/halvex/authentication/token.h"
 #include "sdk/halvex/authentication/uaa.h"
 #include "sdk/halvex/configuration/config_helpers/helpers.h"
 #include "sdk/halvex/configuration/core_config/repository.h"
@@ -112,13 +113,15 @@ class PluginContextImpl final : public PluginContext {
  public:
   PluginContextImpl(std::unique_ptr<core_config::ReadWriter> config,
                     std::unique_ptr<PluginConfigStore> plugin_config, std::string plugin_path,
-                    const halvex::Environment& env, std::shared_ptr<platform::HttpTransport> http)
+                    const halvex::Environment& env, std::shared_ptr<platform::HttpTransport> http,
+                    platform::Clock& clock)
       : config_(std::move(config)),
         cf_(*config_, http),
         plugin_config_(std::move(plugin_config)),
         plugin_path_(std::move(plugin_path)),
         env_(env),
-        http_(std::move(http)) {}
+        http_(std::move(http)),
+        clock_(clock) {}
 
   std::string APIEndpoint() override {
     if (CompareVersion(config_->SDKVersion(), "0.1.1") >= 0) return config_->APIEndpoint();
@@ -164,18 +167,34 @@ class PluginContextImpl final : public PluginContext {
     if (endpoint.empty()) endpoint = config_->IAMEndpoint();
     if (endpoint.empty()) return Error("IAM endpoint is not set");
 
-    auto repo = authentication::NewIAMAuthRepository({endpoint + "/identity/token", "", ""},
-                                                     TokenClient(http_, config_->HTTPTimeout()));
-    auto token = repo->RefreshToken(config_->IAMRefreshToken());
-    if (!token.ok()) return token.error();
-    // An answer without an access token would store a token of the type word
-    // alone and lose the working refresh token with it.
-    if (token->AccessToken.empty()) {
-      return Error("the IAM token service answered without an access token");
-    }
-    std::string text = token->Text();
-    config_->SetIAMTokens(text, token->RefreshToken);
-    return text;
+    const int32_t http_timeout = config_->HTTPTimeout();
+    // Another process that renewed first has stored a pair other than the
+    // one this process read at its start.
+    const std::string held = config_->IAMToken();
+    using Renewed = std::optional<core_config::IAMTokenPair>;
+    auto renewed = config_->RenewIAMTokens(
+        RefreshTimeout(http_timeout),
+        [&](const core_config::IAMTokenPair& stored) -> Result<Renewed> {
+          if (stored.token != held &&
+              authentication::StoredTokenTimesHold(stored.token, clock_.Now().unix_seconds)) {
+            return Renewed();
+          }
+          auto repo = authentication::NewIAMAuthRepository({endpoint + "/identity/token", "", ""},
+                                                           TokenClient(http_, http_timeout));
+          auto token = repo->RefreshToken(stored.refresh_token);
+          if (!token.ok()) return token.error();
+          // An answer without an access token would store a token of the type
+          // word alone and lose the working refresh token with it.
+          if (token->AccessToken.empty()) {
+            return Error("the IAM token service answered without an access token");
+          }
+          if (token->HoldsControlCharacters()) {
+            return Error("the IAM token service answered with a token holding control characters");
+          }
+          return Renewed(core_config::IAMTokenPair{token->Text(), token->RefreshToken});
+        });
+    if (!renewed.ok()) return renewed.error();
+    return renewed->token;
   }
 
  private:
@@ -191,6 +210,7 @@ class PluginContextImpl final : public PluginContext {
   std::string plugin_path_;
   const halvex::Environment& env_;
   std::shared_ptr<platform::HttpTransport> http_;
+  platform::Clock& clock_;
 };
 
 }  // namespace
@@ -224,7 +244,8 @@ std::unique_ptr<PluginContext> InitPluginContext(const std::string& name, Contex
       LoadPluginConfigFromPath(configuration::config_helpers::PluginConfigFilePath(name, env),
                                [stop](const Error& e) { stop(e.message); });
   return std::make_unique<PluginContextImpl>(std::move(config), std::move(plugin_config),
-                                             std::move(dir), env, std::move(seams.http));
+                                             std::move(dir), env, std::move(seams.http),
+                                             seams.clock ? *seams.clock : platform::SystemClock());
 }
 
 }  // namespace corvel::sdk::plugin

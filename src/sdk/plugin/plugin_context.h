@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/datetime.h"
 #include "platform/http.h"
 #include "platform/result.h"
 #include "sdk/halvex/env.h"
@@ -79,7 +80,11 @@ class PluginContext {
   virtual std::string PluginDirectory() = 0;
   // Renews the IAM access token through the IAM token service and stores the
   // new token and refresh token in the host configuration. Gives the stored
-  // token text. On failure nothing is stored.
+  // token text. On failure nothing is stored. Processes sharing the host
+  // configuration renew one at a time, under a lock on it waited for as long
+  // as the refresh itself may take (RefreshTimeout; then a failure of kind
+  // file_helpers::kLockFailed); one that finds a token another process has
+  // stored meanwhile, still good, takes it and asks the service nothing.
   virtual platform::Result<std::string> RefreshIAMToken() = 0;
   // ORVANECLOUD_TRACE, else HALVEX_TRACE, else the host setting.
   virtual std::string Trace() = 0;
@@ -97,6 +102,8 @@ struct ContextSeams {
   const halvex::Environment* env = nullptr;
   // Transport of the token refresh; null: the platform's shared default client.
   std::shared_ptr<platform::HttpTransport> http;
+  // Tells whether a token found stored is still good; null: the system clock.
+  platform::Clock* clock = nullptr;
   // Stops the process: called with "configuration error: <cause>" when a host
   // or CF document cannot be loaded or saved, and with the bare cause when
   // the plug-in's key/value file cannot be loaded. The default writes the

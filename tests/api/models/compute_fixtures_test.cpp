@@ -219,14 +219,14 @@ TEST(ComputeFixtures, InstancePageKeepsAnAbsentInstanceListApartFromAnEmptyOne) 
   };
   for (const auto& c : cases) {
     auto page = Read<GetInstancesOKBody>(c.input);
-    EXPECT_EQ(page.Instances.has_value(), c.instances) << c.input;
-    EXPECT_EQ(page.Servers ? page.Servers->size() : 0u, c.servers) << c.input;
+    EXPECT_EQ(!page.Instances.IsNull(), c.instances) << c.input;
+    EXPECT_EQ(page.Servers.size(), c.servers) << c.input;
   }
   auto page = Read<GetInstancesOKBody>(R"({"instances":[{"name":"web-1","memory":4096}]})");
-  ASSERT_TRUE(page.Instances && page.Instances->size() == 1);
-  EXPECT_EQ((*page.Instances)[0]->Name, "web-1");
-  EXPECT_EQ((*page.Instances)[0]->Memory, 4096);
-  EXPECT_FALSE(page.Servers.has_value());
+  ASSERT_EQ(page.Instances.size(), 1u);
+  EXPECT_EQ(page.Instances[0]->Name, "web-1");
+  EXPECT_EQ(page.Instances[0]->Memory, 4096);
+  EXPECT_TRUE(page.Servers.IsNull());
 }
 
 TEST(ComputeFixtures, DecodedMembersHoldTheAnswerValues) {

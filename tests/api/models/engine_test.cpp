@@ -302,12 +302,12 @@ TEST(RecordRead, MarshalBinaryIsCompactAndEmptyForAnAbsentRecord) {
 // A list that keeps its absence apart from emptiness when read, and is left
 // out of the JSON both when absent and when empty.
 struct Page {
-  MaybeList<Part> Items;
+  NamedList<Part> Items;
 
   static constexpr auto kMembers = std::tuple{Member("items", &Page::Items)};
 };
 
-TEST(RecordRead, AMaybeListKeepsAbsentAndEmptyApartButWritesNeither) {
+TEST(RecordRead, ANamedListKeepsAbsentAndEmptyApartButWritesNeither) {
   struct Case {
     const char* input;
     bool present;
@@ -323,13 +323,36 @@ TEST(RecordRead, AMaybeListKeepsAbsentAndEmptyApartButWritesNeither) {
   for (const auto& c : cases) {
     Page p;
     ASSERT_TRUE(UnmarshalBinary(p, c.input).ok()) << c.input;
-    EXPECT_EQ(p.Items.has_value(), c.present) << c.input;
-    EXPECT_EQ(p.Items ? p.Items->size() : 0u, c.size) << c.input;
+    EXPECT_EQ(!p.Items.IsNull(), c.present) << c.input;
+    EXPECT_EQ(p.Items.size(), c.size) << c.input;
+    EXPECT_FALSE(p.Items.read_from_other_kind) << c.input;
     EXPECT_EQ(WriteJson(p), c.written) << c.input;
   }
-  Page wrong;
-  EXPECT_FALSE(UnmarshalBinary(wrong, R"({"items":{}})").ok());
   EXPECT_FALSE(Validate(Page{.Items = NamedList<Part>{Part{.Href = "x", .Name = ""}}}).has_value());
+}
+
+// A value of another kind where a list belongs is no list, and is told from
+// one: a page read so must not pass for the last page of a list.
+TEST(RecordRead, ANamedListReadFromAnotherKindSaysSo) {
+  for (const char* input :
+       {R"({"items":{}})", R"({"items":12})", R"({"items":"[]"})", R"({"items":true})"}) {
+    SCOPED_TRACE(input);
+    Page p;
+    platform::Status read = FromJson(platform::json::Parse(input).value(), p);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().kind, kDecodeError);
+    EXPECT_TRUE(p.Items.IsNull());
+    EXPECT_TRUE(p.Items.read_from_other_kind);
+    Page streamed;
+    platform::json::Reader in(input);
+    EXPECT_FALSE(platform::record::ReadFrom(in, streamed).ok());
+    EXPECT_TRUE(in.Finish().ok());
+    EXPECT_TRUE(streamed.Items.read_from_other_kind);
+  }
+  Page again;
+  EXPECT_FALSE(FromJson(platform::json::Parse(R"({"items":12,"items":[]})").value(), again).ok());
+  EXPECT_FALSE(again.Items.read_from_other_kind);  // the last value read is a list
+  EXPECT_FALSE(again.Items.IsNull());
 }
 
 // ---- Merged records ------------------------------------------------------

@@ -36,13 +36,15 @@ TEST(GetNext, CursorTable) {
       {"no start key", Link("https://api.test/v1/vpcs?limit=50"), "!"},
       {"empty start value", Link("https://api.test/v1/vpcs?limit=50&start="), "!"},
       {"href that does not parse", Link("https://api%zz.test/v1/vpcs?start=a"), "!"},
+      {"a link that can't be followed", Next{.Href = "", .Unusable = true}, "!"},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
     auto got = GetNext(tc.next);
     if (tc.want == "!") {
       ASSERT_FALSE(got.ok()) << *got;
-      EXPECT_NE(got.error().message.find("next page link"), std::string::npos);
+      EXPECT_NE(got.error().message.find("next page link"), std::string::npos)
+          << got.error().message;
     } else {
       ASSERT_TRUE(got.ok()) << got.error().message;
       EXPECT_EQ(*got, tc.want);

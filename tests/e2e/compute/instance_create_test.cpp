@@ -77,12 +77,6 @@ TEST_F(InstanceCreate, BodiesOfTheOptionalParts) {
        "{\"boot_volume_attachment\":{\"volume\":{\"id\":\"vol-9\"}}," +
            Body("", group, "100").substr(1)},
       {"a leading plus sign", {}, "+100", Body("", group, "100")},
-      {"port speed 0 is left out",
-       {},
-       "0",
-       R"({"flavor":{"name":"b-4x16"},"name":"web-1","primary_network_interface":)"
-       R"({"name":"primary","subnet":{"id":"sub-1"}},"profile":{"name":"b-4x16"},)" +
-           group + R"("vpc":{"id":"vpc-1"},"zone":{"name":"us-south-1"}})"},
       {"two commas make an empty middle volume",
        {"--volumes", "v-1,,v-2"},
        "100",
@@ -148,6 +142,7 @@ TEST_F(InstanceCreate, ChecksRunInTheirOrderBeforeAnyLogin) {
       {Line({}, "1e3"), speed},
       {Line({}, "100Mbps"), speed},
       {Line({}, "2147483648"), speed},
+      {Line({}, "0"), speed},
       {Line({"--user-data", "@" + no_file}, "1e3"), speed},
       {Line({"--user-data", "@" + no_file}), "failed reading file @" + no_file + ": cannot open " +
                                                  no_file + ": No such file or directory"},
@@ -157,6 +152,20 @@ TEST_F(InstanceCreate, ChecksRunInTheirOrderBeforeAnyLogin) {
       {empty_vpc, "VPC ID is required"},
       {Line({"--image", "img-1", "--boot-volume", "vol-1"}),
        "Only one of boot volume or image can be specified"},
+  });
+}
+
+// "@/dev/zero" read until the memory ran out; any file is now read up to
+// 1 MiB, by the one reader of "@FILE" values.
+TEST_F(InstanceCreate, AnAtFileBeyondOneMebibyteFailsBeforeAnyLogin) {
+  const std::string big = home.path() + "/big";
+  std::ofstream(big) << std::string((1 << 20) + 1, 'x');
+  const std::string bound =
+      ": it holds more than 1 MiB (1048576 bytes), the most read from a file given with \"@\"";
+  ExpectChecksFail({
+      {Line({"--user-data", "@" + big}), "failed reading file @" + big + bound},
+      {Line({"--user-data", "@/dev/zero"}), "failed reading file @/dev/zero" + bound},
+      {{"key-create", "deploy", "@/dev/zero"}, "failed reading file @/dev/zero" + bound},
   });
 }
 

@@ -167,8 +167,9 @@ TEST_F(InstanceInterfaceCommands, CreateSendsTheBodyOfItsOperandsAndFlags) {
        R"("secondary_addresses":["10.0.0.9","10.0.0.10"],)"
        R"("security_groups":[{"id":"sg-1"},{"id":"sg-2"}],"subnet":{"id":"sub-1"}})"},
       // The list flag given twice, one value holding two ids, one of them empty.
-      {{"eth1", "i-1", "sub-1", "0", "--security-groups", "sg-1", "--security-groups", "sg-2,"},
-       R"({"name":"eth1","security_groups":[{"id":"sg-1"},{"id":"sg-2"},{}],"subnet":{"id":"sub-1"}})"},
+      {{"eth1", "i-1", "sub-1", "10", "--security-groups", "sg-1", "--security-groups", "sg-2,"},
+       R"({"name":"eth1","port_speed":10,"security_groups":[{"id":"sg-1"},{"id":"sg-2"},{}],)"
+       R"("subnet":{"id":"sub-1"}})"},
   };
   for (const auto& c : cases) {
     api.ClearRecords();
@@ -186,7 +187,9 @@ TEST_F(InstanceInterfaceCommands, CreateSendsTheBodyOfItsOperandsAndFlags) {
   }
 }
 
-TEST_F(InstanceInterfaceCommands, UpdateReadsThePortSpeedAsANumberInAnyOfItsForms) {
+// The flag once read "0144" as octal (100) where the operands read it as
+// decimal (144); all read decimal now, as a user writes Mbps.
+TEST_F(InstanceInterfaceCommands, UpdateReadsThePortSpeedInDecimalAsTheOperandsDo) {
   struct Case {
     std::vector<std::string> flags;
     std::string body;
@@ -194,9 +197,8 @@ TEST_F(InstanceInterfaceCommands, UpdateReadsThePortSpeedAsANumberInAnyOfItsForm
   const Case cases[] = {
       {{"--name", "eth9"}, R"({"name":"eth9"})"},
       {{"--port-speed", "100"}, R"({"port_speed":100})"},
-      {{"--port-speed", "0x64"}, R"({"port_speed":100})"},
-      {{"--port-speed", "0144"}, R"({"port_speed":100})"},
-      {{"--name", "eth9", "--port-speed", "0"}, R"({"name":"eth9"})"},
+      {{"--port-speed", "0144"}, R"({"port_speed":144})"},
+      {{"--port-speed", "+100"}, R"({"port_speed":100})"},
       {{"--name", "eth9", "--port-speed", "1000"}, R"({"name":"eth9","port_speed":1000})"},
   };
   for (const auto& c : cases) {
@@ -231,13 +233,29 @@ TEST_F(InstanceInterfaceCommands, APortSpeedThatIsNoNumberFailsInsteadOfBeingDro
       {{"instance-network-interface-update", "i-1", "nic-1", "--name", "n", "--port-speed",
         "100Mbps"},
        speed},
-      {{"instance-network-interface-update", "i-1", "nic-1", "--port-speed", "08"}, speed},
       {{"instance-network-interface-update", "i-1", "nic-1", "--port-speed", "0x"}, speed},
       {{"instance-network-interface-update", "i-1", "nic-1", "--port-speed", "4294967296"}, speed},
       {{"instance-network-interface-update", "i-1", "nic-1"}, flags},
-      {{"instance-network-interface-update", "i-1", "nic-1", "--port-speed", "0"}, flags},
-      {{"instance-network-interface-update", "i-1", "nic-1", "--port-speed", "0x0"}, flags},
   });
+}
+
+// Zero and negative speeds went out (0 left out of the body, as if not
+// given); a base prefix was read by the flag alone.
+TEST_F(InstanceInterfaceCommands, APortSpeedOfZeroOrBelowOrWithABasePrefixIsRefused) {
+  const std::string speed = "port speed should be a number in Mbps. eg: 100";
+  std::vector<CheckCase> cases = {
+      {{"instance-network-interface-update", "i-1", "nic-1", "--port-speed", "0x64"}, speed}};
+  for (const std::string text : {"0", "-100"}) {
+    cases.push_back({{"instance-create", "web-1", "vpc-1", "us-south-1", "b-4x16", "sub-1",
+                      "--image", "img-1", "--", text},
+                     speed});
+    cases.push_back(
+        {{"instance-network-interface-create", "eth1", "i-1", "sub-1", "--", text}, speed});
+    cases.push_back(
+        {{"instance-network-interface-update", "i-1", "nic-1", "--name", "n", "--port-speed", text},
+         speed});
+  }
+  ExpectChecksFail(cases);
 }
 
 TEST_F(InstanceInterfaceCommands, OperandAndFlagChecksFailBeforeAnyLogin) {

@@ -87,6 +87,36 @@ TEST_F(InstanceView, EmptyListPrintsTheHeadingAloneOrNull) {
   EXPECT_EQ(j.out, "null");
 }
 
+// A number beyond the range of a double is JSON: the member it can't fit is
+// left out, as "512" is, and the list stands. It once failed the whole list
+// with "the API's answer is not valid JSON".
+TEST_F(InstanceView, ANumberBeyondADoubleLeavesItsMemberOutAndTheListStands) {
+  const Json full = FullInstance();
+  const Json bare = {{"created_at", stamp}, {"id", "i-2"}, {"name", "bare"}};
+  Json left_out = full;
+  left_out.erase("memory");
+  left_out["gpu"].erase("memory");
+  const std::string want = Json::array({Written(left_out), Written(bare)}).dump(4);
+  // The processor's memory, then the instance's: beyond a double, and as
+  // numbers that never fitted were already read.
+  const std::pair<std::string, std::string> cases[] = {{"-1e999", "1e400"},
+                                                       {R"("512")", "1.5e300"}};
+  for (const auto& [gpu, instance] : cases) {
+    SCOPED_TRACE(instance);
+    std::string page = Json{{"instances", {full, bare}}, {"limit", 50}}.dump();
+    for (const std::string& huge : {gpu, instance}) {
+      const std::string memory = R"("memory":16384)";
+      const size_t at = page.find(memory);
+      ASSERT_NE(at, std::string::npos);
+      page.replace(at, memory.size(), R"("memory":)" + huge);
+    }
+    api.SetDefault(test::FakeResponse::Json(200, page));
+    auto j = Run({"instances", "--json"});
+    ASSERT_EQ(j.exit_code, 0) << j.Describe();
+    EXPECT_EQ(j.out, want);
+  }
+}
+
 TEST_F(InstanceView, FailureOnALaterPageDropsWhatWasRead) {
   api.SetHandler([&](const test::RecordedRequest& r) -> std::optional<test::FakeResponse> {
     if (r.query == "limit=50") {

@@ -5,8 +5,10 @@
 
 #include <sstream>
 
-#include "support/tokens.h"
 #include "fake_context.h"
+#include "platform/base64.h"
+#include "sdk/common/file_helpers/file_helpers.h"
+#include "support/tokens.h"
 
 namespace corvel::plugin::utils {
 namespace {
@@ -120,6 +122,24 @@ TEST_F(TokenFixture, FailuresGiveTheFixedTexts) {
   EXPECT_EQ(clock.slept().count(), 0);
 }
 
+// A renewal that could not lock the host configuration said the login had
+// expired, although it may be fine.
+TEST_F(TokenFixture, ALockedConfigurationIsNamedInsteadOfAnExpiredLogin) {
+  test::FakeContext ctx;
+  ctx.token = "Bearer " + TestToken().Exp(kNow - 10).Build();
+  ctx.refresh = [] {
+    return platform::Result<std::string>(platform::Error(
+        "/h/.halvex/config.json.lock stayed locked by another process for 30 seconds",
+        sdk::file_helpers::kLockFailed));
+  };
+  auto t = GetTokens(ctx, *ui, clock);
+  ASSERT_FALSE(t.ok());
+  EXPECT_EQ(t.error().message,
+            "the login token could not be renewed: /h/.halvex/config.json.lock stayed locked by "
+            "another process for 30 seconds");
+  EXPECT_EQ(clock.slept().count(), 0);
+}
+
 TEST(ParseJWTToken, StripsOneLowerOrTitleCaseTypeWord) {
   const std::string token = TestToken().Exp(42).Build();
   for (const std::string& text : {"bearer " + token, "Bearer " + token, token}) {
@@ -130,10 +150,27 @@ TEST(ParseJWTToken, StripsOneLowerOrTitleCaseTypeWord) {
   EXPECT_EQ(parseJWTToken("Bearer bearer " + token).error().message, "token malformed");
   EXPECT_EQ(parseJWTToken("a.b").error().message, "cannot parse token");
   // Claims that do not decode leave every claim 0: the token counts as valid.
-  auto broken = parseJWTToken(TestToken().Build().substr(0, TestToken().Build().find('.')) +
-                              ".!!!.sig");
+  auto broken =
+      parseJWTToken(TestToken().Build().substr(0, TestToken().Build().find('.')) + ".!!!.sig");
   ASSERT_TRUE(broken.ok());
   EXPECT_EQ(broken->exp, 0);
+}
+
+// A time claim that no whole number of seconds holds is left out, as a text
+// is, and the other claims are read: a number beyond a double once lost them
+// all, one beyond a 64-bit integer was cast out of range.
+TEST(ParseJWTToken, AClaimBeyondWholeSecondsCountsAsAbsent) {
+  const std::string header = platform::Base64UrlEncode(R"({"alg":"RS256","typ":"JWT"})");
+  for (const char* exp :
+       {"1e400", "-1e999", "1.5e300", "-1.5e300", "9223372036854775808", "9.3e18", "\"512\""}) {
+    SCOPED_TRACE(exp);
+    const std::string claims = std::string(R"({"exp":)") + exp + R"(,"iat":42,"nbf":7})";
+    auto c = parseJWTToken(header + "." + platform::Base64UrlEncode(claims) + ".sig");
+    ASSERT_TRUE(c.ok()) << c.error().message;
+    EXPECT_EQ(c->exp, 0);
+    EXPECT_EQ(c->iat, 42);
+    EXPECT_EQ(c->nbf, 7);
+  }
 }
 
 TEST(Endpoint, CvUrlWhenSetAndNotEmpty) {
@@ -176,6 +213,22 @@ TEST(Endpoint, HttpsPrefixAndTrailingSlashAreTheSameHostOtherSchemesAreRefused) 
         sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", c.cv_url}}));
     ASSERT_EQ(got.ok(), !c.host.empty()) << c.cv_url;
     EXPECT_EQ(got.ok() ? *got : got.error().message, got.ok() ? c.host : c.error) << c.cv_url;
+  }
+}
+
+// A user part went out as Basic authorization and showed in every dump; the
+// refusal does not echo the value, which holds the password.
+TEST(Endpoint, AValueWithAUserPartIsRefusedWithoutEchoingIt) {
+  const std::string refused =
+      "CV_URL is refused: it holds a user name or password (a part ending in \"@\"); give the "
+      "API host alone, with or without \"https://\" in front";
+  for (const std::string cv_url :
+       {"ops:s3cret@127.0.0.1:8443", "https://ops:s3cret@api.example.com/", "ops@api.example.com",
+        "http://ops:s3cret@api.example.com", "HTTPS://ops:p/w@x", "https://:s3cret@x"}) {
+    auto got = GetEndpoint(
+        sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", cv_url}}));
+    ASSERT_FALSE(got.ok()) << cv_url;
+    EXPECT_EQ(got.error().message, refused) << cv_url;
   }
 }
 

@@ -131,6 +131,9 @@ class RecordingPersistor : public Persistor {
     saves_.push_back(document.Marshal().value());
     return disk_.Save(document);
   }
+  platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) override {
+    return disk_.Lock(wait);
+  }
 
  private:
   DiskPersistor disk_;
@@ -158,6 +161,50 @@ TEST_F(HXConfigTest, TokenPairIsSavedInOneReplacement) {
   ASSERT_EQ(saves.size(), 2u);
   EXPECT_NE(saves[1].find("\"IAMRefreshToken\": \"refresh-new\""), std::string::npos);
   EXPECT_NE(saves[1].find("\"IAMToken\": \"Bearer newer\""), std::string::npos);
+  EXPECT_TRUE(errors_.empty());
+}
+
+// A renewal began from the pair this store had read at its start, although
+// another process had renewed and saved since: its refresh token was spent.
+TEST_F(HXConfigTest, RenewalStartsFromTheFileAsItIsNowAndSavesOnlyWhatItGives) {
+  WriteFile(R"({"IAMToken": "Bearer old", "IAMRefreshToken": "refresh-old"})");
+  auto store = NewStore();
+  EXPECT_EQ(store->IAMToken(), "Bearer old");
+  WriteFile(R"({"IAMToken": "Bearer other", "IAMRefreshToken": "refresh-other", "Zeta": 1})");
+
+  std::vector<IAMTokenPair> given;
+  auto keep = store->RenewIAMTokens(std::chrono::seconds(1), [&](const IAMTokenPair& stored) {
+    given.push_back(stored);
+    return platform::Result<std::optional<IAMTokenPair>>(std::nullopt);
+  });
+  ASSERT_TRUE(keep.ok()) << keep.error().message;
+  EXPECT_EQ(keep->token, "Bearer other");
+  EXPECT_EQ(store->IAMRefreshToken(), "refresh-other");
+  EXPECT_EQ(ReadFile(),
+            R"({"IAMToken": "Bearer other", "IAMRefreshToken": "refresh-other", "Zeta": 1})");
+
+  auto failed = store->RenewIAMTokens(std::chrono::seconds(1), [&](const IAMTokenPair& stored) {
+    given.push_back(stored);
+    return platform::Result<std::optional<IAMTokenPair>>(platform::Error("refused"));
+  });
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().message, "refused");
+  EXPECT_EQ(ReadFile(),
+            R"({"IAMToken": "Bearer other", "IAMRefreshToken": "refresh-other", "Zeta": 1})");
+
+  auto renewed = store->RenewIAMTokens(std::chrono::seconds(1), [&](const IAMTokenPair& stored) {
+    given.push_back(stored);
+    return platform::Result<std::optional<IAMTokenPair>>(IAMTokenPair{"Bearer new", "refresh-new"});
+  });
+  ASSERT_TRUE(renewed.ok());
+  EXPECT_EQ(renewed->refresh_token, "refresh-new");
+  EXPECT_EQ(ReadFile(), R"({
+  "IAMRefreshToken": "refresh-new",
+  "IAMToken": "Bearer new",
+  "Zeta": 1
+})");
+  ASSERT_EQ(given.size(), 3u);
+  for (const auto& pair : given) EXPECT_EQ(pair.refresh_token, "refresh-other");
   EXPECT_TRUE(errors_.empty());
 }
 

@@ -152,12 +152,17 @@ TEST(DiskPersistorTest, SaveKeepsTheOwnerOfAnExistingFile) {
   EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
-TEST(DiskPersistorTest, SaveThroughASymbolicLinkReplacesItsTarget) {
-  test::TempDir home;
+// ".halvex/config.json" made a symbolic link to "real/config.json", which holds "{}".
+std::string LinkedConfig(const test::TempDir& home) {
   home.WriteFile("real/config.json", "{}", 0600);
   home.WriteFile(".halvex/keep", "");
   std::filesystem::create_symlink(home.Join("real/config.json"), home.Join(".halvex/config.json"));
-  DiskPersistor persistor(home.Join(".halvex/config.json"));
+  return home.Join(".halvex/config.json");
+}
+
+TEST(DiskPersistorTest, SaveThroughASymbolicLinkReplacesItsTarget) {
+  test::TempDir home;
+  DiskPersistor persistor(LinkedConfig(home));
   ASSERT_TRUE(persistor.Save(TextDocument("{\"c\": 3}")).ok());
   EXPECT_TRUE(std::filesystem::is_symlink(home.Join(".halvex/config.json")));
   EXPECT_EQ(home.ReadFile("real/config.json"), "{\"c\": 3}");
@@ -173,12 +178,34 @@ TEST(DiskPersistorTest, SaveAfterTheFolderWasRemovedFails) {
   EXPECT_FALSE(home.Exists(".halvex"));
 }
 
+// Processes sharing the file take turns through the lock file beside it (or
+// beside a symbolic link's target); one that waits past its bound fails.
+TEST(DiskPersistorTest, LockIsExclusiveAndWaitedForAtMostItsBound) {
+  test::TempDir home;
+  DiskPersistor persistor(LinkedConfig(home));
+  auto first = persistor.Lock(std::chrono::milliseconds(0));
+  ASSERT_TRUE(first.ok()) << first.error().message;
+  EXPECT_EQ(home.Mode("real/config.json.lock"), 0600);
+  const std::string lock_file = home.Join("real/config.json.lock");
+
+  auto second = persistor.Lock(std::chrono::milliseconds(30));
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error().kind, file_helpers::kLockFailed);
+  EXPECT_EQ(second.error().message, lock_file + " stayed locked by another process for 30 ms");
+
+  *first = file_helpers::FileLock();  // let go
+  auto third = persistor.Lock(std::chrono::milliseconds(0));
+  EXPECT_TRUE(third.ok());
+  EXPECT_EQ(home.ReadFile("real/config.json"), "{}") << "locking never writes the file";
+}
+
 TEST(DiskPersistorTest, UnknownHomeFailsInsteadOfWritingToTheWorkingFolder) {
   DiskPersistor persistor("");
   TextDocument doc("{}");
   EXPECT_FALSE(persistor.Exists());
   EXPECT_FALSE(persistor.Load(doc).ok());
   EXPECT_FALSE(persistor.Save(doc).ok());
+  EXPECT_FALSE(persistor.Lock(std::chrono::milliseconds(0)).ok());
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ struct ContextTest : ::testing::Test {
   // trusts the fake IAM service's certificate.
   std::unique_ptr<PluginContext> Context(std::map<std::string, std::string> vars = {}) {
     vars["HALVEX_HOME"] = home.path();
-    env = std::make_unique<halvex::MapEnvironment>(vars);
+    envs.push_back(std::make_unique<halvex::MapEnvironment>(vars));
     ContextSeams seams;
-    seams.env = env.get();
+    seams.env = envs.back().get();
     platform::HttpConnectionOptions options;
     options.ca_file = iam.ca_file();
     seams.http = std::make_shared<platform::HttpConnection>(options);
@@ -45,7 +45,8 @@ struct ContextTest : ::testing::Test {
 
   TestHome home;
   FakeIam iam;
-  std::unique_ptr<halvex::MapEnvironment> env;
+  // One per context made, each living as long as the test.
+  std::vector<std::unique_ptr<halvex::MapEnvironment>> envs;
 };
 
 TEST_F(ContextTest, RefreshPostsOnceStoresBothTokensAndKeepsEveryOtherKey) {
@@ -112,6 +113,8 @@ TEST_F(ContextTest, RefreshReplacesTheConfigurationOnceWithTheNewPair) {
 }
 
 TEST_F(ContextTest, RefreshErrorAnswersMapAndLeaveTheFileAlone) {
+  const std::string kControlCharacters =
+      "the IAM token service answered with a token holding control characters";
   struct Case {
     FakeResponse answer;
     int kind;
@@ -129,6 +132,23 @@ TEST_F(ContextTest, RefreshErrorAnswersMapAndLeaveTheFileAlone) {
        "Remote server error. Status code: 503, error code: HXNIM0999E, message: busy"},
       // An answer without an access token must not replace the stored tokens.
       {FakeResponse::Json(200, R"({"refresh_token":"r-new","token_type":"Bearer"})"), 0, ""},
+      // Nor one whose tokens hold control characters: they were stored, and
+      // the next request could not carry them.
+      {FakeResponse::Json(200, R"({"access_token":"a\r\nX-Injected: 1","refresh_token":"r-new",)"
+                               R"("token_type":"Bearer"})"),
+       0, kControlCharacters},
+      {FakeResponse::Json(200, R"({"access_token":"a-new","refresh_token":"r\nnew",)"
+                               R"("token_type":"Bearer"})"),
+       0, kControlCharacters},
+      {FakeResponse::Json(200, R"({"access_token":"a-new","refresh_token":"r\u0000new",)"
+                               R"("token_type":"Bearer"})"),
+       0, kControlCharacters},
+      {FakeResponse::Json(200, R"({"access_token":"a\u001bnew","refresh_token":"r-new",)"
+                               R"("token_type":"Bearer"})"),
+       0, kControlCharacters},
+      {FakeResponse::Json(200, R"({"access_token":"a-new","refresh_token":"r-new",)"
+                               R"("token_type":"Bearer\t"})"),
+       0, kControlCharacters},
   };
   for (auto& c : cases) {
     home.WriteConfig(LoggedIn());
@@ -143,6 +163,38 @@ TEST_F(ContextTest, RefreshErrorAnswersMapAndLeaveTheFileAlone) {
     }
     EXPECT_EQ(home.ReadConfigText(), before);
   }
+}
+
+// Commands started together each renewed with the refresh token they had
+// read at their start; a service that retires a used refresh token then
+// refused all but the first.
+TEST_F(ContextTest, ATokenAnotherProcessRenewedMeanwhileIsTakenWithoutARequest) {
+  home.WriteConfig(LoggedIn());
+  auto late = Context();
+  EXPECT_EQ(late->IAMRefreshToken(), "refresh-1");  // read before the other renews
+  const std::string renewed = TestToken().Email("u@example.com").ExpiresIn(3600).Build();
+  iam.SetTokens(renewed, "refresh-2");
+  ASSERT_TRUE(Context()->RefreshIAMToken().ok());
+  ASSERT_EQ(iam.request_count(), 1u);
+
+  auto token = late->RefreshIAMToken();
+  ASSERT_TRUE(token.ok()) << token.error().message;
+  EXPECT_EQ(*token, "Bearer " + renewed);
+  EXPECT_EQ(late->IAMToken(), "Bearer " + renewed);
+  EXPECT_EQ(iam.request_count(), 1u);
+
+  // A token stored meanwhile that has itself expired is renewed, with the
+  // refresh token stored beside it.
+  auto doc = LoggedIn();
+  doc["IAMRefreshToken"] = "refresh-3";
+  doc["IAMToken"] = "Bearer " + TestToken().Email("u@example.com").ExpiresIn(-5).Build();
+  home.WriteConfig(doc);
+  iam.SetTokens("access-4", "refresh-4");
+  ASSERT_TRUE(late->RefreshIAMToken().ok());
+  ASSERT_EQ(iam.request_count(), 2u);
+  EXPECT_EQ(iam.requests()[1].body,
+            "grant_type=refresh_token&refresh_token=refresh-3&response_type=cloud_iam");
+  EXPECT_EQ(home.ReadConfig()["IAMRefreshToken"], "refresh-4");
 }
 
 class CapturingPrinter : public trace::Printer {
@@ -296,12 +348,9 @@ TEST_F(ContextTest, UAARefreshStoresTheCFTokensOrNeedsAnEndpoint) {
       "POST", "/oauth/token",
       FakeResponse::Json(200,
                          R"({"access_token":"u-2","token_type":"bearer","refresh_token":"ur-2"})"));
-  ordered_json cf = {{"ConfigVersion", 3},
-                     {"Target", "https://cf.example"},
-                     {"APIVersion", "2.75.0"},
-                     {"AuthorizationEndpoint", iam.endpoint()},
-                     {"AccessToken", "bearer u-1"},
-                     {"RefreshToken", "ur-1"}};
+  ordered_json cf = {{"ConfigVersion", 3},          {"Target", "https://cf.example"},
+                     {"APIVersion", "2.75.0"},      {"AuthorizationEndpoint", iam.endpoint()},
+                     {"AccessToken", "bearer u-1"}, {"RefreshToken", "ur-1"}};
   home.dir().WriteFile(".halvex/.cf/config.json", cf.dump());
   auto ctx = Context();
   auto token = ctx->CF().RefreshUAAToken();

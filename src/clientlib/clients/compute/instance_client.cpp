@@ -28,9 +28,11 @@ Result<Page<models::Instance>> InstanceClient::ListWithFilter(const std::string&
   params.SetStart(Optional(start));
   auto payload = Call<cmp::ops::GetInstances>(compute(), params);
   if (!payload) return payload.error();
-  // The older answer form lists the same records under `servers`.
-  auto& list = payload->Instances ? payload->Instances : payload->Servers;
-  return PageOf(list ? std::move(*list) : models::NamedList<models::Instance>{}, payload->Next);
+  // The older answer form lists the same records under `servers`, read when
+  // `instances` is missing or null.
+  const bool older = payload->Instances.IsNull() && !payload->Instances.read_from_other_kind;
+  auto& list = older ? payload->Servers : payload->Instances;
+  return PageOf(std::move(list), older ? "servers" : "instances", payload->Next);
 }
 
 Result<Page<models::Instance>> InstanceClient::List(const std::string& start) const {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "api/client/group_client.h"
@@ -74,25 +76,46 @@ class ResourceClient {
   }
 
   // As Call for a paged list: the page's records, taken from the page member
-  // `items`, and the cursor of its next link. A next link without a usable
-  // cursor is a failure: the list could not be continued.
+  // `items`, and the cursor of its next link. A page that can't be read as
+  // one is a failure, as in PageOf: the list could not be continued.
   template <class Op, class T>
   platform::Result<Page<T>> ListPage(const api::client::GroupClient& area,
                                      const typename Op::Params& params,
                                      api::models::NamedList<T> Op::Payload::*items) const {
     auto payload = Call<Op>(area, params);
     if (!payload) return payload.error();
-    return PageOf(std::move((*payload).*items), payload->Next);
+    return PageOf(std::move((*payload).*items), KeyOf(items), payload->Next);
   }
 
-  // A page of `items` with the cursor of the page's `next` link; a link
-  // without a usable cursor is a failure, as in ListPage.
+  // A page of `items`, read from the page's member `key`, with the cursor of
+  // the page's `next` link. A member `key` that held no JSON array, or a link
+  // without a usable cursor, is a failure: taken for the end of the list, it
+  // would cut the list short.
   template <class T>
-  static platform::Result<Page<T>> PageOf(api::models::NamedList<T> items,
+  static platform::Result<Page<T>> PageOf(api::models::NamedList<T> items, std::string_view key,
                                           const std::optional<api::models::Next>& next) {
+    if (items.read_from_other_kind) return utils::PageListNotAnArray(key);
     auto cursor = utils::GetNext(next);
     if (!cursor) return cursor.error();
     return Page<T>{std::move(items), std::move(*cursor)};
+  }
+
+  // The JSON key of the record member `member`, from the record's member list.
+  template <class R, class M>
+  static std::string_view KeyOf(M R::*member) {
+    std::string_view key;
+    platform::record::Apply(
+        [&](const auto&... m) {
+          (
+              [&] {
+                if constexpr (std::is_same_v<decltype(m.member), M R::*>) {
+                  if (m.member == member) key = m.key;
+                }
+              }(),
+              ...);
+        },
+        R::kMembers);
+    return key;
   }
 
  private:

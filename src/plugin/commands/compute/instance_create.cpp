@@ -3,11 +3,9 @@
 #include <utility>
 
 #include "clientlib/clients/compute/instance_client.h"
-#include "platform/boolparse.h"
-#include "platform/format.h"
 #include "plugin/commands/compute/instances.h"
 #include "plugin/utils/display.h"
-#include "sdk/common/file_helpers/file_helpers.h"
+#include "plugin/utils/inputs.h"
 
 namespace corvel::plugin::commands::compute {
 
@@ -15,25 +13,6 @@ namespace models = api::models;
 using i18n::T;
 
 namespace {
-
-// Operand 6: a whole decimal number with an optional sign, within 32 bits.
-std::optional<int32_t> PortSpeed(const std::string& text) {
-  auto speed = platform::ParseInt(text, 32);
-  if (!speed) return std::nullopt;
-  return static_cast<int32_t>(*speed);
-}
-
-// The --user-data value: the text itself, or with a leading "@" the content
-// of the file it names.
-platform::Result<std::string> UserData(const std::string& value) {
-  if (value.empty() || value[0] != '@') return value;
-  auto content = sdk::file_helpers::ReadFile(value.substr(1));
-  if (!content) {
-    return platform::Error(
-        platform::Sprintf("%s %s: %s", T("failed reading file"), value, content.error().message));
-  }
-  return std::move(*content);
-}
 
 // One item per comma-separated value, each holding only the id.
 template <class Item>
@@ -50,11 +29,11 @@ CommandResult Instances::Create(const Context& c) {
   const std::string boot_volume = c.String("boot-volume");
   const auto volumes = utils::CommaSeparated(c.String("volumes"));
   const std::string image = c.String("image");
-  const auto port_speed = PortSpeed(args[5]);
+  const auto port_speed = utils::ReadPortSpeed(args[5]);
   if (!port_speed) return Fail(T("port speed should be a number in Mbps. eg: 100"));
   const auto security_groups = utils::CommaSeparated(c.String("security-groups"));
   const auto keys = utils::CommaSeparated(c.String("keys"));
-  const auto user_data = UserData(c.String("user-data"));
+  const auto user_data = utils::ReadAtFile(c.String("user-data"));
   if (!user_data) return Fail(user_data.error().message);
   const auto group = context.CurrentResourceGroup();
 

@@ -1,15 +1,12 @@
 // The network interfaces of an instance and the floating IPs of such an
 // interface, printed by the network family's interface and floating IP
 // printers.
-#include <charconv>
-#include <limits>
-
 #include "clientlib/clients/compute/instance_client.h"
-#include "platform/boolparse.h"
 #include "plugin/commands/compute/instances.h"
 #include "plugin/commands/network/floating_ips.h"
 #include "plugin/commands/network/interface_printers.h"
 #include "plugin/utils/display.h"
+#include "plugin/utils/inputs.h"
 
 namespace corvel::plugin::commands::compute {
 
@@ -21,34 +18,6 @@ using models::InstanceNetworkInterface;
 namespace {
 
 std::string PortSpeedMessage() { return T("port speed should be a number in Mbps. eg: 100"); }
-
-// A port speed given as a flag text: decimal, hexadecimal after "0x" or octal
-// after a leading "0", an optional sign first, within 32 bits. Absent when
-// the text is not such a number.
-std::optional<int32_t> ReadPortSpeed(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  } else if (text.size() > 1 && text[0] == '0') {
-    base = 8;
-    text.remove_prefix(1);
-  }
-  uint64_t magnitude = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, failure] = std::from_chars(text.data(), end, magnitude, base);
-  if (text.empty() || failure != std::errc() || stop != end) return std::nullopt;
-  const uint64_t limit =
-      negative ? uint64_t{1} << 31 : uint64_t{std::numeric_limits<int32_t>::max()};
-  if (magnitude > limit) return std::nullopt;
-  return static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude)
-                                       : static_cast<int64_t>(magnitude));
-}
 
 }  // namespace
 
@@ -86,7 +55,7 @@ CommandResult Instances::CreateInterface(const Context& c) {
   const std::string& name = c.Args()[0];
   const std::string& id = c.Args()[1];
   const std::string& subnet = c.Args()[2];
-  auto speed = platform::ParseInt(c.Args()[3], 32);
+  const auto speed = utils::ReadPortSpeed(c.Args()[3]);
   if (!speed) return Fail(PortSpeedMessage());
   const std::string ipv4 = c.String("ipv4");
   const std::string ipv6 = c.String("ipv6");
@@ -104,10 +73,9 @@ CommandResult Instances::CreateInterface(const Context& c) {
                   Names({{"VnicName", name},
                          {"InstanceID", id},
                          {"GroupName", context.CurrentResourceGroup().Name}})));
-    return ShowOne(c,
-                   client.AddInterface(id, name, subnet, static_cast<int32_t>(*speed), ipv4, ipv6,
-                                       secondary, groups, group, {}),
-                   [this](const InstanceNetworkInterface& n) { printInterface(n); });
+    return ShowOne(
+        c, client.AddInterface(id, name, subnet, *speed, ipv4, ipv6, secondary, groups, group, {}),
+        [this](const InstanceNetworkInterface& n) { printInterface(n); });
   });
 }
 
@@ -116,12 +84,12 @@ CommandResult Instances::InterfaceSet(const Context& c) {
   const std::string& id = c.Args()[0];
   const std::string& nic = c.Args()[1];
   const std::string name = c.String("name");
-  // A speed that does not read as a number fails here rather than being
-  // dropped from the request as 0.
+  // A speed that does not read as one fails here rather than being dropped
+  // from the request as 0; an empty flag is no flag.
   const std::string speed_text = c.String("port-speed");
   int32_t speed = 0;
   if (!speed_text.empty()) {
-    auto read = ReadPortSpeed(speed_text);
+    auto read = utils::ReadPortSpeed(speed_text);
     if (!read) return Fail(PortSpeedMessage());
     speed = *read;
   }

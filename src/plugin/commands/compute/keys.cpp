@@ -4,7 +4,7 @@
 #include "clientlib/clients/compute/key_client.h"
 #include "platform/format.h"
 #include "plugin/utils/display.h"
-#include "sdk/common/file_helpers/file_helpers.h"
+#include "plugin/utils/inputs.h"
 
 namespace corvel::plugin::commands::compute {
 
@@ -85,22 +85,15 @@ CommandResult Keys::Create(const Context& c) {
   const std::string& name = c.Args()[0];
   const std::string& given = c.Args()[1];
   // "@FILE": the whole file, as it is, read before any session is made.
-  std::string public_key = given;
-  if (given.starts_with("@")) {
-    auto file = sdk::file_helpers::ReadFile(given.substr(1));
-    if (!file) {
-      return Fail(
-          platform::Sprintf("%s %s: %s", T("failed reading file"), given, file.error().message));
-    }
-    public_key = std::move(*file);
-  }
+  auto public_key = utils::ReadAtFile(given);
+  if (!public_key) return Fail(public_key.error().message);
   auto client = getClient();
   if (!client) return client.failure();
   // The line names the targeted resource group; the request carries none.
   Progress(c, T("Creating key {{.Name}} in resource group {{.ResourceGroup}} under account "
                 "{{.AccountName}} as user {{.Username}}...",
                 NamesWithGroup({{"Name", name}})));
-  return ShowOne(c, client->Create(name, public_key), [this](const Key& k) { print(k); });
+  return ShowOne(c, client->Create(name, *public_key), [this](const Key& k) { print(k); });
 }
 
 CommandResult Keys::Delete(const Context& c) {

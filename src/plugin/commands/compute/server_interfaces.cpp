@@ -1,11 +1,11 @@
 // The server commands on network interfaces, their floating IPs and volume
 // attachments, and their views.
 #include "clientlib/clients/compute/server_client.h"
-#include "platform/boolparse.h"
 #include "plugin/commands/compute/machine_views.h"
 #include "plugin/commands/compute/servers.h"
 #include "plugin/commands/network/floating_ips.h"
 #include "plugin/commands/network/interface_printers.h"
+#include "plugin/utils/inputs.h"
 
 namespace corvel::plugin::commands::compute {
 
@@ -62,14 +62,12 @@ std::string InterfaceIDMessage() { return T("server id and interface id are requ
 std::string AddressMessage() { return T("server id, nic id and address are required"); }
 std::string AttachmentIDMessage() { return T("server id and attachment id are required"); }
 
-// The --port-speed text as a whole number (decimal, 0x hexadecimal, leading-0
-// octal): 0 when not given, nothing when it is not a number.
+// The --port-speed text read as the instance commands read it: 0 when not
+// given, nothing when it is no port speed.
 std::optional<int64_t> PortSpeed(const Context& c) {
   const std::string text = c.String("port-speed");
   if (text.empty()) return 0;
-  auto speed = platform::ParseIntPrefixed(text);
-  if (!speed) return std::nullopt;
-  return *speed;
+  return utils::ReadPortSpeed(text);
 }
 std::string PortSpeedMessage() { return T("port speed should be a number in Mbps. eg: 100"); }
 

@@ -13,10 +13,12 @@ using i18n::T;
 using sdk::terminal::EntityNameColor;
 
 std::variant<std::shared_ptr<clientlib::session::Session>, ExitError> Handler::openSession() {
-  auto token = utils::GetTokens(context, ui);
-  if (!token) return utils::FailGotError(token.error(), ui);
+  // A refused CV_URL fails before the token is looked at, so that no
+  // renewal is sent for a command that cannot run.
   auto endpoint = utils::GetEndpoint();
   if (!endpoint) return utils::FailGotError(endpoint.error(), ui);
+  auto token = utils::GetTokens(context, ui);
+  if (!token) return utils::FailGotError(token.error(), ui);
   auto session = clientlib::session::New(*token, *endpoint, utils::GetDebug(context));
   if (!session) {
     return utils::FailGotError(platform::Error("the API session could not be made"), ui);

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace corvel::sdk::file_helpers {
 
@@ -60,18 +62,26 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-Result<std::string> ReadFile(const std::string& path) {
+Result<std::string> ReadFile(const std::string& path, std::size_t limit) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return SystemError("cannot open", path, errno);
   FdCloser closer(fd);
+  const bool bounded = limit != std::numeric_limits<std::size_t>::max();
   std::string bytes;
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    // One byte past the bound tells a file of exactly `limit` bytes from a longer one.
+    std::size_t want = sizeof buf;
+    if (bounded) want = std::min(want, limit + 1 - bytes.size());
+    ssize_t n = ::read(fd, buf, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return SystemError("cannot read", path, errno);
     if (n == 0) break;
     bytes.append(buf, static_cast<size_t>(n));
+    if (bounded && bytes.size() > limit) {
+      return Error("the file " + path + " holds more than " + std::to_string(limit) + " bytes",
+                   kTooLarge);
+    }
   }
   return bytes;
 }
@@ -200,6 +210,59 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t n
   }
   RemoveLeftovers(folder, prefix);
   return {};
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+// Closing the lock file lets go of the lock.
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string LockFilePath(const std::string& path) { return ResolveLink(path) + ".lock"; }
+
+namespace {
+
+std::string Span(std::chrono::milliseconds wait) {
+  if (wait.count() % 1000 != 0) return std::to_string(wait.count()) + " ms";
+  const long long seconds = wait.count() / 1000;
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+}  // namespace
+
+Result<FileLock> LockFor(const std::string& path, std::chrono::milliseconds wait) {
+  using Clock = std::chrono::steady_clock;
+  const std::string lock_path = LockFilePath(path);
+  // The lock file is never removed: a process waiting on a removed one
+  // would lock a file nobody else finds.
+  int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    const int err = errno;
+    return Error("cannot open the lock file " + lock_path + ": " + std::strerror(err), kLockFailed);
+  }
+  FileLock lock(fd);
+  const Clock::time_point deadline = Clock::now() + wait;
+  std::chrono::milliseconds pause{1};
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return lock;
+    const int err = errno;
+    if (err == EINTR) continue;
+    if (err != EWOULDBLOCK) return FileLock();
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
+      return Error(lock_path + " stayed locked by another process for " + Span(wait), kLockFailed);
+    }
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
 }
 
 }  // namespace corvel::sdk::file_helpers

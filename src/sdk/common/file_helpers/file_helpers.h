@@ -4,7 +4,10 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -15,13 +18,18 @@ namespace corvel::sdk::file_helpers {
 // Error kinds of this folder's failures.
 inline constexpr int kNotFound = 1;
 inline constexpr int kPermissionDenied = 2;
+inline constexpr int kLockFailed = 3;  // a lock file that could not be locked in time
+inline constexpr int kTooLarge = 4;    // more bytes than the reader's bound
 
 // True when the status of `path` can be read (a file or folder is reachable).
 bool FileExists(const std::string& path);
 
-// The whole file. Errors carry kNotFound or kPermissionDenied where the
-// system says so.
-platform::Result<std::string> ReadFile(const std::string& path);
+// The whole file, read in chunks (its stated size is never trusted, so a
+// special file that never ends is read only up to the bound). Errors carry
+// kNotFound or kPermissionDenied where the system says so, and kTooLarge
+// when the file holds more than `limit` bytes.
+platform::Result<std::string> ReadFile(const std::string& path,
+                                       std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // Creates `path` with every missing parent, each new folder with `mode`;
 // existing folders are left as they are.
@@ -44,5 +52,32 @@ platform::Status WriteAll(int fd, std::string_view bytes);
 // that was killed) are removed too.
 platform::Status WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t new_mode,
                                  const WriteStep& write = WriteAll);
+
+// An exclusive advisory lock (flock) on an open lock file; let go when
+// destroyed. An empty one holds nothing.
+class FileLock {
+ public:
+  FileLock() = default;
+  explicit FileLock(int fd) : fd_(fd) {}
+  FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+
+ private:
+  int fd_ = -1;
+};
+
+// The lock file that guards changes of the file at `path`: beside it (beside
+// a symbolic link's target), named after it with ".lock" added.
+std::string LockFilePath(const std::string& path);
+
+// Locks the lock file of `path` exclusively (the lock file is made with mode
+// 0600 when missing), waiting at most `wait` while another process holds it.
+// Fails with kLockFailed when the wait runs out or the lock file cannot be
+// opened. On a file system without such locks the lock is granted empty, as
+// the saves there work without one too.
+platform::Result<FileLock> LockFor(const std::string& path, std::chrono::milliseconds wait);
 
 }  // namespace corvel::sdk::file_helpers

@@ -42,4 +42,11 @@ Status DiskPersistor::Save(const DataInterface& document) {
   return fh::WriteFileAtomic(file_path_, *bytes, kFileMode, write_);
 }
 
+platform::Result<fh::FileLock> DiskPersistor::Lock(std::chrono::milliseconds wait) {
+  if (file_path_.empty()) return NoHome();
+  Status made = fh::MakeDirs(std::filesystem::path(file_path_).parent_path().string(), kFolderMode);
+  if (!made.ok()) return Error(made.error().message, fh::kLockFailed);
+  return fh::LockFor(file_path_, wait);
+}
+
 }  // namespace corvel::sdk::configuration

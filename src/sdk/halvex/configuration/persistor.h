@@ -1,6 +1,7 @@
 // The storage of one JSON configuration document on disk.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ class Persistor {
   virtual platform::Status Load(DataInterface& document) = 0;
   // Replaces the file with the document, atomically.
   virtual platform::Status Save(const DataInterface& document) = 0;
+  // The exclusive lock that processes sharing the file take around a change
+  // that must see the file's latest content (read, change, save). Waits at
+  // most `wait` for another holder; fails with file_helpers::kLockFailed.
+  virtual platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) = 0;
 };
 
 class DiskPersistor : public Persistor {
@@ -38,6 +43,7 @@ class DiskPersistor : public Persistor {
   bool Exists() const override;
   platform::Status Load(DataInterface& document) override;
   platform::Status Save(const DataInterface& document) override;
+  platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) override;
   const std::string& file_path() const { return file_path_; }
 
  private:

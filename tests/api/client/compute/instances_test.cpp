@@ -109,9 +109,9 @@ TEST_F(ComputeOperations, PayloadsAndEmptyAnswers) {
   });
   auto page = compute().GetInstances(&list, Auth);
   ASSERT_TRUE(page.ok());
-  EXPECT_FALSE(page->Payload->Instances.has_value());
-  ASSERT_TRUE(page->Payload->Servers.has_value());
-  EXPECT_EQ((*page->Payload->Servers)[0]->Name, "a");
+  EXPECT_TRUE(page->Payload->Instances.IsNull());
+  ASSERT_EQ(page->Payload->Servers.size(), 1u);
+  EXPECT_EQ(page->Payload->Servers[0]->Name, "a");
 
   // A 204 with an empty body is the success.
   server.SetHandler([](const test::RecordedRequest&) { return test::FakeResponse::Json(204, ""); });

@@ -110,8 +110,9 @@ TEST_F(ServerInterfaceHandlers, ServerNicCreateSendsTheBodyOfItsFlags) {
                 FullNicDetail());
   ExpectOnlyRequest("POST", kNics, R"({"subnet":{}})");
 
-  // The port speed in hexadecimal and in octal.
-  for (const char* speed : {"0x3e8", "01750"}) {
+  // The port speed in decimal, as the instance commands read it, leading
+  // zero and plus sign taken.
+  for (const char* speed : {"01000", "+1000"}) {
     auto json = Run({"server-nic-create", "srv-1", "--port-speed", speed, "--json"});
     EXPECT_EQ(json.out, FullNic().dump(4));
     ExpectOnlyRequest("POST", kNics, R"({"port_speed":1000,"subnet":{}})");
@@ -126,9 +127,9 @@ TEST_F(ServerInterfaceHandlers, ServerNicSetSendsOnlyWhatIsGiven) {
   };
   const Case cases[] = {
       {{"--port-speed", "1000"}, R"({"port_speed":1000})"},
-      {{"--port-speed", "010"}, R"({"port_speed":8})"},
+      {{"--port-speed", "010"}, R"({"port_speed":10})"},
       {{"--name", "eth9"}, R"({"name":"eth9"})"},
-      {{"--name", "eth9", "--port-speed", "0x64"}, R"({"name":"eth9","port_speed":100})"},
+      {{"--name", "eth9", "--port-speed", "0100"}, R"({"name":"eth9","port_speed":100})"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"server-nic-set", "srv-1", "nic-2"};
@@ -149,12 +150,12 @@ TEST_F(ServerInterfaceHandlers, APortSpeedThatIsNoNumberFailsBeforeAnyRequest) {
       {{"server-nic-set", "srv-1", "nic-1", "--port-speed", "fast"}, kSpeed},
       {{"server-nic-set", "srv-1", "nic-1", "--name", "eth9", "--port-speed", "1e3"}, kSpeed},
       {{"server-nic-set", "srv-1", "nic-1", "--port-speed", "100 "}, kSpeed},
-      {{"server-nic-set", "srv-1", "nic-1", "--port-speed", "08"}, kSpeed},
+      {{"server-nic-set", "srv-1", "nic-1", "--port-speed", "0x64"}, kSpeed},
       {{"server-nic-create", "srv-1", "--port-speed", "1 Gbps"}, kSpeed},
       {{"server-nic-create", "srv-1", "--port-speed", "0x"}, kSpeed},
-      // A number, but no change at all.
-      {{"server-nic-set", "srv-1", "nic-1", "--port-speed", "0"},
-       "Please pass atleast one of the flags"},
+      // Numbers, but no speed.
+      {{"server-nic-set", "srv-1", "nic-1", "--port-speed", "0"}, kSpeed},
+      {{"server-nic-create", "srv-1", "--port-speed", "-100"}, kSpeed},
       {{"server-nic-set", "srv-1", "nic-1"}, "Please pass atleast one of the flags"},
   };
   ExpectChecksFail(checks);

@@ -1,7 +1,7 @@
 // The CF configuration document and its store.
 #include "sdk/halvex/configuration/core_config/cf_config.h"
 
-#include "platform/json_reader.h"
+#include "platform/json.h"
 #include "platform/record.h"
 #include "sdk/halvex/settings.h"
 
@@ -26,7 +26,7 @@ Result<std::string> CFConfigData::Marshal() const {
 }
 
 Status CFConfigData::Unmarshal(std::string_view bytes) {
-  Result<Value> parsed = platform::json::ReadTree(bytes);
+  Result<Value> parsed = platform::json::Parse(bytes);
   if (!parsed.ok()) return parsed.error();
   Status filled = platform::record::FromJson(*parsed, *this);
   if (!filled.ok()) return filled;

@@ -1,6 +1,7 @@
 // The locking, lazy loading and saving shared by the host and CF stores.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,7 +31,8 @@ class DocumentStore {
   DocumentStore(std::unique_ptr<Persistor> persistor, ErrorHandler on_error, MakeData make_data)
       : persistor_(std::move(persistor)),
         on_error_(std::move(on_error)),
-        data_(make_data(*persistor_)) {}
+        make_data_(std::move(make_data)),
+        data_(make_data_(*persistor_)) {}
 
   template <class F>
   auto Read(F reader) {
@@ -58,7 +60,7 @@ class DocumentStore {
     Init();
     change(data_);
     PrepareFullWrite(data_);
-    Save(data_);
+    (void)Save(data_);
   }
 
   // Changes the document (field and key-map entry) and saves the key map.
@@ -67,7 +69,34 @@ class DocumentStore {
     std::unique_lock guard(lock_);
     Init();
     change(data_);
-    Save(data_.raw);
+    (void)Save(data_.raw);
+  }
+
+  // A raw write for a change that other processes sharing the file make too,
+  // so that each change starts from the last one saved: under the
+  // persistor's lock of the file (waited for at most `wait`) the document is
+  // read afresh, `change` runs on it and gives whether to save the key map,
+  // and that save ends before the lock is let go. Gives the failure of the
+  // lock, of the read (reported too), of `change` or of the save (reported
+  // too); `change` failing saves nothing.
+  template <class F>
+  platform::Status WriteRawLocked(std::chrono::milliseconds wait, F change) {
+    std::unique_lock guard(lock_);
+    Init();
+    if (load_failed_) return Save(data_.raw);  // refused and reported, as every save then
+    platform::Result<file_helpers::FileLock> file_lock = persistor_->Lock(wait);
+    if (!file_lock.ok()) return file_lock.error();
+    Data fresh = make_data_(*persistor_);
+    platform::Status loaded = persistor_->Load(fresh);
+    if (!loaded.ok()) {
+      Report(loaded.error());
+      return loaded;
+    }
+    data_ = std::move(fresh);
+    platform::Result<bool> changed = change(data_);
+    if (!changed.ok()) return changed.error();
+    if (!*changed) return {};
+    return Save(data_.raw);
   }
 
  private:
@@ -81,13 +110,12 @@ class DocumentStore {
     });
   }
 
-  void Save(const DataInterface& document) {
-    if (load_failed_) {
-      Report(platform::Error("configuration not saved: its file could not be loaded"));
-      return;
-    }
-    platform::Status saved = persistor_->Save(document);
+  platform::Status Save(const DataInterface& document) {
+    platform::Status saved =
+        load_failed_ ? platform::Error("configuration not saved: its file could not be loaded")
+                     : persistor_->Save(document);
     if (!saved.ok()) Report(saved.error());
+    return saved;
   }
 
   void Report(const platform::Error& error) {
@@ -96,6 +124,7 @@ class DocumentStore {
 
   std::unique_ptr<Persistor> persistor_;
   ErrorHandler on_error_;
+  std::function<Data(const Persistor&)> make_data_;
   Data data_;
   std::once_flag init_once_;
   bool load_failed_ = false;

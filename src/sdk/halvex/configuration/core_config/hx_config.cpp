@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "platform/base64.h"
-#include "platform/json_reader.h"
+#include "platform/json.h"
 #include "platform/record.h"
 #include "sdk/halvex/version.h"
 
@@ -54,7 +54,7 @@ std::string Lower(std::string s) {
 Result<std::string> RawMap::Marshal() const { return platform::json::Write(SortedKeys(map_), 2); }
 
 Status RawMap::Unmarshal(std::string_view bytes) {
-  Result<Value> parsed = platform::json::ReadTree(bytes);
+  Result<Value> parsed = platform::json::Parse(bytes);
   if (!parsed.ok()) return parsed.error();
   return Add(std::move(parsed).value());
 }
@@ -86,7 +86,7 @@ Result<std::string> HXConfigData::Marshal() const {
 }
 
 Status HXConfigData::Unmarshal(std::string_view bytes) {
-  Result<Value> parsed = platform::json::ReadTree(bytes);
+  Result<Value> parsed = platform::json::Parse(bytes);
   if (!parsed.ok()) return parsed.error();
   Status filled = platform::record::FromJson(*parsed, *this);
   if (!filled.ok()) return filled;
@@ -327,14 +327,35 @@ void HXConfigStore::SetIAMRefreshToken(const std::string& token) {
   });
 }
 
+namespace {
+
+// An empty refresh token keeps the stored one.
+void PutIAMTokens(HXConfigData& d, const std::string& token, const std::string& refresh_token) {
+  d.IAMToken = token;
+  d.raw.Set("IAMToken", Value::String(token));
+  if (refresh_token.empty()) return;
+  d.IAMRefreshToken = refresh_token;
+  d.raw.Set("IAMRefreshToken", Value::String(refresh_token));
+}
+
+}  // namespace
+
 void HXConfigStore::SetIAMTokens(const std::string& token, const std::string& refresh_token) {
-  store_.WriteRaw([&](HXConfigData& d) {
-    d.IAMToken = token;
-    d.raw.Set("IAMToken", Value::String(token));
-    if (refresh_token.empty()) return;
-    d.IAMRefreshToken = refresh_token;
-    d.raw.Set("IAMRefreshToken", Value::String(refresh_token));
+  store_.WriteRaw([&](HXConfigData& d) { PutIAMTokens(d, token, refresh_token); });
+}
+
+Result<IAMTokenPair> HXConfigStore::RenewIAMTokens(std::chrono::milliseconds wait,
+                                                   const IAMTokenRenewal& renew) {
+  IAMTokenPair result;
+  Status done = store_.WriteRawLocked(wait, [&](HXConfigData& d) -> Result<bool> {
+    Result<std::optional<IAMTokenPair>> renewed = renew({d.IAMToken, d.IAMRefreshToken});
+    if (!renewed.ok()) return renewed.error();
+    if (*renewed) PutIAMTokens(d, (*renewed)->token, (*renewed)->refresh_token);
+    result = {d.IAMToken, d.IAMRefreshToken};
+    return renewed->has_value();
   });
+  if (!done.ok()) return done.error();
+  return result;
 }
 
 }  // namespace corvel::sdk::configuration::core_config

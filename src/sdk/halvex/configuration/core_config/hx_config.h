@@ -149,6 +149,18 @@ platform::Result<platform::json::Value> DecodeTokenClaims(std::string_view token
 // all empty when the token does not decode. Never fails.
 IAMTokenInfo NewIAMTokenInfo(std::string_view token);
 
+// The IAM token pair as stored: the access token with its type word, and the
+// refresh token.
+struct IAMTokenPair {
+  std::string token;
+  std::string refresh_token;
+};
+
+// Given the pair the file holds, gives the pair to store in its place, none
+// to keep it, or a failure.
+using IAMTokenRenewal =
+    std::function<platform::Result<std::optional<IAMTokenPair>>(const IAMTokenPair& stored)>;
+
 // The host store's operations, as the core configuration offers them.
 class HalvexConfig {
  public:
@@ -217,6 +229,15 @@ class HalvexConfig {
   // reader (or a process killed meanwhile) finds the old pair or the new one,
   // never a mix. An empty refresh token keeps the stored one.
   virtual void SetIAMTokens(const std::string& token, const std::string& refresh_token) = 0;
+  // Renews the token pair so that processes sharing the file renew one at a
+  // time, each from the pair the last one saved: under the file's lock
+  // (waited for at most `wait`) the document is read afresh and `renew` is
+  // given the pair it holds; what `renew` gives is saved as SetIAMTokens
+  // saves it. Gives the pair stored in the end, or the failure of the lock
+  // (kind file_helpers::kLockFailed), of the read or of `renew`, with
+  // nothing saved.
+  virtual platform::Result<IAMTokenPair> RenewIAMTokens(std::chrono::milliseconds wait,
+                                                        const IAMTokenRenewal& renew) = 0;
 };
 
 // The host store. Operations never fail: load and save failures go to the
@@ -285,6 +306,8 @@ class HXConfigStore : public virtual HalvexConfig {
   void SetIAMToken(const std::string& token) override;
   void SetIAMRefreshToken(const std::string& token) override;
   void SetIAMTokens(const std::string& token, const std::string& refresh_token) override;
+  platform::Result<IAMTokenPair> RenewIAMTokens(std::chrono::milliseconds wait,
+                                                const IAMTokenRenewal& renew) override;
 
  private:
   DocumentStore<HXConfigData> store_;
