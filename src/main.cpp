@@ -4,7 +4,6 @@
 #include "plugin/i18n/i18n.h"
 #include "plugin/metadata/prepared.h"
 #include "plugin/quarn_cli_plugin.h"
-#include "plugin/startup.h"
 #include "sdk/plugin/start.h"
 
 int main(int argc, char** argv) {
@@ -15,11 +14,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.message.c_str());
     return 2;
   };
-  // The allowed-value tables, on every road: one that cannot be built stops
-  // the program before anything else runs.
-  if (int status = corvel::plugin::StartUp(corvel::plugin::StartUpBuilds(), stderr); status != 0) {
-    return status;
-  }
   // The metadata answer was made when the program was built: the same bytes
   // as the record built and encoded now, for the same locale.
   if (sdk::plugin::IsMetadataRequest(argc, argv)) {

@@ -16,10 +16,10 @@ std::span<const StartUpBuild> StartUpBuilds() {
   return kBuilds;
 }
 
-int StartUp(std::span<const StartUpBuild> builds, std::FILE* err) {
+int StartUp(std::span<const StartUpBuild> builds, std::ostream& err) {
   for (StartUpBuild build : builds) {
     if (auto status = build(); !status) {
-      std::fprintf(err, "%s\n", status.error().message.c_str());
+      err << status.error().message << "\n";
       return 2;
     }
   }

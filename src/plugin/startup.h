@@ -1,7 +1,8 @@
-// The shared state that the program sets up once, before its entry runs.
+// The shared state set up once before any command runs, after the
+// translation set-up: the allowed-value tables of the records.
 #pragma once
 
-#include <cstdio>
+#include <ostream>
 #include <span>
 
 #include "platform/result.h"
@@ -15,9 +16,9 @@ using StartUpBuild = platform::Status (*)();
 // records, then those of the regions client's records.
 std::span<const StartUpBuild> StartUpBuilds();
 
-// Runs `builds` in order, before any command runs. The first that fails ends
-// the start-up: its error and a line feed go to `err`, and the result is 2,
-// the status the program stops with. 0 when every build succeeds.
-int StartUp(std::span<const StartUpBuild> builds, std::FILE* err);
+// Runs `builds` in order. The first that fails ends the start-up: its error
+// and a line feed go to `err`, and the result is 2, the status the program
+// stops with. 0 when every build succeeds.
+int StartUp(std::span<const StartUpBuild> builds, std::ostream& err);
 
 }  // namespace corvel::plugin

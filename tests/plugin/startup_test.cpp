@@ -1,11 +1,10 @@
-// The start-up builds: every allowed-value table is built before the entry
+// The start-up builds: every allowed-value table is built before any command
 // runs, and a table that cannot be built stops the program with status 2.
 #include "plugin/startup.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,33 +15,14 @@
 namespace corvel::plugin {
 namespace {
 
-// What a start-up writes to its error stream.
-class ErrorStream {
- public:
-  ErrorStream() : file(open_memstream(&data_, &size_)) {}
-  ~ErrorStream() {
-    if (file != nullptr) std::fclose(file);
-    std::free(data_);
-  }
-  std::string Text() {
-    std::fflush(file);
-    return std::string(data_, size_);
-  }
-  std::FILE* const file;
-
- private:
-  char* data_ = nullptr;
-  size_t size_ = 0;
-};
-
 TEST(StartUp, BuildsTheTablesOfTheApiRecordsAndOfTheRegionsClient) {
   const auto builds = StartUpBuilds();
   EXPECT_EQ(std::vector<StartUpBuild>(builds.begin(), builds.end()),
             (std::vector<StartUpBuild>{&api::models::BuildAllowedValueTables,
                                        &client::models::BuildAllowedValueTables}));
-  ErrorStream err;
-  EXPECT_EQ(StartUp(builds, err.file), 0);
-  EXPECT_EQ(err.Text(), "");
+  std::ostringstream err;
+  EXPECT_EQ(StartUp(builds, err), 0);
+  EXPECT_EQ(err.str(), "");
   EXPECT_EQ(client::models::TextValues(client::models::kZoneStatus),
             (std::vector<std::string>{"available", "unavailable", "impaired"}));
   EXPECT_EQ(api::models::TextValues(api::models::kZoneStatus),
@@ -62,21 +42,21 @@ TEST(StartUp, ALiteralThatDoesNotDecodeStopsTheProgramWithStatusTwo) {
         return platform::Status();
       },
   };
+  // Not JSON, not a list, a number in a text table, a text in a number
+  // table, a number beyond 32 bits.
   const platform::validation::TableLiteral bad[] = {
-      {"[\"gt\",\"gc\"", 0},                          // not JSON
-      {"{\"gt\":1}", 0},                              // not a list
-      {"[\"gt\",7]", 0},                              // a number in a text table
-      {"[2048,\"4096\"]", 32}, {"[4294967296]", 32},  // beyond 32 bits
+      {"[\"gt\",\"gc\"", 0},   {"{\"gt\":1}", 0},    {"[\"gt\",7]", 0},
+      {"[2048,\"4096\"]", 32}, {"[4294967296]", 32},
   };
   for (const auto& literal : bad) {
     platform::validation::AllowedValueTables one({{"[\"ok\"]", 0}, literal});
     tables = &one;
-    ErrorStream err;
-    EXPECT_EQ(StartUp(builds, err.file), 2) << literal.json;
+    std::ostringstream err;
+    EXPECT_EQ(StartUp(builds, err), 2) << literal.json;
     const auto why = one.Build();
     ASSERT_FALSE(why.ok()) << literal.json;
     EXPECT_FALSE(why.error().message.empty());
-    EXPECT_EQ(err.Text(), why.error().message + "\n");
+    EXPECT_EQ(err.str(), why.error().message + "\n");
   }
   EXPECT_EQ(builds_after, 0);
 }
