@@ -186,9 +186,9 @@ std::string Trim(std::string_view s) {
 
 // One accepted connection, over TLS, or plain without a context. Reads wake
 // up every 50 ms so that a stopping server is noticed.
-class TlsConnection {
+class Connection {
  public:
-  TlsConnection(SSL_CTX* ctx, int fd, const std::atomic<bool>& stopping)
+  Connection(SSL_CTX* ctx, int fd, const std::atomic<bool>& stopping)
       : fd_(fd), plain_(ctx == nullptr), stopping_(stopping) {
     timeval tv{0, 50 * 1000};
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
@@ -196,7 +196,7 @@ class TlsConnection {
     ssl_ = SSL_new(ctx);
     if (ssl_ != nullptr) SSL_set_fd(ssl_, fd_);
   }
-  ~TlsConnection() {
+  ~Connection() {
     if (ssl_ != nullptr) {
       if (handshake_done_) SSL_shutdown(ssl_);
       SSL_free(ssl_);
@@ -401,7 +401,7 @@ struct FakeServer::Impl {
   }
 
   void Serve(int fd) {
-    TlsConnection conn(ctx, fd, stopping);
+    Connection conn(ctx, fd, stopping);
     if (!conn.Handshake()) return;
     std::string buf;
     while (!stopping) {
