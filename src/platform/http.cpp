@@ -611,6 +611,15 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
     default:
       break;
   }
+  // A proxy that answers the request for a tunnel with anything but success
+  // refused it: its status says why (403 not allowed, 407 not authenticated).
+  long proxy_status = 0;
+  if (proxy && api.easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &proxy_status) == CURLE_OK &&
+      proxy_status != 0 && proxy_status / 100 != 2) {
+    return MakeError(HttpErrorKind::kDial, Prefix(request) + "the proxy " + RedactedProxy(*proxy) +
+                                               " refused to connect: status " +
+                                               std::to_string(proxy_status));
+  }
   const bool proxy_unreached =
       proxy &&
       (rc == CURLE_COULDNT_RESOLVE_PROXY || rc == CURLE_COULDNT_CONNECT || rc == CURLE_PROXY ||

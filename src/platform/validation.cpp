@@ -1,12 +1,14 @@
 // Single validation tests, the composite failure and the table literals.
 #include "platform/validation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
 
 #include "platform/json.h"
+#include "platform/json_reader.h"
 #include "platform/regex.h"
 
 namespace corvel::platform::validation {
@@ -155,21 +157,32 @@ ValidationError NameNested(ValidationError failure, std::string_view key) {
   return failure;
 }
 
+// Read with the pull reader, without a value tree: the program decodes
+// every literal at each start. A text that is not JSON gives Parse's error.
 Result<AllowedValues> DecodeAllowedValues(std::string_view literal, int bits) {
-  auto parsed = json::Parse(literal);
-  if (!parsed.ok()) return parsed.error();
-  if (!parsed->is_array()) return Error("allowed values: the literal is not a list");
+  json::Reader in(literal);
   AllowedValues values;
-  for (const auto& item : parsed->items()) {
+  if (in.Peek() != json::Token::kArray) {
+    in.Skip();
+    if (auto done = in.Finish(); !done) return done.error();
+    return Error("allowed values: the literal is not a list");
+  }
+  in.BeginArray();
+  while (in.NextItem()) {
+    const json::Token next = in.Peek();
+    if (next == json::Token::kError) break;
     if (bits == 0) {
-      if (!item.is_string()) return Error("allowed values: a value is not text");
-      values.text.push_back(item.as_string());
+      if (next != json::Token::kString) return Error("allowed values: a value is not text");
+      in.ReadString(values.text.emplace_back());
     } else {
+      const json::Value item = in.ReadValue();
+      if (in.failed()) break;
       auto n = json::ToInt(item, bits);
       if (!n.ok()) return n.error();
       values.numbers.push_back(*n);
     }
   }
+  if (auto done = in.Finish(); !done) return done.error();
   return values;
 }
 
@@ -179,14 +192,24 @@ AllowedValueTables::AllowedValueTables(std::vector<TableLiteral> literals)
 Status AllowedValueTables::Build() {
   std::call_once(built_, [this] {
     tables_.resize(literals_.size());
+    // Tables of the same values share a literal: it is decoded once.
+    std::vector<size_t> decoded;
     for (size_t i = 0; i < literals_.size(); ++i) {
-      auto values = DecodeAllowedValues(literals_[i].json, literals_[i].bits);
+      const TableLiteral& literal = literals_[i];
+      auto same = std::find_if(decoded.begin(), decoded.end(), [&](size_t j) {
+        return literals_[j].bits == literal.bits && literals_[j].json == literal.json;
+      });
+      if (same != decoded.end()) {
+        tables_[i] = tables_[*same];
+        continue;
+      }
+      auto values = DecodeAllowedValues(literal.json, literal.bits);
       if (!values.ok()) {
         status_ = values.error();
         return;
       }
-      for (auto& v : values->text) tables_[i].text.push_back(std::move(v));
-      for (int64_t v : values->numbers) tables_[i].numbers.push_back(v);
+      tables_[i] = std::move(*values);
+      decoded.push_back(i);
     }
   });
   return status_;

@@ -4,6 +4,7 @@
 #include "plugin/commands/app.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/quarn_cli_plugin.h"
+#include "plugin/startup.h"
 #include "sdk/halvex/env.h"
 #include "sdk/halvex/terminal/ui.h"
 #include "sdk/halvex/trace/trace.h"
@@ -29,6 +30,8 @@ int QuarnCliPlugin::Run(sdk::plugin::PluginContext& context, const std::vector<s
     platform::StdErr() << status.error().message << "\n";
     return 2;
   }
+  // The allowed-value tables, before any command runs.
+  if (int status = StartUp(StartUpBuilds(), platform::StdErr()); status != 0) return status;
   auto ui = sdk::terminal::NewStdUI();
   initTrace(context);
   std::vector<std::string> argv{"quarn"};

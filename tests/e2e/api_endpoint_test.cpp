@@ -1,5 +1,5 @@
 // How the program reaches the API, through the built program: the CV_URL
-// forms it takes and refuses, and a proxy that cannot be reached.
+// forms it takes and refuses, and a proxy that cannot be reached or refuses.
 #include <gtest/gtest.h>
 
 #include "e2e/network/network_e2e.h"
@@ -102,6 +102,27 @@ TEST(ApiEndpoint, AnUnreachableProxyIsNamedWithoutItsPassword) {
     EXPECT_EQ(r.out.find("pr0xy-s3cret"), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("pr0xy-s3cret"), std::string::npos) << r.err;
   }
+  EXPECT_EQ(w.api.request_count(), 0u);
+}
+
+// A proxy that refused the tunnel was reported as "CONNECT tunnel failed,
+// response 407", naming neither the proxy nor which side refused.
+TEST(ApiEndpoint, AProxyThatRefusesTheTunnelIsNamedWithItsStatus) {
+  TestWorld w;
+  test::FakeServer proxy{test::FakeServer::PlainHttp{}};
+  proxy.SetDefault(FakeResponse::Text(407, ""));
+  test::RunOptions options;
+  options.env = {{"HTTPS_PROXY", "http://ops:pr0xy-s3cret@" + proxy.host()}};
+  for (const std::vector<std::string>& line : {std::vector<std::string>{"vpcs"}, {"regions"}}) {
+    auto r = w.Run(line, options);
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_TRUE(r.out.ends_with("the proxy http://ops:xxxxx@" + proxy.host() +
+                                " refused to connect: status 407\n\n"))
+        << r.out;
+    EXPECT_EQ(r.out.find("pr0xy-s3cret"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("pr0xy-s3cret"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(proxy.request_count(), 2u);
   EXPECT_EQ(w.api.request_count(), 0u);
 }
 

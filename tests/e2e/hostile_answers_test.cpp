@@ -221,6 +221,22 @@ TEST(HostileAnswers, ControlCharactersOfTheServerAreShownNotObeyed) {
   EXPECT_NE(json.out.find(R"(web\u001b[2J)"), std::string::npos) << json.out;
 }
 
+// A right-to-left override in a name turned the rest of the row around as
+// the operator read it. --json is data for programs and keeps the character.
+TEST(HostileAnswers, BidirectionalFormatCharactersOfTheServerAreShownNotObeyed) {
+  TestWorld w;
+  w.api.On("GET", "/v1/vpcs",
+           FakeResponse::Json(200, R"({"vpcs":[{"id":"v1","name":"web\u202etxt.exe"}]})"));
+  auto list = w.Run({"vpcs"});
+  ASSERT_EQ(list.exit_code, 0) << list.Describe();
+  EXPECT_NE(list.out.find("v1   web\\u202etxt.exe   "), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find("\xe2\x80\xae"), std::string::npos) << list.out;
+
+  auto json = w.Run({"vpcs", "--json"});
+  ASSERT_EQ(json.exit_code, 0) << json.Describe();
+  EXPECT_NE(json.out.find("\"name\": \"web\xe2\x80\xaetxt.exe\""), std::string::npos) << json.out;
+}
+
 // The progress line's names come from the host configuration, which the
 // host fills from the server; the program's own colours stay.
 TEST(HostileAnswers, ProgressLinesShowControlCharactersAndKeepTheOwnColours) {

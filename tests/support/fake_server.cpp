@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -183,18 +184,19 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-// One accepted TLS connection. Reads wake up every 50 ms so that a stopping
-// server is noticed.
-class TlsConnection {
+// One accepted connection, over TLS, or plain without a context. Reads wake
+// up every 50 ms so that a stopping server is noticed.
+class Connection {
  public:
-  TlsConnection(SSL_CTX* ctx, int fd, const std::atomic<bool>& stopping)
-      : fd_(fd), stopping_(stopping) {
+  Connection(SSL_CTX* ctx, int fd, const std::atomic<bool>& stopping)
+      : fd_(fd), plain_(ctx == nullptr), stopping_(stopping) {
     timeval tv{0, 50 * 1000};
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    if (plain_) return;
     ssl_ = SSL_new(ctx);
     if (ssl_ != nullptr) SSL_set_fd(ssl_, fd_);
   }
-  ~TlsConnection() {
+  ~Connection() {
     if (ssl_ != nullptr) {
       if (handshake_done_) SSL_shutdown(ssl_);
       SSL_free(ssl_);
@@ -203,6 +205,7 @@ class TlsConnection {
   }
 
   bool Handshake() {
+    if (plain_) return true;
     if (ssl_ == nullptr) return false;
     while (!stopping_) {
       ERR_clear_error();
@@ -217,7 +220,15 @@ class TlsConnection {
   // Appends what arrives to `buf`; false when the peer closed or the server stops.
   bool ReadMore(std::string& buf) {
     char tmp[16384];
-    while (!stopping_) {
+    while (plain_ && !stopping_) {
+      const ssize_t n = ::recv(fd_, tmp, sizeof tmp, 0);
+      if (n > 0) {
+        buf.append(tmp, static_cast<size_t>(n));
+        return true;
+      }
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return false;
+    }
+    while (!plain_ && !stopping_) {
       ERR_clear_error();
       int n = SSL_read(ssl_, tmp, sizeof tmp);
       if (n > 0) {
@@ -232,6 +243,11 @@ class TlsConnection {
 
   bool WriteAll(const std::string& data) {
     size_t done = 0;
+    while (plain_ && done < data.size()) {
+      const ssize_t n = ::send(fd_, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+      if (n < 0 && errno != EINTR) return false;
+      if (n > 0) done += static_cast<size_t>(n);
+    }
     while (done < data.size()) {
       ERR_clear_error();
       int n = SSL_write(ssl_, data.data() + done, static_cast<int>(data.size() - done));
@@ -247,6 +263,7 @@ class TlsConnection {
 
  private:
   int fd_;
+  bool plain_;
   SSL* ssl_ = nullptr;
   bool handshake_done_ = false;
   const std::atomic<bool>& stopping_;
@@ -326,7 +343,8 @@ bool DecodeChunked(const std::string& buf, size_t pos, std::string& body, size_t
 
 struct FakeServer::Impl {
   TestCertificates certs;
-  SSL_CTX* ctx = nullptr;
+  SSL_CTX* ctx = nullptr;  // none when plain
+  bool plain = false;
   int listen_fd = -1;
   int port = 0;
   std::thread acceptor;
@@ -383,7 +401,7 @@ struct FakeServer::Impl {
   }
 
   void Serve(int fd) {
-    TlsConnection conn(ctx, fd, stopping);
+    Connection conn(ctx, fd, stopping);
     if (!conn.Handshake()) return;
     std::string buf;
     while (!stopping) {
@@ -458,14 +476,18 @@ struct FakeServer::Impl {
     }
   }
 
-  void Start(const TestCertificates& c) {
+  // Over TLS with the leaf of `c`; plain HTTP without it.
+  void Start(const std::optional<TestCertificates>& c) {
     // A client that goes away mid-answer must not kill the test process.
     std::signal(SIGPIPE, SIG_IGN);
-    certs = c;
-    ctx = SSL_CTX_new(TLS_server_method());
-    if (ctx == nullptr || SSL_CTX_use_certificate_chain_file(ctx, certs.cert_file.c_str()) != 1 ||
-        SSL_CTX_use_PrivateKey_file(ctx, certs.key_file.c_str(), SSL_FILETYPE_PEM) != 1) {
-      throw std::runtime_error("fake server: cannot load the test certificate");
+    plain = !c;
+    if (c) {
+      certs = *c;
+      ctx = SSL_CTX_new(TLS_server_method());
+      if (ctx == nullptr || SSL_CTX_use_certificate_chain_file(ctx, certs.cert_file.c_str()) != 1 ||
+          SSL_CTX_use_PrivateKey_file(ctx, certs.key_file.c_str(), SSL_FILETYPE_PEM) != 1) {
+        throw std::runtime_error("fake server: cannot load the test certificate");
+      }
     }
     listen_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
@@ -511,11 +533,13 @@ FakeServer::FakeServer(const TestCertificates& certificates) : impl_(std::make_u
   impl_->Start(certificates);
 }
 
+FakeServer::FakeServer(PlainHttp) : impl_(std::make_unique<Impl>()) { impl_->Start(std::nullopt); }
+
 FakeServer::~FakeServer() { impl_->Stop(); }
 
 int FakeServer::port() const { return impl_->port; }
 std::string FakeServer::host() const { return "127.0.0.1:" + std::to_string(impl_->port); }
-std::string FakeServer::url() const { return "https://" + host(); }
+std::string FakeServer::url() const { return (impl_->plain ? "http://" : "https://") + host(); }
 std::string FakeServer::ca_file() const { return impl_->certs.ca_file; }
 
 FakeServer& FakeServer::On(std::string method, std::string path, FakeResponse response) {

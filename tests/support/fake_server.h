@@ -61,7 +61,8 @@ struct FakeResponse {
 };
 
 // Starts on construction (HTTPS on 127.0.0.1, ephemeral port, leaf of
-// SharedTestCertificates()), stops on destruction. Keeps connections alive;
+// SharedTestCertificates(); plain HTTP when made with PlainHttp, as a client
+// speaks to a proxy), stops on destruction. Keeps connections alive;
 // answers each request in one write on a TCP_NODELAY socket. Answers each request by:
 // the handler when set and it gives an answer; else the next queued answer for
 // method + raw path; else the default answer (404 with an empty JSON object).
@@ -72,13 +73,17 @@ class FakeServer {
   FakeServer();
   // Serves this leaf instead (e.g. one for another host name, or expired).
   explicit FakeServer(const TestCertificates& certificates);
+  // Serves plain HTTP: a proxy's "CONNECT host:port" arrives as a request
+  // with that method and target, and the scripted answer is the proxy's.
+  struct PlainHttp {};
+  explicit FakeServer(PlainHttp);
   ~FakeServer();
   FakeServer(const FakeServer&) = delete;
   FakeServer& operator=(const FakeServer&) = delete;
 
   int port() const;
   std::string host() const;  // "127.0.0.1:<port>"
-  std::string url() const;   // "https://127.0.0.1:<port>"
+  std::string url() const;   // "https://127.0.0.1:<port>" ("http://" when plain)
   // The CA file to put in SSL_CERT_FILE so that a client trusts this server.
   std::string ca_file() const;
   // {"SSL_CERT_FILE", ca_file()} for a child process.

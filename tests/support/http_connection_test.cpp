@@ -334,6 +334,36 @@ TEST(HttpConnection, AnUnreachableProxyIsNamedWithoutItsPassword) {
   EXPECT_EQ(server.request_count(), 0u);
 }
 
+// A proxy that refused the tunnel gave only "CONNECT tunnel failed, response
+// 403", which named neither the proxy nor which side refused.
+TEST(HttpConnection, AProxyThatRefusesTheTunnelIsNamedWithItsStatus) {
+  FakeServer server;
+  server.SetDefault(FakeResponse::Json(200, "{}"));
+  FakeServer proxy{FakeServer::PlainHttp{}};
+  ScopedEnv lower("https_proxy", "http://ops:pr0xy-s3cret@" + proxy.host());
+  ScopedEnv no_proxy_lower("no_proxy", "");
+  ScopedEnv no_proxy_upper("NO_PROXY", "");
+  HttpConnection conn(Trusting(server));
+  HttpRequest req;
+  req.url = server.url() + "/v1/vpcs";
+  for (int status : {403, 407}) {
+    proxy.SetDefault(FakeResponse::Text(status, "not for you"));
+    auto res = conn.Send(req);
+    ASSERT_FALSE(res.ok()) << status;
+    EXPECT_TRUE(platform::IsHttpError(res.error(), HttpErrorKind::kDial)) << res.error().message;
+    EXPECT_EQ(res.error().message, "Get \"" + server.url() +
+                                       "/v1/vpcs\": the proxy http://ops:xxxxx@" + proxy.host() +
+                                       " refused to connect: status " + std::to_string(status));
+  }
+  // The tunnel was asked for, with the proxy's credentials; the API saw nothing.
+  const auto asked = proxy.requests();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].method, "CONNECT");
+  EXPECT_EQ(asked[0].target, server.host());
+  EXPECT_EQ(asked[0].Header("Proxy-Authorization"), "Basic b3BzOnByMHh5LXMzY3JldA==");
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
 TEST(HttpConnection, ProxyChoiceFollowsTheEnvironment) {
   struct Case {
     std::string url, https_proxy, all_proxy, no_proxy;

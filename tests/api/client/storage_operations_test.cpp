@@ -286,5 +286,50 @@ TEST(StorageParams, ConstructedWithTheRuntimesDefaults) {
   EXPECT_EQ(tag.VolumeID, "");
 }
 
+// Records which values a parameter record sets, in the order it sets them.
+class SetOrder : public runtime::ClientRequest {
+ public:
+  std::vector<std::string> names;
+  platform::Status SetTimeout(std::chrono::nanoseconds) override { return Note("timeout"); }
+  platform::Status SetPathParam(std::string_view name, std::string) override { return Note(name); }
+  platform::Status SetQueryParam(std::string_view name, std::vector<std::string>) override {
+    return Note(name);
+  }
+  platform::Status SetHeaderParam(std::string_view name, std::vector<std::string>) override {
+    return Note(name);
+  }
+  platform::Status SetBodyParam(platform::json::Value) override { return Note("body"); }
+
+ private:
+  platform::Status Note(std::string_view name) {
+    names.emplace_back(name);
+    return {};
+  }
+};
+
+template <class P>
+std::vector<std::string> OrderSetBy() {
+  SetOrder request;
+  EXPECT_TRUE(Filled<P>().WriteToRequest(request, nullptr).ok());
+  return request.names;
+}
+
+// The snapshot tag operations set volume_id before tag_name: their fields
+// are in byte order of their names, as every other record's are.
+TEST(StorageParams, TagOperationsSetTheirPathValuesInFieldOrder) {
+  using Names = std::vector<std::string>;
+  const Names volume = {"timeout", "id"}, volume_tag = {"timeout", "id", "tag_name"},
+              snapshot = {"timeout", "id", "volume_id"},
+              snapshot_tag = {"timeout", "id", "tag_name", "volume_id"};
+  EXPECT_EQ(OrderSetBy<S(GetVolumesIDTagsParams)>(), volume);
+  EXPECT_EQ(OrderSetBy<S(GetVolumesIDTagsTagNameParams)>(), volume_tag);
+  EXPECT_EQ(OrderSetBy<S(PutVolumesIDTagsTagNameParams)>(), volume_tag);
+  EXPECT_EQ(OrderSetBy<S(DeleteVolumesIDTagsTagNameParams)>(), volume_tag);
+  EXPECT_EQ(OrderSetBy<S(GetVolumesVolumeIDSnapshotsIDTagsParams)>(), snapshot);
+  EXPECT_EQ(OrderSetBy<S(GetVolumesVolumeIDSnapshotsIDTagsTagNameParams)>(), snapshot_tag);
+  EXPECT_EQ(OrderSetBy<S(PutVolumesVolumeIDSnapshotsIDTagsTagNameParams)>(), snapshot_tag);
+  EXPECT_EQ(OrderSetBy<S(DeleteVolumesVolumeIDSnapshotsIDTagsTagNameParams)>(), snapshot_tag);
+}
+
 }  // namespace
 }  // namespace corvel::api

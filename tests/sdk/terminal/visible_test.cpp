@@ -39,6 +39,28 @@ TEST(Visible, ControlCharactersAreWrittenEscaped) {
   for (const auto& c : cases) EXPECT_EQ(Visible(c.in), c.out) << c.in;
 }
 
+// A right-to-left override in a name from the server showed "web\u202etxt.exe"
+// as "webexe.txt": the bidirectional format characters reorder what is read.
+TEST(Visible, BidirectionalFormatCharactersAreWrittenEscaped) {
+  ScopedColors off(false);
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xd8\x9c", "\\u061c"},     {"\xe2\x80\x8e", "\\u200e"}, {"\xe2\x80\x8f", "\\u200f"},
+      {"\xe2\x80\xaa", "\\u202a"}, {"\xe2\x80\xab", "\\u202b"}, {"\xe2\x80\xac", "\\u202c"},
+      {"\xe2\x80\xad", "\\u202d"}, {"\xe2\x80\xae", "\\u202e"}, {"\xe2\x81\xa6", "\\u2066"},
+      {"\xe2\x81\xa7", "\\u2067"}, {"\xe2\x81\xa8", "\\u2068"}, {"\xe2\x81\xa9", "\\u2069"},
+  };
+  for (const auto& [character, shown] : cases) {
+    EXPECT_EQ(Visible("web" + character + "txt.exe"), "web" + shown + "txt.exe") << shown;
+  }
+  // Their neighbours stay: U+061B and U+061D, the zero-width joiner U+200D,
+  // U+2029 and U+202F around the embeddings, U+2065 and U+206A around the
+  // isolates.
+  for (const std::string neighbour : {"\xd8\x9b", "\xd8\x9d", "\xe2\x80\x8d", "\xe2\x80\xa9",
+                                      "\xe2\x80\xaf", "\xe2\x81\xa5", "\xe2\x81\xaa"}) {
+    EXPECT_EQ(Visible(neighbour), neighbour);
+  }
+}
+
 TEST(Visible, OwnColourSequencesStayWhileColoursAreOn) {
   ScopedColors on(true);
   const std::string own = EntityNameColor("web") + FailureColor("FAILED") + SuccessColor("OK") +

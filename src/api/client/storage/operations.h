@@ -45,7 +45,10 @@ CORVEL_OPERATION(PatchVolumesVolumeIDSnapshotsID, "PATCH", "/volumes/{volume_id}
 CORVEL_OPERATION(DeleteVolumesVolumeIDSnapshotsID, "DELETE", "/volumes/{volume_id}/snapshots/{id}",
                  kJSON, kJSON, 204, kLists404, models::Quarnerror, fields::PathID,
                  fields::PathVolumeID)
-CORVEL_TAG_OPERATIONS(VolumesVolumeIDSnapshots, "/volumes/{volume_id}/snapshots",
-                      fields::PathVolumeID)
+CORVEL_TAG_LIST_OPERATION(VolumesVolumeIDSnapshots, "/volumes/{volume_id}/snapshots",
+                          fields::PathVolumeID)
+// volume_id sorts after tag_name: id, tag_name, volume_id.
+CORVEL_TAG_NAME_OPERATIONS_WITH_FIELDS(VolumesVolumeIDSnapshots, "/volumes/{volume_id}/snapshots",
+                                       fields::PathID, fields::PathTagName, fields::PathVolumeID)
 
 }  // namespace corvel::api::client::storage

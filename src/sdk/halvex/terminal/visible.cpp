@@ -57,6 +57,13 @@ void AppendC0(std::string& out, unsigned char c) {
   }
 }
 
+// The bidirectional format characters: marks, embeddings, overrides and
+// isolates. Shown, since they reorder the text that follows them.
+bool IsBidiFormat(char32_t rune) {
+  return rune == 0x061C || rune == 0x200E || rune == 0x200F || (rune >= 0x202A && rune <= 0x202E) ||
+         (rune >= 0x2066 && rune <= 0x2069);
+}
+
 // The length of the leading run of printable ASCII and line feeds, which
 // stay as they are (most text is nothing else).
 size_t PlainPrefix(std::string_view text) {
@@ -110,7 +117,7 @@ std::string Visible(std::string_view text) {
       } else {
         out += text[i];
       }
-    } else if (rune >= 0x80 && rune <= 0x9F) {
+    } else if ((rune >= 0x80 && rune <= 0x9F) || IsBidiFormat(rune)) {
       AppendHex(out, "\\u", static_cast<unsigned>(rune), 4);
     } else {
       out.append(text.substr(i, n));

@@ -10,12 +10,14 @@ namespace corvel::sdk::terminal {
 // ring or switch the terminal's mode written in a visible escaped form:
 // C0 controls other than the line feed as "\t", "\r", "\a", "\b", "\f", "\v"
 // or "\x1b" (two lower-case hexadecimal digits), DEL as "\x7f", the C1
-// controls U+0080 to U+009F as "\u009b", and a byte 0x80 to 0x9F outside a
-// valid UTF-8 sequence as "\x9b". Line feeds stay: they are the line breaks
-// of messages and table cells. While colours are on, the exact sequences
-// that this program's colour functions write (bold in one of its colours,
-// and the reset) stay as well, so that its own colours show; any other
-// escape sequence is shown, whoever wrote it.
+// controls U+0080 to U+009F as "\u009b", the bidirectional format
+// characters (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069)
+// as "\u202e" (they reorder what is read), and a byte 0x80 to 0x9F outside
+// a valid UTF-8 sequence as "\x9b". Line feeds stay: they are the line
+// breaks of messages and table cells. While colours are on, the exact
+// sequences that this program's colour functions write (bold in one of its
+// colours, and the reset) stay as well, so that its own colours show; any
+// other escape sequence is shown, whoever wrote it.
 std::string Visible(std::string_view text);
 // As Visible, in place: text that needs no change is left as it is.
 void MakeVisible(std::string& text);
