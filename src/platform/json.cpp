@@ -37,7 +37,7 @@ void AppendIndent(std::string& out, int indent, int depth) {
   out.append(static_cast<std::size_t>(indent) * static_cast<std::size_t>(depth), ' ');
 }
 
-void WriteValue(std::string& out, const Value& v, int indent, int depth) {
+void WriteScalar(std::string& out, const Value& v) {
   switch (v.kind()) {
     case Value::Kind::Null:
       out += "null";
@@ -51,42 +51,60 @@ void WriteValue(std::string& out, const Value& v, int indent, int depth) {
     case Value::Kind::String:
       AppendQuoted(out, v.as_string());
       return;
-    case Value::Kind::Array: {
-      if (v.items().empty()) {
-        out += "[]";
-        return;
-      }
-      out += '[';
-      bool first = true;
-      for (const Value& item : v.items()) {
-        if (!first) out += ',';
-        first = false;
-        if (indent > 0) AppendIndent(out, indent, depth + 1);
-        WriteValue(out, item, indent, depth + 1);
-      }
-      if (indent > 0) AppendIndent(out, indent, depth);
-      out += ']';
+    case Value::Kind::Array:
+    case Value::Kind::Object:
       return;
+  }
+}
+
+// Walks the value with a list of open containers instead of recursion, so
+// that the deepest value the reader accepts is written in any build.
+void WriteValue(std::string& out, const Value& root, int indent, int depth) {
+  struct Open {
+    const Value* container;
+    std::size_t next;
+  };
+  std::vector<Open> open;
+  const Value* v = &root;
+  while (true) {
+    const bool array = v->is_array();
+    if ((array && !v->items().empty()) || (v->is_object() && !v->members().empty())) {
+      out += array ? '[' : '{';
+      open.push_back({v, 0});
+    } else if (array) {
+      out += "[]";
+    } else if (v->is_object()) {
+      out += "{}";
+    } else {
+      WriteScalar(out, *v);
     }
-    case Value::Kind::Object: {
-      if (v.members().empty()) {
-        out += "{}";
-        return;
+    // The next value to write, closing every container that has no more.
+    v = nullptr;
+    while (!open.empty()) {
+      Open& top = open.back();
+      const int level = depth + static_cast<int>(open.size());
+      const bool in_array = top.container->is_array();
+      const std::size_t size =
+          in_array ? top.container->items().size() : top.container->members().size();
+      if (top.next < size) {
+        if (top.next > 0) out += ',';
+        if (indent > 0) AppendIndent(out, indent, level);
+        if (in_array) {
+          v = &top.container->items()[top.next];
+        } else {
+          const auto& [key, member] = top.container->members()[top.next];
+          AppendQuoted(out, key);
+          out += indent > 0 ? ": " : ":";
+          v = &member;
+        }
+        ++top.next;
+        break;
       }
-      out += '{';
-      bool first = true;
-      for (const auto& [key, member] : v.members()) {
-        if (!first) out += ',';
-        first = false;
-        if (indent > 0) AppendIndent(out, indent, depth + 1);
-        AppendQuoted(out, key);
-        out += indent > 0 ? ": " : ":";
-        WriteValue(out, member, indent, depth + 1);
-      }
-      if (indent > 0) AppendIndent(out, indent, depth);
-      out += '}';
-      return;
+      if (indent > 0) AppendIndent(out, indent, level - 1);
+      out += in_array ? ']' : '}';
+      open.pop_back();
     }
+    if (v == nullptr) return;
   }
 }
 

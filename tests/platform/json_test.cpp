@@ -103,6 +103,29 @@ TEST(JsonWrite, IndentForms) {
   EXPECT_EQ(Write(Value::String("x"), 4), "\"x\"");
 }
 
+// The writer once called itself for each level: a value as deep as the reader
+// takes overran the stack of a sanitizer build.
+TEST(JsonWrite, AValueAsDeepAsTheReaderTakesIsWritten) {
+  for (int depth : {3, 9998}) {  // 10,000 levels in all: the deepest the reader takes
+    const std::string text = std::string(depth, '[') + R"({"k":[]})" + std::string(depth, ']');
+    auto read = Parse(text);
+    ASSERT_TRUE(read.ok());
+    const Value& v = *read;  // a copy would take the stack back
+    EXPECT_EQ(Write(v), text);
+    if (depth > 3) continue;  // the indented form of the deep one is some 100 MB
+    EXPECT_EQ(Write(v, 2),
+              "[\n"
+              "  [\n"
+              "    [\n"
+              "      {\n"
+              "        \"k\": []\n"
+              "      }\n"
+              "    ]\n"
+              "  ]\n"
+              "]");
+  }
+}
+
 TEST(JsonWrite, Numbers) {
   struct Case {
     Value v;
