@@ -36,6 +36,15 @@ function(corvel_tests name folder)
   if(ARG_NEEDS_BINARY)
     add_dependencies(${name} corvel)
   endif()
+  # One precompiled header for every test program: the first one made
+  # compiles it, the others take it over (their flags are all the same).
+  get_property(pch_owner GLOBAL PROPERTY corvel_test_pch_owner)
+  if(pch_owner)
+    target_precompile_headers(${name} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/precompiled.h)
+    set_property(GLOBAL PROPERTY corvel_test_pch_owner ${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
