@@ -20,20 +20,20 @@
 #include <ctime>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "support/fake_server.h"
 #include "support/temp_dir.h"
 #include "support/test_certs.h"
+#include "support/test_json.h"
 #include "support/tokens.h"
 
 namespace {
 
 using corvel::test::FakeResponse;
+using corvel::test::Json;
 using corvel::test::RecordedRequest;
-using Json = nlohmann::ordered_json;
 
 constexpr int kPageSize = 50;
 
@@ -109,7 +109,8 @@ Json Instance(int i, const std::string& base, int vpcs, int subnets) {
   std::string id = Id("0757", i);
   const int vpc = vpcs ? i % vpcs : 0;
   const int subnet = subnets ? i % subnets : 0;
-  const std::string address = "10.240." + std::to_string(subnet % 256) + "." + std::to_string(i + 4);
+  const std::string address =
+      "10.240." + std::to_string(subnet % 256) + "." + std::to_string(i + 4);
   Json primary = Reference(Id("nic", 2 * i), "eth0");
   primary["primary_ipv4_address"] = address;
   Json boot = Reference(Id("va", 2 * i), std::string(kWords[i % 8]) + "-boot");
@@ -127,8 +128,8 @@ Json Instance(int i, const std::string& base, int vpcs, int subnets) {
       {"name", std::string(kStages[i % 4]) + "-" + kWords[i % 8] + "-vsi-" + std::to_string(i + 1)},
       {"network_interfaces", {primary}},
       {"primary_network_interface", primary},
-      {"profile", Reference("", "bx2-" + std::to_string(2 << (i % 3)) + "x" +
-                                    std::to_string(8 << (i % 3)))},
+      {"profile",
+       Reference("", "bx2-" + std::to_string(2 << (i % 3)) + "x" + std::to_string(8 << (i % 3)))},
       {"resource_group", Reference("rg-guid-0001", "Default")},
       {"status", i % 5 == 4 ? "stopped" : "running"},
       {"volume_attachments", {boot}},
@@ -292,7 +293,7 @@ int main(int argc, char** argv) {
       }
     }
     if (r.method == "POST" && r.path == "/v1/vpcs") {
-      auto body = Json::parse(r.body, nullptr, false);
+      auto body = Json::parse(r.body, /*allow_exceptions=*/false);
       if (body.is_discarded() || !body.contains("name")) {
         return FakeResponse::Json(400,
                                   ErrorDocument("bad_request", "The request body is not valid"));

@@ -34,7 +34,7 @@ int PairOf(const std::string& stored) {
   if (a == std::string::npos || b == std::string::npos) return -1;
   auto claims = platform::Base64UrlDecode(token.substr(a + 1, b - a - 1));
   if (!claims.ok()) return -1;
-  auto json = Json::parse(*claims, nullptr, false);
+  auto json = Json::parse(*claims, /*allow_exceptions=*/false);
   return json.is_object() && json.contains("pair") ? json["pair"].get<int>() : -1;
 }
 
@@ -134,7 +134,7 @@ TEST(TokenRenewalKill, ConfigurationHoldsOneWholePairWhateverTheMoment) {
     ASSERT_EQ(::stat(home.config_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     const std::string text = home.ReadConfigText();
-    Json config = Json::parse(text, nullptr, false);
+    Json config = Json::parse(text, /*allow_exceptions=*/false);
     ASSERT_TRUE(config.is_object()) << text;
     const int pair = PairOf(config.value("IAMToken", ""));
     ASSERT_GE(pair, 0) << text;

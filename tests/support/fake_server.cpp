@@ -22,7 +22,6 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <thread>
 
@@ -601,7 +600,7 @@ FakeIam::FakeIam() {
 
 void FakeIam::SetTokens(std::string access_token, std::string refresh_token, std::string token_type,
                         long expires_in) {
-  nlohmann::ordered_json answer = {
+  Json answer = {
       {"access_token", access_token},
       {"refresh_token", refresh_token},
       {"token_type", token_type},
@@ -641,10 +640,10 @@ void FakeIam::RetireUsedRefreshTokens(std::string live_refresh_token) {
         rotation->access_token =
             TestToken().Email("user@example.com").ExpiresIn(3600).Claim("pair", n).Build();
         rotation->live_refresh_token = "rotated-" + std::to_string(n);
-        nlohmann::ordered_json answer = {{"access_token", rotation->access_token},
-                                         {"refresh_token", rotation->live_refresh_token},
-                                         {"token_type", "Bearer"},
-                                         {"expires_in", 3600}};
+        Json answer = {{"access_token", rotation->access_token},
+                       {"refresh_token", rotation->live_refresh_token},
+                       {"token_type", "Bearer"},
+                       {"expires_in", 3600}};
         return FakeResponse::Json(200, answer.dump());
       });
 }

@@ -146,7 +146,7 @@ TEST(FakeIam, AnswersARefreshAndRecordsTheForm) {
   auto r = conn.Send(req);
   ASSERT_TRUE(r.ok()) << r.error().message;
   EXPECT_EQ(r->status_code, 200);
-  auto doc = nlohmann::json::parse(r->body);
+  auto doc = Json::parse(r->body);
   EXPECT_EQ(doc["access_token"], "new-access");
   EXPECT_EQ(doc["refresh_token"], "new-refresh");
   EXPECT_EQ(doc["token_type"], "Bearer");

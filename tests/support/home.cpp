@@ -10,9 +10,7 @@ TestHome::TestHome(std::string config_folder) : folder_(std::move(config_folder)
 std::string TestHome::config_dir() const { return dir_.Join(folder_); }
 std::string TestHome::config_path() const { return config_dir() + "/config.json"; }
 
-void TestHome::WriteConfig(const nlohmann::ordered_json& doc) const {
-  WriteConfigText(doc.dump(2));
-}
+void TestHome::WriteConfig(const Json& doc) const { WriteConfigText(doc.dump(2)); }
 
 void TestHome::WriteConfigText(const std::string& text) const {
   dir_.WriteFile(folder_ + "/config.json", text);
@@ -20,9 +18,9 @@ void TestHome::WriteConfigText(const std::string& text) const {
 
 std::string TestHome::ReadConfigText() const { return dir_.ReadFile(folder_ + "/config.json"); }
 
-nlohmann::ordered_json TestHome::ReadConfig() const {
+Json TestHome::ReadConfig() const {
   std::string text = ReadConfigText();
-  auto doc = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
+  auto doc = Json::parse(text, /*allow_exceptions=*/false);
   if (doc.is_discarded()) {
     ADD_FAILURE() << "config.json does not parse:\n" << text;
     return nullptr;
@@ -36,9 +34,8 @@ std::vector<std::pair<std::string, std::string>> TestHome::Env() const {
   return {{"HALVEX_HOME", path()}};
 }
 
-nlohmann::ordered_json TestHome::LoggedInConfig(const std::string& iam_token,
-                                                const std::string& refresh_token,
-                                                const std::string& iam_endpoint) {
+Json TestHome::LoggedInConfig(const std::string& iam_token, const std::string& refresh_token,
+                              const std::string& iam_endpoint) {
   return {
       {"IAMEndpoint", iam_endpoint},
       {"IAMToken", "Bearer " + iam_token},

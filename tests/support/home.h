@@ -1,12 +1,12 @@
 // A temporary home folder holding the host CLI's configuration for one test.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/test_json.h"
 
 namespace corvel::test {
 
@@ -22,12 +22,12 @@ class TestHome {
 
   // Writes config.json (JSON indented by 2 blanks, keys in the given order,
   // folders 0700, file 0600).
-  void WriteConfig(const nlohmann::ordered_json& doc) const;
+  void WriteConfig(const Json& doc) const;
   // Writes config.json with these exact bytes.
   void WriteConfigText(const std::string& text) const;
   // The current config.json, parsed; fails the test when it is missing or
   // does not parse (and gives null).
-  nlohmann::ordered_json ReadConfig() const;
+  Json ReadConfig() const;
   std::string ReadConfigText() const;
   bool ConfigExists() const;
 
@@ -38,9 +38,8 @@ class TestHome {
   // A host configuration logged in against `iam_endpoint` with `iam_token`
   // (stored as "Bearer <token>") and `refresh_token`, account and resource
   // group set. Tests change members as they need.
-  static nlohmann::ordered_json LoggedInConfig(const std::string& iam_token,
-                                               const std::string& refresh_token,
-                                               const std::string& iam_endpoint);
+  static Json LoggedInConfig(const std::string& iam_token, const std::string& refresh_token,
+                             const std::string& iam_endpoint);
 
  private:
   TempDir dir_;

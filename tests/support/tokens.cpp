@@ -20,11 +20,10 @@ TestToken& TestToken::Nbf(int64_t unix_seconds) { return Claim("nbf", unix_secon
 TestToken& TestToken::IamId(std::string iam_id) { return Claim("iam_id", std::move(iam_id)); }
 
 TestToken& TestToken::Account(std::string account_id, std::string ims_id) {
-  return Claim("account",
-               nlohmann::ordered_json{{"bss", std::move(account_id)}, {"ims", std::move(ims_id)}});
+  return Claim("account", Json{{"bss", std::move(account_id)}, {"ims", std::move(ims_id)}});
 }
 
-TestToken& TestToken::Claim(const std::string& key, nlohmann::ordered_json value) {
+TestToken& TestToken::Claim(const std::string& key, Json value) {
   claims_[key] = std::move(value);
   return *this;
 }
@@ -36,7 +35,7 @@ TestToken& TestToken::ExpiresIn(int64_t seconds) {
 }
 
 std::string TestToken::Build() const {
-  nlohmann::ordered_json header = {{"alg", alg_}, {"typ", "JWT"}};
+  Json header = {{"alg", alg_}, {"typ", "JWT"}};
   // An "alg":"none" token carries an empty signature part.
   std::string signature = alg_ == "none" ? "" : platform::Base64UrlEncode("not a real signature");
   return platform::Base64UrlEncode(header.dump()) + "." +

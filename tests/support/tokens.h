@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "support/test_json.h"
 
 namespace corvel::test {
 
@@ -21,7 +22,7 @@ class TestToken {
   // "account": {"bss": account_id, "ims": ims_id}
   TestToken& Account(std::string account_id, std::string ims_id = "");
   TestToken& IamId(std::string iam_id);
-  TestToken& Claim(const std::string& key, nlohmann::ordered_json value);
+  TestToken& Claim(const std::string& key, Json value);
 
   // exp = now + seconds (negative: already expired), iat = now.
   TestToken& ExpiresIn(int64_t seconds);
@@ -31,7 +32,7 @@ class TestToken {
 
  private:
   std::string alg_ = "none";
-  nlohmann::ordered_json claims_ = nlohmann::ordered_json::object();
+  Json claims_ = Json::object();
 };
 
 // Seconds since 1970-01-01 00:00:00 UTC.

@@ -19,7 +19,7 @@ Json RuleJson(const std::string& id, const std::string& name, const std::string&
             {"protocol", protocol},
             {"source", "10.0.0.0/8"}};
   if (!before.empty()) r["before"] = {{"id", before}};
-  return Json(nlohmann::json(r));  // members in byte order, as the plug-in writes them
+  return test::SortedKeys(r);  // members in byte order, as the plug-in writes them
 }
 
 Json AclJson(const std::string& id, const std::string& name, Json rules = Json::array(),

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@
 
 namespace corvel::e2e {
 
-using Json = nlohmann::ordered_json;
+using Json = test::Json;
 using Rows = std::vector<std::vector<std::string>>;
 
 // A table as the terminal writes it without colours: every column as wide as

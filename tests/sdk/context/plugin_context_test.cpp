@@ -14,9 +14,9 @@
 
 namespace corvel::sdk::plugin {
 namespace {
-using nlohmann::ordered_json;
 using test::FakeIam;
 using test::FakeResponse;
+using test::Json;
 using test::TestHome;
 using test::TestToken;
 
@@ -35,7 +35,7 @@ struct ContextTest : ::testing::Test {
     return InitPluginContext("corvel", std::move(seams));
   }
 
-  ordered_json LoggedIn() {
+  Json LoggedIn() {
     auto doc = TestHome::LoggedInConfig(TestToken().Email("u@example.com").ExpiresIn(-60).Build(),
                                         "refresh-1", iam.endpoint());
     doc["UnknownToTheDocument"] = {{"z", 1}, {"a", "kept"}};
@@ -51,7 +51,7 @@ struct ContextTest : ::testing::Test {
 
 TEST_F(ContextTest, RefreshPostsOnceStoresBothTokensAndKeepsEveryOtherKey) {
   home.WriteConfig(LoggedIn());
-  const ordered_json before = home.ReadConfig();
+  const Json before = home.ReadConfig();
   iam.SetTokens("access-2", "refresh-2");
   auto ctx = Context();
 
@@ -68,13 +68,13 @@ TEST_F(ContextTest, RefreshPostsOnceStoresBothTokensAndKeepsEveryOtherKey) {
             "Basic " + platform::Base64Encode(s.iam_client_id + ":" + s.iam_client_secret));
   EXPECT_EQ(req.body, "grant_type=refresh_token&refresh_token=refresh-1&response_type=cloud_iam");
 
-  ordered_json after = home.ReadConfig();
+  Json after = home.ReadConfig();
   EXPECT_EQ(after["IAMToken"], "Bearer access-2");
   EXPECT_EQ(after["IAMRefreshToken"], "refresh-2");
   for (const auto& [key, value] : before.items()) {
     if (key == "IAMToken" || key == "IAMRefreshToken") continue;
     // Same value; the raw write sorts keys, so compare without member order.
-    EXPECT_EQ(nlohmann::json::parse(after[key].dump()), nlohmann::json::parse(value.dump())) << key;
+    EXPECT_EQ(test::SortedKeys(after[key]), test::SortedKeys(value)) << key;
   }
   EXPECT_EQ(home.dir().Mode(".halvex/config.json"), 0600);
   EXPECT_EQ(ctx->IAMToken(), "Bearer access-2");
@@ -348,9 +348,9 @@ TEST_F(ContextTest, UAARefreshStoresTheCFTokensOrNeedsAnEndpoint) {
       "POST", "/oauth/token",
       FakeResponse::Json(200,
                          R"({"access_token":"u-2","token_type":"bearer","refresh_token":"ur-2"})"));
-  ordered_json cf = {{"ConfigVersion", 3},          {"Target", "https://cf.example"},
-                     {"APIVersion", "2.75.0"},      {"AuthorizationEndpoint", iam.endpoint()},
-                     {"AccessToken", "bearer u-1"}, {"RefreshToken", "ur-1"}};
+  Json cf = {{"ConfigVersion", 3},          {"Target", "https://cf.example"},
+             {"APIVersion", "2.75.0"},      {"AuthorizationEndpoint", iam.endpoint()},
+             {"AccessToken", "bearer u-1"}, {"RefreshToken", "ur-1"}};
   home.dir().WriteFile(".halvex/.cf/config.json", cf.dump());
   auto ctx = Context();
   auto token = ctx->CF().RefreshUAAToken();
