@@ -162,6 +162,12 @@ ValidationError NameNested(ValidationError failure, std::string_view key) {
 Result<AllowedValues> DecodeAllowedValues(std::string_view literal, int bits) {
   json::Reader in(literal);
   AllowedValues values;
+  // Room for every value at once (a comma inside a text only adds room).
+  const size_t room = std::count(literal.begin(), literal.end(), ',') + 1;
+  if (bits == 0)
+    values.text.reserve(room);
+  else
+    values.numbers.reserve(room);
   if (in.Peek() != json::Token::kArray) {
     in.Skip();
     if (auto done = in.Finish(); !done) return done.error();
@@ -191,16 +197,19 @@ AllowedValueTables::AllowedValueTables(std::vector<TableLiteral> literals)
 
 Status AllowedValueTables::Build() {
   std::call_once(built_, [this] {
-    tables_.resize(literals_.size());
-    // Tables of the same values share a literal: it is decoded once.
-    std::vector<size_t> decoded;
+    // Tables of the same values share a literal: it is decoded once, and
+    // the tables that repeat it read the first one's values.
+    std::vector<size_t> decoded;  // the literal of each table in tables_
+    decoded.reserve(literals_.size());
+    tables_.reserve(literals_.size());
+    slots_.reserve(literals_.size());
     for (size_t i = 0; i < literals_.size(); ++i) {
       const TableLiteral& literal = literals_[i];
       auto same = std::find_if(decoded.begin(), decoded.end(), [&](size_t j) {
         return literals_[j].bits == literal.bits && literals_[j].json == literal.json;
       });
       if (same != decoded.end()) {
-        tables_[i] = tables_[*same];
+        slots_.push_back(same - decoded.begin());
         continue;
       }
       auto values = DecodeAllowedValues(literal.json, literal.bits);
@@ -208,8 +217,9 @@ Status AllowedValueTables::Build() {
         status_ = values.error();
         return;
       }
-      tables_[i] = std::move(*values);
+      slots_.push_back(tables_.size());
       decoded.push_back(i);
+      tables_.push_back(std::move(*values));
     }
   });
   return status_;
@@ -218,15 +228,15 @@ Status AllowedValueTables::Build() {
 const std::vector<std::string>& AllowedValueTables::Text(int table) {
   static const std::vector<std::string> kNone;
   (void)Build();
-  if (table < 0 || static_cast<size_t>(table) >= tables_.size()) return kNone;
-  return tables_[table].text;
+  if (table < 0 || static_cast<size_t>(table) >= slots_.size()) return kNone;
+  return tables_[slots_[table]].text;
 }
 
 const std::vector<int64_t>& AllowedValueTables::Numbers(int table) {
   static const std::vector<int64_t> kNone;
   (void)Build();
-  if (table < 0 || static_cast<size_t>(table) >= tables_.size()) return kNone;
-  return tables_[table].numbers;
+  if (table < 0 || static_cast<size_t>(table) >= slots_.size()) return kNone;
+  return tables_[slots_[table]].numbers;
 }
 
 }  // namespace corvel::platform::validation

@@ -123,7 +123,8 @@ class AllowedValueTables {
 
  private:
   std::vector<TableLiteral> literals_;
-  std::vector<AllowedValues> tables_;
+  std::vector<AllowedValues> tables_;  // one for each distinct literal
+  std::vector<size_t> slots_;          // for each table, its values in tables_
   Status status_;
   std::once_flag built_;
 };
