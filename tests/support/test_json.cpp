@@ -406,6 +406,22 @@ void Json::Write(std::string& out, int indent, int depth) const {
     out += '\n';
     out.append(static_cast<size_t>(indent) * static_cast<size_t>(level), ' ');
   };
+  // An array's items or an object's members: one a line when indented, an
+  // empty one as "[]" or "{}".
+  auto write_list = [&](char open, char close, size_t size, const auto& write_element) {
+    out += open;
+    if (size == 0) {
+      out += close;
+      return;
+    }
+    for (size_t i = 0; i < size; ++i) {
+      if (i > 0) out += ',';
+      open_line(depth + 1);
+      write_element(i);
+    }
+    open_line(depth);
+    out += close;
+  };
   switch (kind_) {
     case Kind::kNull:
       out += "null";
@@ -429,34 +445,15 @@ void Json::Write(std::string& out, int indent, int depth) const {
       Quote(out, string_);
       return;
     case Kind::kArray:
-      if (items_.empty()) {
-        out += "[]";
-        return;
-      }
-      out += '[';
-      for (size_t i = 0; i < items_.size(); ++i) {
-        if (i > 0) out += ',';
-        open_line(depth + 1);
-        items_[i].Write(out, indent, depth + 1);
-      }
-      open_line(depth);
-      out += ']';
+      write_list('[', ']', items_.size(),
+                 [&](size_t i) { items_[i].Write(out, indent, depth + 1); });
       return;
     case Kind::kObject:
-      if (members_.empty()) {
-        out += "{}";
-        return;
-      }
-      out += '{';
-      for (size_t i = 0; i < members_.size(); ++i) {
-        if (i > 0) out += ',';
-        open_line(depth + 1);
+      write_list('{', '}', members_.size(), [&](size_t i) {
         Quote(out, members_[i].first);
         out += indent < 0 ? ":" : ": ";
         members_[i].second.Write(out, indent, depth + 1);
-      }
-      open_line(depth);
-      out += '}';
+      });
       return;
   }
 }

@@ -130,7 +130,19 @@ class Json {
   // The value as T: std::string, bool, or an arithmetic type for a number;
   // throws std::logic_error when the value is of another kind.
   template <class T>
-  T get() const;
+  T get() const {
+    if constexpr (std::is_same_v<T, std::string>) {
+      return AsString();
+    } else if constexpr (std::is_same_v<T, bool>) {
+      return AsBool();
+    } else if constexpr (std::is_floating_point_v<T>) {
+      return static_cast<T>(AsFloat());
+    } else if constexpr (std::is_signed_v<T>) {
+      return static_cast<T>(AsInt());
+    } else {
+      return static_cast<T>(AsUint());
+    }
+  }
   // A string's text where a std::string is wanted; throws std::logic_error
   // for other values.
   operator std::string() const { return AsString(); }
@@ -183,39 +195,6 @@ class Json::Element {
  private:
   Json value_;
 };
-
-template <>
-inline std::string Json::get<std::string>() const {
-  return AsString();
-}
-template <>
-inline bool Json::get<bool>() const {
-  return AsBool();
-}
-template <>
-inline int Json::get<int>() const {
-  return static_cast<int>(AsInt());
-}
-template <>
-inline long Json::get<long>() const {
-  return static_cast<long>(AsInt());
-}
-template <>
-inline long long Json::get<long long>() const {
-  return static_cast<long long>(AsInt());
-}
-template <>
-inline unsigned Json::get<unsigned>() const {
-  return static_cast<unsigned>(AsUint());
-}
-template <>
-inline unsigned long Json::get<unsigned long>() const {
-  return static_cast<unsigned long>(AsUint());
-}
-template <>
-inline double Json::get<double>() const {
-  return AsFloat();
-}
 
 // `v` with the members of every object in it sorted by the bytes of their
 // keys: for comparing values whose member order does not matter.

@@ -14,6 +14,13 @@ std::optional<int32_t> ReadPortSpeed(std::string_view text) {
   return static_cast<int32_t>(*speed);
 }
 
+std::optional<int32_t> ReadPortSpeedFlag(std::string_view text) {
+  if (text.empty()) return 0;
+  return ReadPortSpeed(text);
+}
+
+std::string PortSpeedMessage() { return i18n::T("port speed should be a number in Mbps. eg: 100"); }
+
 platform::Result<std::string> ReadAtFile(const std::string& value) {
   if (!value.starts_with('@')) return value;
   auto content = sdk::file_helpers::ReadFile(value.substr(1), kAtFileLimit);

@@ -21,6 +21,11 @@ inline constexpr std::size_t kAtFileLimit = std::size_t{1} << 20;
 // above 0 and within 32 bits. Absent for anything else, zero and negative
 // numbers and base prefixes ("0x64") among them.
 std::optional<int32_t> ReadPortSpeed(std::string_view text);
+// The --port-speed flag: 0 (no speed to send) when it is empty, else read as
+// ReadPortSpeed reads it.
+std::optional<int32_t> ReadPortSpeedFlag(std::string_view text);
+// What a command says of a port speed that does not read as one, translated.
+std::string PortSpeedMessage();
 
 // An operand or flag value that may name a file: with a leading "@" the
 // content of the file named by the rest (read in chunks, at most

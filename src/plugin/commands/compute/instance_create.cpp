@@ -30,7 +30,7 @@ CommandResult Instances::Create(const Context& c) {
   const auto volumes = utils::CommaSeparated(c.String("volumes"));
   const std::string image = c.String("image");
   const auto port_speed = utils::ReadPortSpeed(args[5]);
-  if (!port_speed) return Fail(T("port speed should be a number in Mbps. eg: 100"));
+  if (!port_speed) return Fail(utils::PortSpeedMessage());
   const auto security_groups = utils::CommaSeparated(c.String("security-groups"));
   const auto keys = utils::CommaSeparated(c.String("keys"));
   const auto user_data = utils::ReadAtFile(c.String("user-data"));

@@ -15,12 +15,6 @@ using i18n::T;
 using models::FloatingIP;
 using models::InstanceNetworkInterface;
 
-namespace {
-
-std::string PortSpeedMessage() { return T("port speed should be a number in Mbps. eg: 100"); }
-
-}  // namespace
-
 CommandResult Instances::ListInterfaces(const Context& c) {
   if (c.NArg() != 1) return Fail(T("instance id is required"));
   const std::string& id = c.Args()[0];
@@ -56,7 +50,7 @@ CommandResult Instances::CreateInterface(const Context& c) {
   const std::string& id = c.Args()[1];
   const std::string& subnet = c.Args()[2];
   const auto speed = utils::ReadPortSpeed(c.Args()[3]);
-  if (!speed) return Fail(PortSpeedMessage());
+  if (!speed) return Fail(utils::PortSpeedMessage());
   const std::string ipv4 = c.String("ipv4");
   const std::string ipv6 = c.String("ipv6");
   const std::vector<std::string> secondary = utils::CommaSeparated(c.String("secondary-addresses"));
@@ -86,13 +80,9 @@ CommandResult Instances::InterfaceSet(const Context& c) {
   const std::string name = c.String("name");
   // A speed that does not read as one fails here rather than being dropped
   // from the request as 0; an empty flag is no flag.
-  const std::string speed_text = c.String("port-speed");
-  int32_t speed = 0;
-  if (!speed_text.empty()) {
-    auto read = utils::ReadPortSpeed(speed_text);
-    if (!read) return Fail(PortSpeedMessage());
-    speed = *read;
-  }
+  const auto read = utils::ReadPortSpeedFlag(c.String("port-speed"));
+  if (!read) return Fail(utils::PortSpeedMessage());
+  const int32_t speed = *read;
   if (name.empty() && speed == 0) return Fail(T("Please pass atleast one of the flags"));
   return withClient([&](InstanceClient& client) {
     Progress(c, T("Updating network interface {{.VnicName}} of instance {{.InstanceID}} under "

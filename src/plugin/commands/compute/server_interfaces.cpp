@@ -62,15 +62,6 @@ std::string InterfaceIDMessage() { return T("server id and interface id are requ
 std::string AddressMessage() { return T("server id, nic id and address are required"); }
 std::string AttachmentIDMessage() { return T("server id and attachment id are required"); }
 
-// The --port-speed text read as the instance commands read it: 0 when not
-// given, nothing when it is no port speed.
-std::optional<int64_t> PortSpeed(const Context& c) {
-  const std::string text = c.String("port-speed");
-  if (text.empty()) return 0;
-  return utils::ReadPortSpeed(text);
-}
-std::string PortSpeedMessage() { return T("port speed should be a number in Mbps. eg: 100"); }
-
 }  // namespace
 
 void Servers::PrintInterfaces(const models::NamedList<ServerNetworkInterface>& nics) {
@@ -118,8 +109,8 @@ CommandResult Servers::CreateInterface(const Context& c) {
   const std::string& id = c.Args()[0];
   const std::string name = c.String("name");
   const std::string subnet = c.String("subnet");
-  const auto port_speed = PortSpeed(c);
-  if (!port_speed) return Fail(PortSpeedMessage());
+  const auto port_speed = utils::ReadPortSpeedFlag(c.String("port-speed"));
+  if (!port_speed) return Fail(utils::PortSpeedMessage());
   const std::string ipv4 = c.String("ipv4");
   const std::string ipv6 = c.String("ipv6");
   const auto secondary = c.StringSlice("secondary-addresses");
@@ -159,8 +150,8 @@ CommandResult Servers::InterfaceSet(const Context& c) {
   const std::string& server_id = c.Args()[0];
   const std::string& nic_id = c.Args()[1];
   const std::string name = c.String("name");
-  const auto port_speed = PortSpeed(c);
-  if (!port_speed) return Fail(PortSpeedMessage());
+  const auto port_speed = utils::ReadPortSpeedFlag(c.String("port-speed"));
+  if (!port_speed) return Fail(utils::PortSpeedMessage());
   if (name.empty() && *port_speed == 0) return Fail(T("Please pass atleast one of the flags"));
   return withClient([&](ServerClient& client) {
     Progress(c, T("Updating network interface {{.VnicName}} of server {{.ServerID}} under account "
