@@ -46,7 +46,7 @@ function(corvel_tests name folder)
     set_property(GLOBAL PROPERTY corvel_test_pch_owner ${name})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=${CORVEL_SANITIZER_EXITCODE};UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=${CORVEL_SANITIZER_EXITCODE}")
 endfunction()
 
 # corvel_embed_gzip(<target> <symbol> <files>...)

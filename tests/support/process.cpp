@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -216,7 +218,25 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
     result.signal = WTERMSIG(status);
     result.exit_code = -1;
   }
+#ifdef CORVEL_SANITIZER_EXITCODE
+  // A report on a failure path would otherwise pass for the failure itself.
+  if (SanitizerReported(result)) {
+    ADD_FAILURE() << program << " reported a sanitizer error: " << result.Describe();
+  }
+#endif
   return result;
+}
+
+bool SanitizerReported(const RunResult& result) {
+#ifdef CORVEL_SANITIZER_EXITCODE
+  if (result.start_error.empty() && result.exit_code == CORVEL_SANITIZER_EXITCODE) return true;
+#endif
+  for (const char* heading : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                              "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer",
+                              "SUMMARY: LeakSanitizer"}) {
+    if (result.err.find(heading) != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace corvel::test

@@ -40,8 +40,13 @@ struct RunResult {
 };
 
 // Runs `program` and waits for it. Output of any size is collected without
-// blocking the child.
+// blocking the child. In a sanitizer build, a child that reported a
+// sanitizer error fails the running test, whatever status the test expects.
 RunResult RunProgram(const std::string& program, const RunOptions& options);
+
+// Whether the child's run ended in a sanitizer report: the report's own exit
+// status, or the report's heading on standard error.
+bool SanitizerReported(const RunResult& result);
 
 #ifdef CORVEL_BINARY
 // Runs the built corvel.

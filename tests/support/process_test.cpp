@@ -1,6 +1,7 @@
 // The process runner: output, status, input, environment and the time bound.
 #include "support/process.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace corvel::test {
@@ -95,6 +96,36 @@ TEST(RunProgram, RunsInTheGivenFolder) {
   o.cwd = "/tmp";
   EXPECT_EQ(Shell("pwd", o).out, "/tmp\n");
 }
+
+#ifdef CORVEL_SANITIZER_REPORT
+// A report on a path that fails anyway (status 1 expected) must still fail
+// the test: the report ends the child with the sanitizer status, under the
+// suite's options and under the compiled-in defaults alone.
+TEST(RunProgram, AChildWithASanitizerReportFailsItsTest) {
+  for (const char* kind : {"leak", "heap-overflow", "use-after-free", "signed-overflow", "null"}) {
+    for (bool defaults_alone : {false, true}) {
+      SCOPED_TRACE(std::string(kind) + (defaults_alone ? ", compiled-in defaults" : ", options"));
+      RunOptions o;
+      o.args = {kind};
+      if (defaults_alone) {
+        o.env = {{"ASAN_OPTIONS", ""}, {"UBSAN_OPTIONS", ""}, {"LSAN_OPTIONS", ""}};
+      }
+      RunResult r;
+      EXPECT_NONFATAL_FAILURE(r = RunProgram(CORVEL_SANITIZER_REPORT, o),
+                              "reported a sanitizer error");
+      EXPECT_EQ(r.exit_code, CORVEL_SANITIZER_EXITCODE) << r.Describe();
+      EXPECT_TRUE(SanitizerReported(r));
+    }
+  }
+}
+
+TEST(RunProgram, AChildWithoutAReportPassesWhateverItsStatus) {
+  RunResult r = RunProgram(CORVEL_SANITIZER_REPORT, {});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.err, "FAILED\n");
+  EXPECT_FALSE(SanitizerReported(r));
+}
+#endif
 
 }  // namespace
 }  // namespace corvel::test

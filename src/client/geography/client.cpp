@@ -153,7 +153,7 @@ Client NewClient(sdk::plugin::PluginContext& context,
   APIClient api(context);
   api.HTTPClient = std::move(http_client);
   api.BaseURL = [base_url] { return base_url; };
-  return Client(context, std::move(api));
+  return Client(std::move(api));
 }
 
 template class Reader<GetRegionsOK>;

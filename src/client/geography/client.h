@@ -113,8 +113,7 @@ platform::Status DecodeBody(const std::string& body, T& record);
 
 class Client {
  public:
-  Client(sdk::plugin::PluginContext& context, APIClient client)
-      : context_(&context), client_(std::move(client)) {}
+  explicit Client(APIClient client) : client_(std::move(client)) {}
 
   platform::Result<GetRegionsOK> GetRegions(const GetRegionsParams* params);
   platform::Result<GetRegionsNameOK> GetRegionsName(const GetRegionsNameParams* params);
@@ -130,7 +129,6 @@ class Client {
   platform::Result<OK> Run(std::string_view operation, std::string_view path, const Params* params,
                            std::span<const StatusErrorKind> errors);
 
-  sdk::plugin::PluginContext* context_;
   APIClient client_;
 };
 
