@@ -237,6 +237,58 @@ TEST(HostileAnswers, BidirectionalFormatCharactersOfTheServerAreShownNotObeyed) 
   EXPECT_NE(json.out.find("\"name\": \"web\xe2\x80\xaetxt.exe\""), std::string::npos) << json.out;
 }
 
+// "i-1" and "i-1" followed by a zero-width space read the same in a table:
+// format characters, the line and paragraph separators and the fillers went
+// out raw, drawn as nothing or as a blank. They are shown escaped, and the
+// columns are as wide as what is shown. --json keeps them.
+TEST(HostileAnswers, InvisibleCharactersOfTheServerAreShownNotObeyed) {
+  TestWorld w;
+  auto vpc = [](const std::string& id, const std::string& name, const std::string& status) {
+    return Json{{"created_at", ThreeDaysAgo()}, {"id", id}, {"name", name}, {"status", status}};
+  };
+  const std::string zero_width_space = "\xe2\x80\x8b";
+  w.api.On("GET", "/v1/vpcs",
+           FakeResponse::Json(
+               200, Json{{"vpcs",
+                          {vpc("i-1", "web", "available"),
+                           vpc("i-1" + zero_width_space, "web\xe2\x81\xa0\xef\xbb\xbf",
+                               "avail\xc2\xad"
+                               "able"),
+                           vpc("i-2", "db\xf3\xa0\x80\x81", "up\xe2\x80\xa8")}}}
+                        .dump()));
+  w.api.On("GET", "/v1/vpcs/i-3",
+           FakeResponse::Json(200, vpc("i-3",
+                                       "\xe3\x85\xa4\xe1\x85\x9f\xe1\x85\xa0\xef\xbe\xa0"
+                                       "x\xcd\x8f\xe2\x81\xaa",
+                                       "ok\xe2\x80\xa9")
+                                       .dump()));
+
+  auto list = w.Run({"vpcs"});
+  ASSERT_EQ(list.exit_code, 0) << list.Describe();
+  EXPECT_EQ(list.out, kProgress + Tabulate({{"ID", "Name", "Default", "Created", "Status", "Tags"},
+                                            {"i-1", "web", "no", "3 days ago", "available", "-"},
+                                            {"i-1\\u200b", "web\\u2060\\ufeff", "no", "3 days ago",
+                                             "avail\\u00adable", "-"},
+                                            {"i-2", "db\\U000e0001", "no", "3 days ago",
+                                             "up\\u2028", "-"}}));
+
+  auto detail = w.Run({"vpc", "i-3"});
+  ASSERT_EQ(detail.exit_code, 0) << detail.Describe();
+  EXPECT_EQ(detail.out, "Getting VPC i-3 under account Test Account as user user@example.com...\n" +
+                            Tabulate({{"", ""},
+                                      {"ID", "i-3"},
+                                      {"Name", "\\u3164\\u115f\\u1160\\uffa0x\\u034f\\u206a"},
+                                      {"Default", "no"},
+                                      {"Created", "3 days ago"},
+                                      {"Status", "ok\\u2029"},
+                                      {"Tags", "-"}}));
+
+  auto json = w.Run({"vpcs", "--json"});
+  ASSERT_EQ(json.exit_code, 0) << json.Describe();
+  EXPECT_NE(json.out.find("\"id\": \"i-1" + zero_width_space + "\""), std::string::npos)
+      << json.out;
+}
+
 // The progress line's names come from the host configuration, which the
 // host fills from the server; the program's own colours stay.
 TEST(HostileAnswers, ProgressLinesShowControlCharactersAndKeepTheOwnColours) {
