@@ -100,7 +100,8 @@ TEST(HostileAnswers, ASuccessWithoutARecordIsAFailure) {
 // A page whose `next` is there but can't be followed, or whose list is not
 // a list, once ended the list where it stood: the rows read so far printed
 // and status 0. Now either fails as an unreadable page does: its error
-// alone, status 1. A `next` that is null still ends the list.
+// alone, status 1. A `next` that is null, or whose href is missing or null
+// (an empty href, the last page's), ends the list; those two once failed it.
 TEST(HostileAnswers, APageThatCantBeReadAsOneFailsTheList) {
   const std::string kNoLink =
       R"(the API's answer holds no next page link: its "next" member is not an object with a )"
@@ -113,11 +114,17 @@ TEST(HostileAnswers, APageThatCantBeReadAsOneFailsTheList) {
   };
   const Case cases[] = {
       {R"({"KEY":[{"id":"x2"}],"next":{"href":12}})", kNoLink},
+      {R"({"KEY":[{"id":"x2"}],"next":{"href":true}})", kNoLink},
+      {R"({"KEY":[{"id":"x2"}],"next":{"href":{"href":"https://h/v1/KEY?start=p3"}}})", kNoLink},
+      {R"({"KEY":[{"id":"x2"}],"next":{"href":["https://h/v1/KEY?start=p3"]}})", kNoLink},
       {R"({"KEY":[{"id":"x2"}],"next":"https://h/v1/KEY?start=p3"})", kNoLink},
-      {R"({"KEY":[{"id":"x2"}],"next":{}})", kNoLink},
+      {R"({"KEY":[{"id":"x2"}],"next":[]})", kNoLink},
       {R"({"KEY":12})", kNoList},
       {R"({"KEY":{"id":"x2"},"next":{"href":"https://h/v1/KEY?start=p3"}})", kNoList},
       {R"({"KEY":[{"id":"x2"}],"next":null})", ""},
+      {R"({"KEY":[{"id":"x2"}],"next":{}})", ""},
+      {R"({"KEY":[{"id":"x2"}],"next":{"href":null}})", ""},
+      {R"({"KEY":[{"id":"x2"}],"next":{"href":""}})", ""},
   };
   auto with_key = [](std::string text, const std::string& key) {
     for (size_t at = text.find("KEY"); at != std::string::npos; at = text.find("KEY", at)) {
