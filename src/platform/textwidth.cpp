@@ -1,21 +1,15 @@
 // Display width of terminal text.
 #include "platform/textwidth.h"
 
-#include <algorithm>
-#include <iterator>
-
+#include "platform/rune_ranges.h"
 #include "platform/utf8.h"
 
 namespace corvel::platform {
 
 namespace {
 
-struct Range {
-  char32_t lo, hi;
-};
-
 // East-Asian wide (W) and full-width (F) characters, and emoji shown wide.
-constexpr Range kWide[] = {
+constexpr RuneRange kWide[] = {
     {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
     {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
     {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
@@ -41,7 +35,7 @@ constexpr Range kWide[] = {
 };
 
 // Combining marks, format and other zero-width characters.
-constexpr Range kZero[] = {
+constexpr RuneRange kZero[] = {
     {0x0300, 0x036F},   {0x0483, 0x0489},   {0x0591, 0x05BD},   {0x05BF, 0x05BF},
     {0x05C1, 0x05C2},   {0x05C4, 0x05C5},   {0x05C7, 0x05C7},   {0x0610, 0x061A},
     {0x064B, 0x065F},   {0x0670, 0x0670},   {0x06D6, 0x06DC},   {0x06DF, 0x06E4},
@@ -71,12 +65,6 @@ constexpr Range kZero[] = {
     {0xE0100, 0xE01EF},
 };
 
-bool InTable(char32_t c, const Range* begin, const Range* end) {
-  const Range* it =
-      std::upper_bound(begin, end, c, [](char32_t v, const Range& r) { return v < r.lo; });
-  return it != begin && c <= std::prev(it)->hi;
-}
-
 // Length of the escape sequence at text[i] (text[i] is ESC).
 size_t EscapeLength(std::string_view text, size_t i) {
   if (i + 1 >= text.size()) return 1;
@@ -96,8 +84,8 @@ size_t EscapeLength(std::string_view text, size_t i) {
 int RuneWidth(char32_t c) {
   if (c == 0 || c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0;
   if (c < 0x300) return 1;
-  if (InTable(c, std::begin(kZero), std::end(kZero))) return 0;
-  if (InTable(c, std::begin(kWide), std::end(kWide))) return 2;
+  if (InRanges(c, kZero)) return 0;
+  if (InRanges(c, kWide)) return 2;
   return 1;
 }
 

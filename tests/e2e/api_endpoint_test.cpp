@@ -52,37 +52,76 @@ TEST(ApiEndpoint, OtherSchemesAreRefusedBeforeAnyRequest) {
   EXPECT_EQ(w.api.request_count(), 0u);
 }
 
-// A user part of CV_URL went out as Basic authorization, and the debug and
-// trace dumps showed its password. The login here has expired, so that a
-// command that ran would first renew it.
-TEST(ApiEndpoint, AUserPartIsRefusedBeforeAnyRequestAndNeverShown) {
-  TestWorld w;
+// Runs each command line with CV_URL set to its value, the debug dumps on and
+// the trace going to `trace` ("true": standard error, else a file), under a
+// login that has expired, so that a command that ran would first renew it.
+// Each must fail with `refusal`, show "pw-s3cret" in no output and send no
+// request at all.
+void ExpectRefusedAndNeverShown(
+    TestWorld& w, const std::vector<std::pair<std::string, std::vector<std::string>>>& cases,
+    const std::string& refusal, const std::string& trace) {
   auto config = w.home.ReadConfig();
   config["IAMToken"] = test::TestToken().Email("user@example.com").ExpiresIn(-60).Bearer();
   w.home.WriteConfig(config);
-  const std::string trace = w.home.dir().Join("trace.log");
-  const std::pair<std::string, std::vector<std::string>> cases[] = {
-      {"ops:pw-s3cret@" + w.api.host(), {"vpcs"}},
-      {"https://ops:pw-s3cret@" + w.api.host() + "/", {"regions"}},
-      {"http://ops:pw-s3cret@" + w.api.host(), {"region", "eu"}},
-  };
   for (const auto& [cv_url, line] : cases) {
+    SCOPED_TRACE(cv_url + " " + line[0]);
     test::RunOptions options;
     options.env = {{"CV_URL", cv_url}, {"CV_DEBUG", "true"}, {"HALVEX_TRACE", trace}};
     auto r = w.Run(line, options);
-    EXPECT_EQ(r.exit_code, 1) << cv_url << " " << line[0] << r.Describe();
-    EXPECT_TRUE(r.out.ends_with(
-        Failed("CV_URL is refused: it holds a user name or password (a part ending in \"@\"); "
-               "give the API host alone, with or without \"https://\" in front")))
-        << r.out;
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_TRUE(r.out.ends_with(Failed(refusal))) << r.out;
     std::string traced;
-    test::ReadWholeFile(trace, &traced);
+    if (trace != "true") test::ReadWholeFile(trace, &traced);
     for (const std::string& shown : {r.out, r.err, traced}) {
       EXPECT_EQ(shown.find("pw-s3cret"), std::string::npos) << shown;
     }
   }
   EXPECT_EQ(w.api.request_count(), 0u);
   EXPECT_EQ(w.iam.request_count(), 0u);
+}
+
+// A user part of CV_URL went out as Basic authorization, and the debug and
+// trace dumps showed its password.
+TEST(ApiEndpoint, AUserPartIsRefusedBeforeAnyRequestAndNeverShown) {
+  TestWorld w;
+  ExpectRefusedAndNeverShown(
+      w,
+      {
+          {"ops:pw-s3cret@" + w.api.host(), {"vpcs"}},
+          {"https://ops:pw-s3cret@" + w.api.host() + "/", {"regions"}},
+          {"http://ops:pw-s3cret@" + w.api.host(), {"region", "eu"}},
+      },
+      "CV_URL is refused: it holds a user name or password (a part ending in \"@\"); give the "
+      "API host alone, with or without \"https://\" in front",
+      w.home.dir().Join("trace.log"));
+}
+
+// A user part behind "%3A" and "%40", a full-width "@" (U+FF20) or a
+// backslash passed the "@" check: the address did not parse, and the error
+// line showed the whole value, and the debug dumps and trace twice more.
+TEST(ApiEndpoint, AUserPartInAnotherFormIsRefusedBeforeAnyRequestAndNeverShown) {
+  TestWorld w;
+  const std::string host = w.api.host();
+  std::vector<std::pair<std::string, std::vector<std::string>>> cases;
+  for (const std::string& cv_url : {
+           "ops%3Apw-s3cret%40" + host,
+           "https://ops:pw-s3cret%40" + host + "/",
+           "http://ops:pw-s3cret%40" + host,
+           "ops:pw-s3cret\xef\xbc\xa0" + host,
+           "https://ops:pw-s3cret\\" + host,
+           "ops:pw-s3cret\t" + host,
+       }) {
+    for (const std::vector<std::string>& line :
+         {std::vector<std::string>{"vpcs"}, {"regions"}, {"region", "eu"}}) {
+      cases.emplace_back(cv_url, line);
+    }
+  }
+  ExpectRefusedAndNeverShown(
+      w, cases,
+      "CV_URL is refused: it holds a character that no host name holds (\"%\", \"\\\", a blank, "
+      "a control character or one beyond ASCII); give the API host alone, with or without "
+      "\"https://\" in front",
+      "true");
 }
 
 // A proxy at a closed port was reported as "Failed to connect to 127.0.0.1

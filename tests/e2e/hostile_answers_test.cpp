@@ -100,7 +100,8 @@ TEST(HostileAnswers, ASuccessWithoutARecordIsAFailure) {
 // A page whose `next` is there but can't be followed, or whose list is not
 // a list, once ended the list where it stood: the rows read so far printed
 // and status 0. Now either fails as an unreadable page does: its error
-// alone, status 1. A `next` that is null still ends the list.
+// alone, status 1. A `next` that is null, or whose href is missing or null
+// (an empty href, the last page's), ends the list; those two once failed it.
 TEST(HostileAnswers, APageThatCantBeReadAsOneFailsTheList) {
   const std::string kNoLink =
       R"(the API's answer holds no next page link: its "next" member is not an object with a )"
@@ -113,11 +114,17 @@ TEST(HostileAnswers, APageThatCantBeReadAsOneFailsTheList) {
   };
   const Case cases[] = {
       {R"({"KEY":[{"id":"x2"}],"next":{"href":12}})", kNoLink},
+      {R"({"KEY":[{"id":"x2"}],"next":{"href":true}})", kNoLink},
+      {R"({"KEY":[{"id":"x2"}],"next":{"href":{"href":"https://h/v1/KEY?start=p3"}}})", kNoLink},
+      {R"({"KEY":[{"id":"x2"}],"next":{"href":["https://h/v1/KEY?start=p3"]}})", kNoLink},
       {R"({"KEY":[{"id":"x2"}],"next":"https://h/v1/KEY?start=p3"})", kNoLink},
-      {R"({"KEY":[{"id":"x2"}],"next":{}})", kNoLink},
+      {R"({"KEY":[{"id":"x2"}],"next":[]})", kNoLink},
       {R"({"KEY":12})", kNoList},
       {R"({"KEY":{"id":"x2"},"next":{"href":"https://h/v1/KEY?start=p3"}})", kNoList},
       {R"({"KEY":[{"id":"x2"}],"next":null})", ""},
+      {R"({"KEY":[{"id":"x2"}],"next":{}})", ""},
+      {R"({"KEY":[{"id":"x2"}],"next":{"href":null}})", ""},
+      {R"({"KEY":[{"id":"x2"}],"next":{"href":""}})", ""},
   };
   auto with_key = [](std::string text, const std::string& key) {
     for (size_t at = text.find("KEY"); at != std::string::npos; at = text.find("KEY", at)) {
@@ -235,6 +242,58 @@ TEST(HostileAnswers, BidirectionalFormatCharactersOfTheServerAreShownNotObeyed) 
   auto json = w.Run({"vpcs", "--json"});
   ASSERT_EQ(json.exit_code, 0) << json.Describe();
   EXPECT_NE(json.out.find("\"name\": \"web\xe2\x80\xaetxt.exe\""), std::string::npos) << json.out;
+}
+
+// "i-1" and "i-1" followed by a zero-width space read the same in a table:
+// format characters, the line and paragraph separators and the fillers went
+// out raw, drawn as nothing or as a blank. They are shown escaped, and the
+// columns are as wide as what is shown. --json keeps them.
+TEST(HostileAnswers, InvisibleCharactersOfTheServerAreShownNotObeyed) {
+  TestWorld w;
+  auto vpc = [](const std::string& id, const std::string& name, const std::string& status) {
+    return Json{{"created_at", ThreeDaysAgo()}, {"id", id}, {"name", name}, {"status", status}};
+  };
+  const std::string zero_width_space = "\xe2\x80\x8b";
+  w.api.On("GET", "/v1/vpcs",
+           FakeResponse::Json(
+               200, Json{{"vpcs",
+                          {vpc("i-1", "web", "available"),
+                           vpc("i-1" + zero_width_space, "web\xe2\x81\xa0\xef\xbb\xbf",
+                               "avail\xc2\xad"
+                               "able"),
+                           vpc("i-2", "db\xf3\xa0\x80\x81", "up\xe2\x80\xa8")}}}
+                        .dump()));
+  w.api.On("GET", "/v1/vpcs/i-3",
+           FakeResponse::Json(200, vpc("i-3",
+                                       "\xe3\x85\xa4\xe1\x85\x9f\xe1\x85\xa0\xef\xbe\xa0"
+                                       "x\xcd\x8f\xe2\x81\xaa",
+                                       "ok\xe2\x80\xa9")
+                                       .dump()));
+
+  auto list = w.Run({"vpcs"});
+  ASSERT_EQ(list.exit_code, 0) << list.Describe();
+  EXPECT_EQ(list.out, kProgress + Tabulate({{"ID", "Name", "Default", "Created", "Status", "Tags"},
+                                            {"i-1", "web", "no", "3 days ago", "available", "-"},
+                                            {"i-1\\u200b", "web\\u2060\\ufeff", "no", "3 days ago",
+                                             "avail\\u00adable", "-"},
+                                            {"i-2", "db\\U000e0001", "no", "3 days ago",
+                                             "up\\u2028", "-"}}));
+
+  auto detail = w.Run({"vpc", "i-3"});
+  ASSERT_EQ(detail.exit_code, 0) << detail.Describe();
+  EXPECT_EQ(detail.out, "Getting VPC i-3 under account Test Account as user user@example.com...\n" +
+                            Tabulate({{"", ""},
+                                      {"ID", "i-3"},
+                                      {"Name", "\\u3164\\u115f\\u1160\\uffa0x\\u034f\\u206a"},
+                                      {"Default", "no"},
+                                      {"Created", "3 days ago"},
+                                      {"Status", "ok\\u2029"},
+                                      {"Tags", "-"}}));
+
+  auto json = w.Run({"vpcs", "--json"});
+  ASSERT_EQ(json.exit_code, 0) << json.Describe();
+  EXPECT_NE(json.out.find("\"id\": \"i-1" + zero_width_space + "\""), std::string::npos)
+      << json.out;
 }
 
 // The progress line's names come from the host configuration, which the

@@ -5,16 +5,6 @@
 #include <string>
 
 namespace corvel::api::models {
-namespace {
-
-// The paging link's member as read: the last href given, of any kind.
-struct NextRead {
-  AnyValue Href;
-
-  static constexpr auto kMembers = MemberList{Member("href", &NextRead::Href)};
-};
-
-}  // namespace
 
 JsonValue Next::ToJsonValue(const Next& next) {
   JsonValue out = JsonValue::Object();
@@ -24,14 +14,21 @@ JsonValue Next::ToJsonValue(const Next& next) {
 
 platform::Status Next::FromJsonValue(const JsonValue& v, Next& out) {
   if (v.is_null()) return {};  // nothing to read
-  // A value of another kind, or an object without a text href, is read as a
-  // link that can't be followed, without an error of its own (an error would
-  // leave an optional link absent).
-  NextRead read;
-  if (v.is_object()) (void)FromJson(v, read);
-  const bool text = read.Href && read.Href->is_string();
-  out.Href = text ? read.Href->as_string() : std::string();
-  out.Unusable = !text;
+  out = Next{};
+  // A value of another kind, or an href of a kind other than text, is read
+  // as a link that can't be followed, without an error of its own (an error
+  // would leave an optional link absent). The href is read as a text member
+  // is: empty when missing, left as it was by a null; the last one given
+  // counts. An empty href ends the list.
+  if (!v.is_object()) {
+    out.Unusable = true;
+    return {};
+  }
+  for (const auto& [key, value] : v.members()) {
+    if (!platform::record::detail::KeyEqualsFold(key, "href") || value.is_null()) continue;
+    out.Unusable = !value.is_string();
+    out.Href = out.Unusable ? std::string() : value.as_string();
+  }
   return {};
 }
 

@@ -33,9 +33,10 @@ struct NameReference {
 };
 
 // The link to the next page of a list. It reads any JSON value: a link that
-// can't be followed, present but not an object with a text `href`, is kept
-// as one (`Unusable`) rather than taken for no link, which would end the
-// list early. It is written as its member list says.
+// can't be followed, present but not an object, or with an `href` of a kind
+// other than text, is kept as one (`Unusable`) rather than taken for no link,
+// which would end the list early. A missing or null `href` reads as empty,
+// as a text member's does. It is written as its member list says.
 struct Next {
   std::string Href;
   bool Unusable = false;  // not part of the JSON form

@@ -15,10 +15,11 @@ namespace corvel::clientlib::utils {
 
 // The cursor of the next page: the first "start" value of the link's query
 // (pairs split at "&" and ";", "+" read as a blank, escapes decoded). No link
-// (a missing or null `next`), or a link with an empty href, gives "" (the
-// list is complete). A link that is not an object with a text href, or whose
-// href does not parse or holds no non-empty start value, is a failure: the
-// list can't be continued and must not be taken as complete.
+// (a missing or null `next`), or a link with an empty href (missing or null
+// in the answer, as `{}`), gives "" (the list is complete). A link that is
+// not an object, or whose href is of a kind other than text, does not parse
+// or holds no non-empty start value, is a failure: the list can't be
+// continued and must not be taken as complete.
 platform::Result<std::string> GetNext(const api::models::Next* next);
 platform::Result<std::string> GetNext(const std::optional<api::models::Next>& next);
 

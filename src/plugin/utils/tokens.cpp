@@ -26,6 +26,18 @@ bool StartsWithFolded(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+// Whether `text` holds a byte that no API host name or address holds, and
+// that can hide a user part where the "@" check does not see it: "%" (an
+// escaped "@" or ":"), "\\", a blank, a control character, or any byte
+// beyond ASCII (a full-width "@" among others).
+bool HoldsHiddenPartByte(std::string_view text) {
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '%' || c == '\\' || u <= 0x20 || u >= 0x7F) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 platform::Result<Claims> parseJWTToken(std::string_view text) {
@@ -81,6 +93,14 @@ platform::Result<std::string> GetEndpoint(const sdk::halvex::Environment& env) {
     return platform::Error(
         "CV_URL is refused: it holds a user name or password (a part ending in \"@\"); give the "
         "API host alone, with or without \"https://\" in front");
+  }
+  // Such a value does not name a host, and it can hold a password in another
+  // form: it is not echoed either.
+  if (HoldsHiddenPartByte(*url)) {
+    return platform::Error(
+        "CV_URL is refused: it holds a character that no host name holds (\"%\", \"\\\", a "
+        "blank, a control character or one beyond ASCII); give the API host alone, with or "
+        "without \"https://\" in front");
   }
   std::string_view host = *url;
   constexpr std::string_view kHttps = "https://";

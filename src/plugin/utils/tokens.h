@@ -35,8 +35,10 @@ platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context, sdk
 
 // The API host (and port): CV_URL when set and not empty, else the built-in
 // host. A leading "https://" (any letter case) and trailing "/" are dropped;
-// another scheme ("http://" above all) is refused, as is a value without host
-// and one with a user part (anything with an "@").
+// another scheme ("http://" above all) is refused, as is a value without host,
+// one with a user part (anything with an "@") and one holding "%", "\", a
+// blank, a control character or a byte beyond ASCII (a user part in another
+// form). Only a refusal of a value free of all these shows the value.
 platform::Result<std::string> GetEndpoint(
     const sdk::halvex::Environment& env = sdk::halvex::ProcessEnvironment());
 

@@ -14,8 +14,10 @@ TEST(SharedRecords, NetworkInterfaceReferenceWritesOneObject) {
 }
 
 // The next link of a page as read from each kind of `next`: absent only when
-// missing or null; any other value that is not an object with a text href is
-// a link that can't be followed, never no link at all.
+// missing or null; an object whose href is missing or null holds an empty
+// href (the last page's link, as a text member reads); a value that is not an
+// object, or an href of another kind, is a link that can't be followed, never
+// no link at all.
 TEST(SharedRecords, ANextLinkThatCantBeFollowedIsToldFromNoLink) {
   struct Case {
     std::string page;
@@ -32,10 +34,15 @@ TEST(SharedRecords, ANextLinkThatCantBeFollowedIsToldFromNoLink) {
       {R"({"next":{"HREF":"x"}})", true, false, "x"},
       {R"({"next":{"href":12,"href":"x"}})", true, false, "x"},
       {R"({"next":{"href":"x","href":12}})", true, true, ""},
-      {R"({"next":{}})", true, true, ""},
-      {R"({"next":{"href":null}})", true, true, ""},
+      {R"({"next":{}})", true, false, ""},
+      {R"({"next":{"href":null}})", true, false, ""},
+      {R"({"next":{"HREF":null,"other":1}})", true, false, ""},
+      {R"({"next":{"href":"x","href":null}})", true, false, "x"},
+      {R"({"next":{"href":12,"href":null}})", true, true, ""},
       {R"({"next":{"href":12}})", true, true, ""},
       {R"({"next":{"href":["x"]}})", true, true, ""},
+      {R"({"next":{"href":{"href":"x"}}})", true, true, ""},
+      {R"({"next":{"href":false}})", true, true, ""},
       {R"({"next":"https://h/v1/vpcs?start=2"})", true, true, ""},
       {R"({"next":12})", true, true, ""},
       {R"({"next":[{"href":"x"}]})", true, true, ""},

@@ -180,9 +180,9 @@ TEST(Endpoint, CvUrlWhenSetAndNotEmpty) {
           .value(),
       kDefaultAPIHost);
   EXPECT_EQ(GetEndpoint(sdk::halvex::MapEnvironment(
-                            std::map<std::string, std::string>{{"CV_URL", " x:1 "}}))
+                            std::map<std::string, std::string>{{"CV_URL", "x:1"}}))
                 .value(),
-            " x:1 ");
+            "x:1");
 }
 
 // "https://host/" once became "https://https://host//v1/..."; "http://" would
@@ -202,6 +202,8 @@ TEST(Endpoint, HttpsPrefixAndTrailingSlashAreTheSameHostOtherSchemesAreRefused) 
       {"https://127.0.0.1:8443/", "127.0.0.1:8443", ""},
       {"HTTPS://api.example.com//", "api.example.com", ""},
       {"api.example.com/", "api.example.com", ""},
+      {"[::1]:8443", "[::1]:8443", ""},
+      {"https://[2001:db8::7]/", "[2001:db8::7]", ""},
       {"http://127.0.0.1:8443", "", "CV_URL \"http://127.0.0.1:8443" + refused},
       {"ftp://api.example.com", "", "CV_URL \"ftp://api.example.com" + refused},
       {"https://http://x", "", "CV_URL \"https://http://x" + refused},
@@ -225,6 +227,37 @@ TEST(Endpoint, AValueWithAUserPartIsRefusedWithoutEchoingIt) {
   for (const std::string cv_url :
        {"ops:s3cret@127.0.0.1:8443", "https://ops:s3cret@api.example.com/", "ops@api.example.com",
         "http://ops:s3cret@api.example.com", "HTTPS://ops:p/w@x", "https://:s3cret@x"}) {
+    auto got = GetEndpoint(
+        sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", cv_url}}));
+    ASSERT_FALSE(got.ok()) << cv_url;
+    EXPECT_EQ(got.error().message, refused) << cv_url;
+  }
+}
+
+// "ops%3As3cret%40host", a full-width at sign or a backslash hid a user part
+// from the "@" check: the address did not parse, and the error line showed
+// the whole value, password and all. No host name holds such a character.
+TEST(Endpoint, AValueThatHidesAUserPartInAnotherFormIsRefusedWithoutEchoingIt) {
+  const std::string refused =
+      "CV_URL is refused: it holds a character that no host name holds (\"%\", \"\\\", a blank, "
+      "a control character or one beyond ASCII); give the API host alone, with or without "
+      "\"https://\" in front";
+  for (const std::string cv_url : {
+           "ops%3As3cret%40api.example.com",
+           "https://ops%3As3cret%40api.example.com/",
+           "http://ops:s3cret%40api.example.com",
+           "ops:s3cret\xef\xbc\xa0"
+           "api.example.com",  // U+FF20, the full-width "@"
+           "ops:s3cret\\api.example.com",
+           "https:\\\\ops:s3cret\\api.example.com",
+           "ops s3cret api.example.com",
+           " api.example.com",
+           "api.example.com\t",
+           "ops:s3cret\napi.example.com",
+           "api.example.com\x7f",
+           "api.exa\xc3\xa9mple.com",
+           "\xff",
+       }) {
     auto got = GetEndpoint(
         sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", cv_url}}));
     ASSERT_FALSE(got.ok()) << cv_url;

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/rune_ranges.h"
 #include "platform/utf8.h"
 #include "sdk/halvex/terminal/color.h"
 
@@ -57,12 +58,42 @@ void AppendC0(std::string& out, unsigned char c) {
   }
 }
 
-// The bidirectional format characters: marks, embeddings, overrides and
-// isolates. Shown, since they reorder the text that follows them.
-bool IsBidiFormat(char32_t rune) {
-  return rune == 0x061C || rune == 0x200E || rune == 0x200F || (rune >= 0x202A && rune <= 0x202E) ||
-         (rune >= 0x2066 && rune <= 0x2069);
-}
+// The characters beyond ASCII that are shown escaped, sorted: the C1
+// controls, every format character (Unicode 15's category Cf: among them
+// the bidirectional marks, embeddings, overrides and isolates, which reorder
+// the text that follows them, and the zero-width ones), the line and
+// paragraph separators, and the fillers. Each draws as nothing or as a blank,
+// or acts on its neighbours: "i-1" and "i-1" with a zero-width space behind
+// read the same.
+constexpr platform::RuneRange kShown[] = {
+    {0x0080, 0x009F},    // C1 controls
+    {0x00AD, 0x00AD},    // soft hyphen
+    {0x034F, 0x034F},    // combining grapheme joiner
+    {0x0600, 0x0605},    // Arabic number signs
+    {0x061C, 0x061C},    // Arabic letter mark
+    {0x06DD, 0x06DD},    // Arabic end of ayah
+    {0x070F, 0x070F},    // Syriac abbreviation mark
+    {0x0890, 0x0891},    // Arabic pound and piastre marks above
+    {0x08E2, 0x08E2},    // Arabic disputed end of ayah
+    {0x115F, 0x1160},    // Hangul choseong and jungseong fillers
+    {0x180E, 0x180E},    // Mongolian vowel separator
+    {0x200B, 0x200F},    // zero-width space, non-joiner and joiner; LRM, RLM
+    {0x2028, 0x2029},    // line and paragraph separators
+    {0x202A, 0x202E},    // embeddings and overrides
+    {0x2060, 0x2064},    // word joiner, invisible operators
+    {0x2066, 0x206F},    // isolates, deprecated format characters
+    {0x3164, 0x3164},    // Hangul filler
+    {0xFEFF, 0xFEFF},    // zero-width no-break space (byte order mark)
+    {0xFFA0, 0xFFA0},    // half-width Hangul filler
+    {0xFFF9, 0xFFFB},    // interlinear annotation
+    {0x110BD, 0x110BD},  // Kaithi number sign
+    {0x110CD, 0x110CD},  // Kaithi number sign above
+    {0x13430, 0x1343F},  // Egyptian hieroglyph format controls
+    {0x1BCA0, 0x1BCA3},  // shorthand format controls
+    {0x1D173, 0x1D17A},  // musical symbol format controls
+    {0xE0001, 0xE0001},  // language tag
+    {0xE0020, 0xE007F},  // tag characters
+};
 
 // The length of the leading run of printable ASCII and line feeds, which
 // stay as they are (most text is nothing else).
@@ -117,8 +148,12 @@ std::string Visible(std::string_view text) {
       } else {
         out += text[i];
       }
-    } else if ((rune >= 0x80 && rune <= 0x9F) || IsBidiFormat(rune)) {
-      AppendHex(out, "\\u", static_cast<unsigned>(rune), 4);
+    } else if (platform::InRanges(rune, kShown)) {
+      if (rune <= 0xFFFF) {
+        AppendHex(out, "\\u", static_cast<unsigned>(rune), 4);
+      } else {
+        AppendHex(out, "\\U", static_cast<unsigned>(rune), 8);
+      }
     } else {
       out.append(text.substr(i, n));
     }

@@ -9,11 +9,14 @@ namespace corvel::sdk::terminal {
 // `text` with every control character that could move the cursor, erase,
 // ring or switch the terminal's mode written in a visible escaped form:
 // C0 controls other than the line feed as "\t", "\r", "\a", "\b", "\f", "\v"
-// or "\x1b" (two lower-case hexadecimal digits), DEL as "\x7f", the C1
-// controls U+0080 to U+009F as "\u009b", the bidirectional format
-// characters (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069)
-// as "\u202e" (they reorder what is read), and a byte 0x80 to 0x9F outside
-// a valid UTF-8 sequence as "\x9b". Line feeds stay: they are the line
+// or "\x1b" (two lower-case hexadecimal digits), DEL as "\x7f", a byte 0x80
+// to 0x9F outside a valid UTF-8 sequence as "\x9b", and these characters as
+// "\u" and four lower-case hexadecimal digits ("\u202e"), or beyond U+FFFF
+// as "\U" and eight ("\U000e0001"): the C1 controls U+0080 to U+009F, every
+// format character of Unicode 15 (category Cf: the bidirectional ones, which
+// reorder what is read, and the zero-width ones), the line and paragraph
+// separators U+2028 and U+2029, and the fillers that draw as a blank
+// (U+034F, U+115F, U+1160, U+3164, U+FFA0). Line feeds stay: they are the line
 // breaks of messages and table cells. While colours are on, the exact
 // sequences that this program's colour functions write (bold in one of its
 // colours, and the reset) stay as well, so that its own colours show; any
