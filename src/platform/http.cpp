@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -205,6 +207,57 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   }
   c->response.body.append(data, n);
   return n;
+}
+
+// What a transfer through a proxy showed of the tunnel: whether a new
+// connection to the proxy was opened (each one first sets up a tunnel),
+// whether the proxy answered on it, and whether anything came back through
+// the tunnel after (the API host's side of the TLS handshake).
+struct TunnelWatch {
+  bool opened = false;
+  bool answered = false;
+  bool carried = false;
+};
+
+int OnSocket(void* user, curl_socket_t, curlsocktype) {
+  // A new connection: what an earlier one showed is moot.
+  *static_cast<TunnelWatch*>(user) = TunnelWatch{.opened = true};
+  return CURL_SOCKOPT_OK;
+}
+
+int OnDebug(CURL*, curl_infotype type, char*, size_t, void* user) {
+  auto* watch = static_cast<TunnelWatch*>(user);
+  if (!watch->opened) return 0;
+  if (type == CURLINFO_HEADER_IN && !watch->carried) watch->answered = true;
+  if (type == CURLINFO_SSL_DATA_IN) watch->carried = true;
+  return 0;
+}
+
+// What the proxy did to a tunnel that was never set up, as the end of an
+// error text; nothing when the failure is not the proxy's doing (the tunnel
+// stood and carried the API host's handshake, or the failure came on a kept
+// connection) or is told elsewhere: a proxy not reached, a time-out.
+std::optional<std::string> TunnelFailure(CURLcode rc, const std::string& cause, long os_errno,
+                                         long connect_code, const TunnelWatch& watch) {
+  if (!watch.opened || watch.carried || rc == CURLE_OPERATION_TIMEDOUT) return std::nullopt;
+  // A proxy that takes the connection and resets it at once may be seen as
+  // a connect that failed (its errno tells) or as a failed send or read;
+  // libcurl's text is the fresh word on those, its errno info may be left
+  // from an earlier transfer of the handle.
+  bool reset = rc == CURLE_COULDNT_CONNECT && os_errno == ECONNRESET;
+  for (int code : {ECONNRESET, EPIPE}) {
+    reset = reset || cause.find(std::strerror(code)) != std::string::npos;
+  }
+  if (reset) return "reset the connection while setting up the tunnel";
+  if (rc == CURLE_COULDNT_CONNECT) return std::nullopt;
+  // Else a proxy that ends the connection fails a read or a send of the
+  // CONNECT, or the TLS handshake that nothing came back to; but an answer
+  // that has no status libcurl can read fails a read too.
+  const bool unreadable_answer = watch.answered && connect_code == 0;
+  const bool ended =
+      rc == CURLE_RECV_ERROR || rc == CURLE_SEND_ERROR || rc == CURLE_SSL_CONNECT_ERROR;
+  if (ended && !unreadable_answer) return "closed the connection while setting up the tunnel";
+  return "could not set up the tunnel: " + cause;
 }
 
 bool HasHeader(const HttpHeaders& headers, std::string_view name) {
@@ -528,6 +581,18 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
   const std::optional<std::string> proxy = ProxyFor(request.url);
   set(curl, CURLOPT_PROXY, proxy ? proxy->c_str() : "");
   set(curl, CURLOPT_NOPROXY, "");
+  // A new socket is a new connection, whose tunnel is set up first; only the
+  // debug view tells whether the tunnel had begun to carry the TLS handshake
+  // (what it shows is noted, never kept).
+  TunnelWatch tunnel;
+  const bool tunnelled = proxy && request.url.starts_with("https://");
+  if (tunnelled) {
+    set(curl, CURLOPT_SOCKOPTFUNCTION, &OnSocket);
+    set(curl, CURLOPT_SOCKOPTDATA, &tunnel);
+    set(curl, CURLOPT_DEBUGFUNCTION, &OnDebug);
+    set(curl, CURLOPT_DEBUGDATA, &tunnel);
+    set(curl, CURLOPT_VERBOSE, 1L);
+  }
   // An answer that announces more than the limit is refused before its body.
   if (options_.max_answer_bytes > 0) {
     set(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.max_answer_bytes));
@@ -541,9 +606,15 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
   if (api.easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK && connects > 0) {
     stats_.connections_opened += static_cast<uint64_t>(connects);
   }
-  // The callbacks and the header list must not outlive this call.
+  // The callbacks and the header list must not outlive this call (closing a
+  // kept connection later still writes to the debug view).
   set(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
   set(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+  set(curl, CURLOPT_VERBOSE, 0L);
+  set(curl, CURLOPT_DEBUGFUNCTION, static_cast<curl_debug_callback>(nullptr));
+  set(curl, CURLOPT_DEBUGDATA, static_cast<void*>(nullptr));
+  set(curl, CURLOPT_SOCKOPTFUNCTION, static_cast<curl_sockopt_callback>(nullptr));
+  set(curl, CURLOPT_SOCKOPTDATA, static_cast<void*>(nullptr));
 
   if (rc == CURLE_OK) {
     if (AcceptsGzip(request)) {
@@ -611,23 +682,30 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
     default:
       break;
   }
+  // A failure of the proxy names it, its password hidden; all are dial errors.
+  auto proxy_failed = [&](const std::string& what) {
+    return MakeError(HttpErrorKind::kDial,
+                     Prefix(request) + "the proxy " + RedactedProxy(*proxy) + " " + what);
+  };
   // A proxy that answers the request for a tunnel with anything but success
   // refused it: its status says why (403 not allowed, 407 not authenticated).
   long proxy_status = 0;
   if (proxy && api.easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &proxy_status) == CURLE_OK &&
       proxy_status != 0 && proxy_status / 100 != 2) {
-    return MakeError(HttpErrorKind::kDial, Prefix(request) + "the proxy " + RedactedProxy(*proxy) +
-                                               " refused to connect: status " +
-                                               std::to_string(proxy_status));
+    return proxy_failed("refused to connect: status " + std::to_string(proxy_status));
+  }
+  if (tunnelled) {
+    long os_errno = 0;
+    api.easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
+    if (auto failure = TunnelFailure(rc, cause, os_errno, proxy_status, tunnel)) {
+      return proxy_failed(*failure);
+    }
   }
   const bool proxy_unreached =
       proxy &&
       (rc == CURLE_COULDNT_RESOLVE_PROXY || rc == CURLE_COULDNT_CONNECT || rc == CURLE_PROXY ||
        (kind == HttpErrorKind::kDial && rc != CURLE_COULDNT_RESOLVE_HOST));
-  if (proxy_unreached) {
-    return MakeError(HttpErrorKind::kDial, Prefix(request) + "the proxy " + RedactedProxy(*proxy) +
-                                               " could not be reached: " + cause);
-  }
+  if (proxy_unreached) return proxy_failed("could not be reached: " + cause);
   return MakeError(kind, Prefix(request) + cause);
 }
 

@@ -1,5 +1,6 @@
 // How the program reaches the API, through the built program: the CV_URL
-// forms it takes and refuses, and a proxy that cannot be reached or refuses.
+// forms it takes and refuses, and a proxy that cannot be reached, refuses or
+// hangs up.
 #include <gtest/gtest.h>
 
 #include "e2e/network/network_e2e.h"
@@ -162,6 +163,55 @@ TEST(ApiEndpoint, AProxyThatRefusesTheTunnelIsNamedWithItsStatus) {
     EXPECT_EQ(r.err.find("pr0xy-s3cret"), std::string::npos) << r.err;
   }
   EXPECT_EQ(proxy.request_count(), 2u);
+  EXPECT_EQ(w.api.request_count(), 0u);
+}
+
+// A proxy that hung up while the tunnel was being set up was reported as
+// "Recv failure: Connection reset by peer" or "Proxy CONNECT aborted",
+// naming no proxy.
+TEST(ApiEndpoint, AProxyThatHangsUpWhileSettingUpTheTunnelIsNamed) {
+  TestWorld w;
+  struct Case {
+    std::string name;
+    test::HangUp when;
+    bool reset;
+    std::string what;
+  };
+  const Case cases[] = {
+      {"closes on accepting", test::HangUp::kOnAccept, false, "closed"},
+      {"resets on accepting", test::HangUp::kOnAccept, true, "reset"},
+      {"closes after answering 200", test::HangUp::kAfterAnswer, false, "closed"},
+      {"resets after answering 200", test::HangUp::kAfterAnswer, true, "reset"},
+  };
+  const std::string tip =
+      "TIP: If you are behind a firewall and require an HTTP proxy, verify the https_proxy "
+      "environment variable is correctly set. Else, check your network connection.\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FakeServer proxy{test::FakeServer::PlainHttp{c.when, c.reset}};
+    proxy.SetDefault(FakeResponse::TunnelEstablished());
+    test::RunOptions options;
+    options.env = {{"HTTPS_PROXY", "http://ops:pr0xy-s3cret@" + proxy.host()}};
+    const std::string named = "\": the proxy http://ops:xxxxx@" + proxy.host() + " " + c.what +
+                              " the connection while setting up the tunnel";
+    auto vpcs = w.Run({"vpcs"}, options);
+    EXPECT_EQ(vpcs.exit_code, 1) << vpcs.Describe();
+    EXPECT_EQ(vpcs.out, "Listing VPCs under account Test Account as user user@example.com...\n" +
+                            Failed("Get \"" + w.api.url() + "/v1/vpcs?limit=50" + named));
+    auto regions = w.Run({"regions"}, options);
+    EXPECT_EQ(regions.exit_code, 1) << regions.Describe();
+    EXPECT_EQ(regions.out,
+              "Listing regions under account Test Account as user user@example.com...\n" +
+                  Failed(tip + "Get \"" + w.api.url() + "/v1/regions" + named));
+    for (const auto& r : {vpcs, regions}) {
+      EXPECT_EQ(r.err, "");
+      for (const std::string& secret :
+           {std::string("pr0xy-s3cret"), w.access_token, w.refresh_token}) {
+        EXPECT_EQ(r.out.find(secret), std::string::npos) << secret;
+      }
+    }
+    EXPECT_EQ(proxy.connections(), 2);
+  }
   EXPECT_EQ(w.api.request_count(), 0u);
 }
 

@@ -123,6 +123,13 @@ FakeResponse FakeResponse::Text(int status, std::string body) {
   return r;
 }
 
+FakeResponse FakeResponse::TunnelEstablished() {
+  FakeResponse r = Json(200, "");
+  r.content_type.clear();
+  r.reason = "Connection established";
+  return r;
+}
+
 namespace {
 
 const char* ReasonPhrase(int status) {
@@ -240,6 +247,62 @@ class Connection {
     return false;
   }
 
+  // Ends a plain connection: a reset, or a close after which whatever the
+  // peer still sends is read until it closes too, so that the peer sees only
+  // the end of the stream.
+  void HangUp(bool reset) {
+    if (reset) {
+      linger now{1, 0};
+      ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+      return;  // the destructor's close sends the reset
+    }
+    ::shutdown(fd_, SHUT_WR);
+    std::string ignored;
+    while (ReadMore(ignored)) ignored.clear();
+  }
+
+  // A proxy's tunnel: relays bytes both ways between this plain connection
+  // and `target` ("127.0.0.1:<port>"; nothing else is dialled) until either
+  // side ends. `pending` came from the client after its CONNECT request.
+  void Relay(const std::string& target, const std::string& pending) {
+    constexpr std::string_view kLoopback = "127.0.0.1:";
+    if (!target.starts_with(kLoopback)) return;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(std::atoi(target.c_str() + kLoopback.size())));
+    const int far = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (far < 0) return;
+    int one = 1;
+    ::setsockopt(far, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    auto send_all = [](int fd, const char* data, size_t size) {
+      while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0 && errno != EINTR) return false;
+        if (n > 0) {
+          data += n;
+          size -= static_cast<size_t>(n);
+        }
+      }
+      return true;
+    };
+    if (::connect(far, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        send_all(far, pending.data(), pending.size())) {
+      pollfd both[2] = {{fd_, POLLIN, 0}, {far, POLLIN, 0}};
+      char chunk[16384];
+      bool open = true;
+      while (open && !stopping_) {
+        if (::poll(both, 2, 50) <= 0) continue;
+        for (int from = 0; from < 2 && open; ++from) {
+          if (both[from].revents == 0) continue;
+          const ssize_t n = ::recv(both[from].fd, chunk, sizeof chunk, 0);
+          open = n > 0 && send_all(both[1 - from].fd, chunk, static_cast<size_t>(n));
+        }
+      }
+    }
+    ::close(far);
+  }
+
   bool WriteAll(const std::string& data) {
     size_t done = 0;
     while (plain_ && done < data.size()) {
@@ -344,6 +407,7 @@ struct FakeServer::Impl {
   TestCertificates certs;
   SSL_CTX* ctx = nullptr;  // none when plain
   bool plain = false;
+  PlainHttp proxy;  // how a plain server plays a proxy
   int listen_fd = -1;
   int port = 0;
   std::thread acceptor;
@@ -380,7 +444,10 @@ struct FakeServer::Impl {
     std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " +
                       (r.reason.empty() ? std::string(ReasonPhrase(r.status)) : r.reason) + "\r\n";
     if (!r.content_type.empty()) out += "Content-Type: " + r.content_type + "\r\n";
-    const bool bodiless = r.status == 204 || r.status == 304 || (r.status >= 100 && r.status < 200);
+    // A yes to a CONNECT has no body: the tunnel's bytes follow it.
+    const bool bodiless = r.status == 204 || r.status == 304 ||
+                          (r.status >= 100 && r.status < 200) ||
+                          (req.method == "CONNECT" && r.status / 100 == 2);
     if (!bodiless && r.chunked) out += "Transfer-Encoding: chunked\r\n";
     if (!bodiless && !r.chunked) out += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
     for (const auto& [k, v] : r.headers) out += k + ": " + v + "\r\n";
@@ -402,6 +469,7 @@ struct FakeServer::Impl {
   void Serve(int fd) {
     Connection conn(ctx, fd, stopping);
     if (!conn.Handshake()) return;
+    if (proxy.hang_up == HangUp::kOnAccept) return conn.HangUp(proxy.reset);
     std::string buf;
     while (!stopping) {
       // The head.
@@ -448,6 +516,7 @@ struct FakeServer::Impl {
         std::lock_guard<std::mutex> lock(mu);
         requests.push_back(req);
       }
+      if (proxy.hang_up == HangUp::kAfterRequest) return conn.HangUp(proxy.reset);
       FakeResponse r = Answer(req);
       if (r.delay.count() > 0) {
         std::unique_lock<std::mutex> lock(mu);
@@ -456,6 +525,9 @@ struct FakeServer::Impl {
       if (stopping || r.hang_up) return;
       // The whole answer in one write.
       if (!conn.WriteAll(Render(req, r))) return;
+      if (proxy.hang_up == HangUp::kAfterAnswer) return conn.HangUp(proxy.reset);
+      if (plain && req.method == "CONNECT" && r.status / 100 == 2)
+        return conn.Relay(req.target, buf);
       if (EqualFold(req.Header("Connection"), "close")) return;
     }
   }
@@ -476,10 +548,11 @@ struct FakeServer::Impl {
   }
 
   // Over TLS with the leaf of `c`; plain HTTP without it.
-  void Start(const std::optional<TestCertificates>& c) {
+  void Start(const std::optional<TestCertificates>& c, PlainHttp as_proxy = {}) {
     // A client that goes away mid-answer must not kill the test process.
     std::signal(SIGPIPE, SIG_IGN);
     plain = !c;
+    proxy = as_proxy;
     if (c) {
       certs = *c;
       ctx = SSL_CTX_new(TLS_server_method());
@@ -532,7 +605,9 @@ FakeServer::FakeServer(const TestCertificates& certificates) : impl_(std::make_u
   impl_->Start(certificates);
 }
 
-FakeServer::FakeServer(PlainHttp) : impl_(std::make_unique<Impl>()) { impl_->Start(std::nullopt); }
+FakeServer::FakeServer(PlainHttp plain) : impl_(std::make_unique<Impl>()) {
+  impl_->Start(std::nullopt, plain);
+}
 
 FakeServer::~FakeServer() { impl_->Stop(); }
 

@@ -58,7 +58,14 @@ struct FakeResponse {
 
   static FakeResponse Json(int status, std::string body);
   static FakeResponse Text(int status, std::string body);
+  // A proxy's yes to a CONNECT: "200 Connection established", no header lines.
+  static FakeResponse TunnelEstablished();
 };
+
+// When a plain-HTTP server playing a proxy ends each connection instead of
+// going on: at once on accepting it, after reading a request (in place of
+// the answer), or after answering (in place of the tunnel).
+enum class HangUp { kNever, kOnAccept, kAfterRequest, kAfterAnswer };
 
 // Starts on construction (HTTPS on 127.0.0.1, ephemeral port, leaf of
 // SharedTestCertificates(); plain HTTP when made with PlainHttp, as a client
@@ -74,9 +81,17 @@ class FakeServer {
   // Serves this leaf instead (e.g. one for another host name, or expired).
   explicit FakeServer(const TestCertificates& certificates);
   // Serves plain HTTP: a proxy's "CONNECT host:port" arrives as a request
-  // with that method and target, and the scripted answer is the proxy's.
-  struct PlainHttp {};
-  explicit FakeServer(PlainHttp);
+  // with that method and target, and the scripted answer is the proxy's; a
+  // 2xx answer opens the tunnel, which relays bytes to that loopback port
+  // until either side ends. `hang_up` plays a proxy that fails: with `reset`
+  // the connection is reset (SO_LINGER 0), else closed so that the client
+  // reads the end of the stream (what it sent is read, never left to turn
+  // the close into a reset).
+  struct PlainHttp {
+    HangUp hang_up = HangUp::kNever;
+    bool reset = false;
+  };
+  explicit FakeServer(PlainHttp plain);
   ~FakeServer();
   FakeServer(const FakeServer&) = delete;
   FakeServer& operator=(const FakeServer&) = delete;

@@ -364,6 +364,115 @@ TEST(HttpConnection, AProxyThatRefusesTheTunnelIsNamedWithItsStatus) {
   EXPECT_EQ(server.request_count(), 0u);
 }
 
+// A proxy that hung up while the tunnel was being set up gave "Recv failure:
+// Connection reset by peer" or "Proxy CONNECT aborted", naming no proxy.
+TEST(HttpConnection, AProxyThatHangsUpWhileSettingUpTheTunnelIsNamed) {
+  const std::string closed = "closed the connection while setting up the tunnel";
+  const std::string reset = "reset the connection while setting up the tunnel";
+  FakeResponse no_status = FakeResponse::TunnelEstablished();
+  no_status.status = 0;
+  struct Case {
+    std::string name;
+    HangUp when;
+    bool reset;
+    FakeResponse answer;
+    std::string what;
+  };
+  const Case cases[] = {
+      {"closes on accepting", HangUp::kOnAccept, false, {}, closed},
+      {"resets on accepting", HangUp::kOnAccept, true, {}, reset},
+      {"closes after reading the CONNECT", HangUp::kAfterRequest, false, {}, closed},
+      {"resets after reading the CONNECT", HangUp::kAfterRequest, true, {}, reset},
+      {"closes after answering 200", HangUp::kAfterAnswer, false, FakeResponse::TunnelEstablished(),
+       closed},
+      {"resets after answering 200", HangUp::kAfterAnswer, true, FakeResponse::TunnelEstablished(),
+       reset},
+      // Not a hang-up: libcurl's word on the answer is the cause.
+      {"answers without a status", HangUp::kNever, false, no_status,
+       "could not set up the tunnel: CONNECT tunnel failed, response 0"},
+  };
+  FakeServer server;
+  server.SetDefault(FakeResponse::Json(200, "{}"));
+  ScopedEnv no_proxy_lower("no_proxy", "");
+  ScopedEnv no_proxy_upper("NO_PROXY", "");
+  // One connection for all: what a failure leaves in it must not colour the next.
+  HttpConnection conn(Trusting(server));
+  HttpRequest req;
+  req.url = server.url() + "/v1/vpcs";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeServer proxy{FakeServer::PlainHttp{c.when, c.reset}};
+    proxy.SetDefault(c.answer);
+    ScopedEnv lower("https_proxy", "http://ops:pr0xy-s3cret@" + proxy.host());
+    auto res = conn.Send(req);
+    ASSERT_FALSE(res.ok());
+    EXPECT_TRUE(platform::IsHttpError(res.error(), HttpErrorKind::kDial)) << res.error().message;
+    EXPECT_EQ(res.error().message, "Get \"" + server.url() +
+                                       "/v1/vpcs\": the proxy http://ops:xxxxx@" + proxy.host() +
+                                       " " + c.what);
+    EXPECT_EQ(proxy.connections(), 1);
+    if (c.when != HangUp::kOnAccept) {
+      ASSERT_EQ(proxy.request_count(), 1u);
+      EXPECT_EQ(proxy.last_request().method, "CONNECT");
+      EXPECT_EQ(proxy.last_request().target, server.host());
+    }
+  }
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
+// Through a tunnel that stood, the TLS handshake and the exchange are the API
+// host's: their failures read as they do without a proxy, naming none.
+TEST(HttpConnection, FailuresAfterTheTunnelStoodAreTheApiHostsOwn) {
+  FakeServer server;
+  FakeServer proxy{FakeServer::PlainHttp{}};
+  proxy.SetDefault(FakeResponse::TunnelEstablished());
+  ScopedEnv no_proxy_lower("no_proxy", "");
+  ScopedEnv no_proxy_upper("NO_PROXY", "");
+  HttpRequest req;
+  req.url = server.url() + "/v1/vpcs";
+  auto send = [&](const HttpConnectionOptions& options, bool through_proxy) {
+    ScopedEnv lower("https_proxy", through_proxy ? "http://ops:pr0xy-s3cret@" + proxy.host() : "");
+    return HttpConnection(options).Send(req);
+  };
+
+  server.Set("GET", "/v1/vpcs", FakeResponse::Json(200, R"({"vpcs":[]})"));
+  auto carried = send(Trusting(server), true);
+  ASSERT_TRUE(carried.ok()) << carried.error().message;
+  EXPECT_EQ(carried->body, R"({"vpcs":[]})");
+  ASSERT_EQ(proxy.request_count(), 1u);
+  EXPECT_EQ(proxy.last_request().target, server.host());
+  EXPECT_EQ(server.last_request().path, "/v1/vpcs");
+
+  TempDir other_dir;
+  HttpConnectionOptions distrusting;
+  distrusting.ca_file = MakeTestCertificates(other_dir.path(), {"other"}).ca_file;
+  FakeResponse hang_up = FakeResponse::Json(200, "{}");
+  hang_up.hang_up = true;
+  struct Case {
+    std::string name;
+    HttpConnectionOptions options;
+    FakeResponse answer;
+    HttpErrorKind kind;
+  };
+  const Case cases[] = {
+      {"certificate of another CA", distrusting, FakeResponse::Json(200, "{}"),
+       HttpErrorKind::kTlsUnknownAuthority},
+      {"the API host hangs up instead of answering", Trusting(server), hang_up,
+       HttpErrorKind::kOther},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Set("GET", "/v1/vpcs", c.answer);
+    auto direct = send(c.options, false);
+    auto tunnelled = send(c.options, true);
+    ASSERT_FALSE(direct.ok());
+    ASSERT_FALSE(tunnelled.ok());
+    EXPECT_TRUE(platform::IsHttpError(tunnelled.error(), c.kind)) << tunnelled.error().message;
+    EXPECT_EQ(tunnelled.error().message, direct.error().message);
+  }
+  EXPECT_EQ(proxy.request_count(), 3u);
+}
+
 TEST(HttpConnection, ProxyChoiceFollowsTheEnvironment) {
   struct Case {
     std::string url, https_proxy, all_proxy, no_proxy;
