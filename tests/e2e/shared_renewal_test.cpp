@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "e2e/network/network_e2e.h"
@@ -91,6 +93,120 @@ TEST_F(SharedRenewal, ALockHeldElsewhereFailsTheRenewalWithinItsBound) {
   EXPECT_EQ(iam.request_count(), 0u);
   EXPECT_EQ(api.request_count(), 0u);
   EXPECT_EQ(home.ReadConfigText(), before);
+}
+
+// The home of another user than the one running the tests (the superuser):
+// "nobody" owns the whole tree, as a user owns their home, and finds there a
+// copy of the fakes' CA file, the original lying in a folder of the superuser.
+struct RenewalOnAUsersHome : SharedRenewal {
+  static constexpr unsigned kUser = 65534;
+
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a command as another user";
+    for (const std::string path : {std::string(CORVEL_BINARY), home.path()}) {
+      const std::string closed = ClosedToOthers(path);
+      if (!closed.empty()) {
+        GTEST_SKIP() << "user " << kUser << " cannot pass " << closed << " to reach " << path;
+      }
+    }
+    home.WriteConfig(config);
+    std::string ca;
+    ASSERT_TRUE(test::ReadWholeFile(api.ca_file(), &ca));
+    home.dir().WriteFile("ca.pem", ca, 0644);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUser), 0) << entry.path();
+    }
+    ASSERT_EQ(::lchown(home.path().c_str(), kUser, kUser), 0);
+  }
+
+  test::RunOptions AsSuperuser() const {
+    test::RunOptions o = Options();
+    o.env.push_back({"SSL_CERT_FILE", home.dir().Join("ca.pem")});
+    return o;
+  }
+  test::RunOptions AsUser() const {
+    test::RunOptions o = AsSuperuser();
+    o.user = test::RunOptions::User{kUser, kUser};
+    return o;
+  }
+
+  // The first folder above `path` that others may not pass through (mode
+  // without o+x), "" when there is none.
+  static std::string ClosedToOthers(const std::filesystem::path& path) {
+    for (auto folder = path.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+      struct stat st {};
+      if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return folder.string();
+      if (folder == folder.root_path()) break;
+    }
+    return "";
+  }
+
+  // Owner and group of a file.
+  static std::pair<unsigned, unsigned> OwnerOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return {st.st_uid, st.st_gid};
+  }
+
+  std::string lock_file() const { return home.config_path() + ".lock"; }
+  const std::string listing =
+      "Listing VPCs under account Test Account as user user@example.com...\n" +
+      Tabulate({{"ID", "Name", "Default", "Created", "Status", "Tags"}});
+};
+
+// The superuser renewing on a user's home saved config.json as the user's but
+// made the lock file its own, mode 0600: every renewal of the user failed after
+// it, "cannot open the lock file ...: Permission denied".
+TEST_F(RenewalOnAUsersHome, LockFileMadeByTheSuperuserIsTheUsersAndServesTheirRenewal) {
+  auto r = test::RunCorvel(AsSuperuser());
+  ASSERT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(iam.request_count(), 1u);
+  const std::pair<unsigned, unsigned> user{kUser, kUser};
+  EXPECT_EQ(OwnerOf(home.config_path()), user);
+  EXPECT_EQ(OwnerOf(lock_file()), user);
+  EXPECT_EQ(home.dir().Mode(".halvex/config.json.lock"), 0600);
+
+  home.WriteConfig(config);  // expired again
+  const std::string renewed = test::TestToken().Email("user@example.com").ExpiresIn(3600).Build();
+  iam.SetTokens(renewed, "refresh-of-the-user");
+  r = test::RunCorvel(AsUser());
+  EXPECT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, listing);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(iam.request_count(), 2u);
+  EXPECT_EQ(api.last_request().Header("X-Auth-Token"), renewed);
+  const Json after = home.ReadConfig();
+  EXPECT_EQ(after["IAMToken"], "Bearer " + renewed);
+  EXPECT_EQ(after["IAMRefreshToken"], "refresh-of-the-user");
+  EXPECT_EQ(OwnerOf(home.config_path()), user);
+}
+
+// A lock file of the superuser's that an earlier version left: one the user
+// may not open does not stop the user's renewal, which runs unlocked; one
+// the user may read is locked as usual.
+TEST_F(RenewalOnAUsersHome, SuperusersLockFileDoesNotStopTheUsersRenewal) {
+  for (const mode_t mode : {0600, 0644}) {
+    SCOPED_TRACE(mode);
+    home.WriteConfig(config);
+    const int made = ::open(lock_file().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+    ASSERT_GE(made, 0);
+    ASSERT_EQ(::fchown(made, 0, 0), 0);
+    ASSERT_EQ(::fchmod(made, mode), 0);
+    ::close(made);
+    const std::string renewed =
+        test::TestToken().Email("user@example.com").ExpiresIn(3600).Claim("mode", mode).Build();
+    iam.SetTokens(renewed, "refresh-2");
+
+    auto r = test::RunCorvel(AsUser());
+    EXPECT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ(r.out, listing);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(api.last_request().Header("X-Auth-Token"), renewed);
+    const Json after = home.ReadConfig();
+    EXPECT_EQ(after["IAMToken"], "Bearer " + renewed);
+    EXPECT_EQ(after["IAMRefreshToken"], "refresh-2");
+  }
+  EXPECT_EQ(iam.request_count(), 2u);
 }
 
 }  // namespace

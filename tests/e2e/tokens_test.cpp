@@ -38,34 +38,79 @@ TEST(AccessToken, TimeClaimsDecideWhetherTheTokenIsRenewedBeforeTheRequest) {
   }
 }
 
-TEST(AccessToken, ExpiredLoginWithoutRefreshEndpointFailsWithStatusOne) {
-  TestWorld w;
-  w.home.WriteConfig(TestHome::LoggedInConfig(TestToken().Exp(UnixNow() - 60).Build(), "r", ""));
-  auto r = w.Run({"vpcs"});
+// The failure of a command whose expired login could not be renewed.
+void ExpectExpiredLogin(const RunResult& r) {
   EXPECT_EQ(r.exit_code, 1) << r.Describe();
   EXPECT_EQ(r.out,
             "FAILED\n"
             "Login token is expired. Please update tokens using 'hx login' and try again\n"
             "\n");
   EXPECT_EQ(r.err, "");
+}
+
+TEST(AccessToken, ExpiredLoginWithoutRefreshEndpointFailsWithStatusOne) {
+  TestWorld w;
+  w.home.WriteConfig(TestHome::LoggedInConfig(TestToken().Exp(UnixNow() - 60).Build(), "r", ""));
+  auto r = w.Run({"vpcs"});
+  ExpectExpiredLogin(r);
   EXPECT_TRUE(w.api.requests().empty());
   EXPECT_EQ(w.iam.request_count(), 0u);
 }
 
-TEST(AccessToken, RefusedRenewalFailsWithTheExpiredLoginText) {
+// A command on an expired login whose renewal the token service answers with
+// `answer`: the renewal fails, nothing goes to the API, the configuration
+// stays byte for byte as it was.
+void ExpectFailedRenewalKeepsTheLogin(FakeResponse answer) {
   TestWorld w;
-  w.iam.Fail(FakeResponse::Json(400, R"({"errorCode":"BXNIM0407E","errorMessage":"x"})"));
-  w.home.WriteConfig(
-      TestHome::LoggedInConfig(TestToken().Exp(UnixNow() - 60).Build(), "r", w.iam.endpoint()));
+  w.iam.Fail(std::move(answer));
+  w.home.WriteConfig(TestHome::LoggedInConfig(
+      TestToken().Email("u@example.com").Exp(UnixNow() - 60).Build(), "r", w.iam.endpoint()));
   const std::string before = w.home.ReadConfigText();
   auto r = w.Run({"vpcs"});
-  EXPECT_EQ(r.exit_code, 1) << r.Describe();
-  EXPECT_NE(r.out.find("Login token is expired. Please update tokens using 'hx login' and try "
-                       "again\n\n"),
-            std::string::npos);
+  ExpectExpiredLogin(r);
   EXPECT_EQ(w.iam.request_count(), 1u);
   EXPECT_TRUE(w.api.requests().empty());
   EXPECT_EQ(w.home.ReadConfigText(), before);
+}
+
+TEST(AccessToken, RefusedRenewalFailsWithTheExpiredLoginText) {
+  ExpectFailedRenewalKeepsTheLogin(
+      FakeResponse::Json(400, R"({"errorCode":"BXNIM0407E","errorMessage":"x"})"));
+}
+
+// Such answers were saved: the next command asked for a new login, and the
+// working refresh token was gone; a non-JWT access token even served the
+// renewing command once.
+TEST(AccessToken, AnswerTheNextCommandWouldRefuseIsAFailedRenewalThatKeepsTheLogin) {
+  const std::string jwt = TestToken().Email("u@example.com").ExpiresIn(3600).Build();
+  // {"alg":"none"} . [1] . sig: a header, but claims that are no JSON object.
+  const std::string array_claims = "eyJhbGciOiJub25lIn0.WzFd.c2ln";
+  struct Case {
+    const char* name;
+    Json answer;
+  };
+  const Case cases[] = {
+      {"no token type", {{"access_token", jwt}, {"refresh_token", "refresh-2"}}},
+      {"empty token type",
+       {{"access_token", jwt}, {"refresh_token", "refresh-2"}, {"token_type", ""}}},
+      {"a type word the next command does not strip",
+       {{"access_token", jwt}, {"refresh_token", "refresh-2"}, {"token_type", "MAC"}}},
+      {"access token not a JWT",
+       {{"access_token", "opaque-token"},
+        {"refresh_token", "refresh-2"},
+        {"token_type", "Bearer"}}},
+      {"JWT claims that are no object",
+       {{"access_token", array_claims}, {"refresh_token", "refresh-2"}, {"token_type", "Bearer"}}},
+      {"access token holding a blank",
+       {{"access_token", jwt + " more"}, {"refresh_token", "refresh-2"}, {"token_type", "Bearer"}}},
+      {"no refresh token", {{"access_token", jwt}, {"token_type", "Bearer"}}},
+      {"empty refresh token",
+       {{"access_token", jwt}, {"refresh_token", ""}, {"token_type", "Bearer"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectFailedRenewalKeepsTheLogin(FakeResponse::Json(200, c.answer.dump()));
+  }
 }
 
 TEST(AccessToken, MissingOrBrokenLoginFailsBeforeAnyRequest) {

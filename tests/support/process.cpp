@@ -2,6 +2,7 @@
 #include "support/process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -80,6 +81,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   std::vector<char*> argv = Pointers(argv_strings);
   std::vector<char*> envp = Pointers(env_strings);
   const char* cwd = options.cwd.empty() ? nullptr : options.cwd.c_str();
+  const std::optional<RunOptions::User> user = options.user;
 
   // Writing to a child that stopped reading must give EPIPE, not end the test.
   ::signal(SIGPIPE, SIG_IGN);
@@ -119,15 +121,20 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
     }
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
-    if (cwd != nullptr && ::chdir(cwd) != 0) {
+    // The parent learns of a failed step by its errno on the status pipe.
+    auto give_up = [&] {
       int e = errno;
       (void)!::write(status_pipe[1], &e, sizeof e);
       ::_exit(127);
+    };
+    if (cwd != nullptr && ::chdir(cwd) != 0) give_up();
+    // The group first: once the user is given away, so is the right to change it.
+    if (user &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(user->gid) != 0 || ::setuid(user->uid) != 0)) {
+      give_up();
     }
     ::execve(argv[0], argv.data(), envp.data());
-    int e = errno;
-    (void)!::write(status_pipe[1], &e, sizeof e);
-    ::_exit(127);
+    give_up();
   }
 
   CloseFd(in[0]);

@@ -25,6 +25,14 @@ struct RunOptions {
   // Called with the child's process id once it runs the program (a test
   // may signal it from elsewhere).
   std::function<void(int pid)> started;
+  // Another user for the child: before the program it drops the
+  // supplementary groups and takes this group, then this user (only a
+  // superuser may). nullopt: this process's user.
+  struct User {
+    unsigned uid;
+    unsigned gid;
+  };
+  std::optional<User> user;
 };
 
 struct RunResult {

@@ -76,12 +76,11 @@ platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
     clock.Sleep(std::chrono::seconds(1));
   }
 
-  // The stored text is the type word, a blank and the token: give the second field.
+  // The stored text is the type word, a blank and the token.
   const std::string stored = context.IAMToken();
-  size_t blank = stored.find(' ');
-  if (blank == std::string::npos) return platform::Error("Please login first using 'hx login'");
-  size_t end = stored.find(' ', blank + 1);
-  return stored.substr(blank + 1, end == std::string::npos ? std::string::npos : end - blank - 1);
+  auto sent = sdk::authentication::SentAccessToken(stored);
+  if (!sent) return platform::Error("Please login first using 'hx login'");
+  return std::string(*sent);
 }
 
 platform::Result<std::string> GetEndpoint(const sdk::halvex::Environment& env) {

@@ -183,13 +183,10 @@ class PluginContextImpl final : public PluginContext {
                                                            TokenClient(http_, http_timeout));
           auto token = repo->RefreshToken(stored.refresh_token);
           if (!token.ok()) return token.error();
-          // An answer without an access token would store a token of the type
-          // word alone and lose the working refresh token with it.
-          if (token->AccessToken.empty()) {
-            return Error("the IAM token service answered without an access token");
-          }
-          if (token->HoldsControlCharacters()) {
-            return Error("the IAM token service answered with a token holding control characters");
+          // An answer the next command would refuse is no renewal: the stored
+          // pair, refresh token included, stays as it was.
+          if (platform::Status storable = token->CheckStorable(); !storable.ok()) {
+            return Error("the IAM token service answered " + storable.error().message);
           }
           return Renewed(core_config::IAMTokenPair{token->Text(), token->RefreshToken});
         });

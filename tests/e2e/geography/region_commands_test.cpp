@@ -181,6 +181,26 @@ TEST_F(RegionCommands, A401IsAnsweredWithOneRefreshAndOneResend) {
   EXPECT_EQ(home.ReadConfig()["IAMToken"], "Bearer " + fresh);
 }
 
+// The renewal on a 401 refuses what the renewal before a command refuses: an
+// answer stored so would lose the login, and it would go out again at once.
+TEST_F(RegionCommands, A401RenewalAnswerTheNextCommandWouldRefuseIsNeitherStoredNorSent) {
+  test::FakeIam iam;
+  iam.SetTokens("opaque-token", "refresh-2");
+  home.WriteConfig(test::TestHome::LoggedInConfig(token, "refresh-1", iam.endpoint()));
+  const std::string before = home.ReadConfigText();
+  api.On("GET", "/v1/regions/eu", test::FakeResponse::Json(401, "{}"));
+  auto r = Run({"region", "eu"});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.out, Progress("Getting region eu") +
+                       Failed("\nAuthentication failed. Unable to refresh auth token: the IAM "
+                              "token service answered with an access token that does not read "
+                              "back as a JWT (token contains an invalid number of segments). Try "
+                              "again later.\n"));
+  EXPECT_EQ(iam.request_count(), 1u);
+  ExpectRegionsRequest(OnlyRequest(), "/v1/regions/eu", token);
+  EXPECT_EQ(home.ReadConfigText(), before);
+}
+
 TEST_F(RegionCommands, TraceHoldsTheRequestWithoutTokenOrClientSecret) {
   auto doc = test::TestHome::LoggedInConfig(token, "refresh-1", "https://127.0.0.1:9");
   doc["Trace"] = home.dir().Join("trace.log");

@@ -199,6 +199,27 @@ TEST(DiskPersistorTest, LockIsExclusiveAndWaitedForAtMostItsBound) {
   EXPECT_EQ(home.ReadFile("real/config.json"), "{}") << "locking never writes the file";
 }
 
+// A superuser's lock on a user's file made the lock file the superuser's, mode
+// 0600: the user's own renewals could not open it any more. One left so by
+// an earlier version is given back too.
+TEST(DiskPersistorTest, LockFileTakesTheOwnerOfTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
+  for (const bool left_before : {false, true}) {
+    SCOPED_TRACE(left_before ? "lock file left by the superuser" : "no lock file yet");
+    test::TempDir home;
+    home.WriteFile(".halvex/config.json", "{}", 0600);
+    ASSERT_EQ(::chown(home.Join(".halvex/config.json").c_str(), 4321, 4322), 0);
+    if (left_before) home.WriteFile(".halvex/config.json.lock", "", 0600);
+    DiskPersistor persistor(home.Join(".halvex/config.json"));
+    ASSERT_TRUE(persistor.Lock(std::chrono::milliseconds(0)).ok());
+    struct stat st;
+    ASSERT_EQ(::stat(home.Join(".halvex/config.json.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
+}
+
 TEST(DiskPersistorTest, UnknownHomeFailsInsteadOfWritingToTheWorkingFolder) {
   DiskPersistor persistor("");
   TextDocument doc("{}");

@@ -52,12 +52,13 @@ struct ContextTest : ::testing::Test {
 TEST_F(ContextTest, RefreshPostsOnceStoresBothTokensAndKeepsEveryOtherKey) {
   home.WriteConfig(LoggedIn());
   const Json before = home.ReadConfig();
-  iam.SetTokens("access-2", "refresh-2");
+  const std::string access = TestToken().Email("u@example.com").ExpiresIn(3600).Build();
+  iam.SetTokens(access, "refresh-2");
   auto ctx = Context();
 
   auto token = ctx->RefreshIAMToken();
   ASSERT_TRUE(token.ok()) << token.error().message;
-  EXPECT_EQ(*token, "Bearer access-2");
+  EXPECT_EQ(*token, "Bearer " + access);
 
   ASSERT_EQ(iam.request_count(), 1u);
   const auto req = iam.requests()[0];
@@ -69,7 +70,7 @@ TEST_F(ContextTest, RefreshPostsOnceStoresBothTokensAndKeepsEveryOtherKey) {
   EXPECT_EQ(req.body, "grant_type=refresh_token&refresh_token=refresh-1&response_type=cloud_iam");
 
   Json after = home.ReadConfig();
-  EXPECT_EQ(after["IAMToken"], "Bearer access-2");
+  EXPECT_EQ(after["IAMToken"], "Bearer " + access);
   EXPECT_EQ(after["IAMRefreshToken"], "refresh-2");
   for (const auto& [key, value] : before.items()) {
     if (key == "IAMToken" || key == "IAMRefreshToken") continue;
@@ -77,7 +78,7 @@ TEST_F(ContextTest, RefreshPostsOnceStoresBothTokensAndKeepsEveryOtherKey) {
     EXPECT_EQ(test::SortedKeys(after[key]), test::SortedKeys(value)) << key;
   }
   EXPECT_EQ(home.dir().Mode(".halvex/config.json"), 0600);
-  EXPECT_EQ(ctx->IAMToken(), "Bearer access-2");
+  EXPECT_EQ(ctx->IAMToken(), "Bearer " + access);
 }
 
 // The files renamed onto `name` inside the watched folder, counted from the
@@ -99,7 +100,8 @@ int RenamesOnto(int inotify_fd, const std::string& name) {
 // between the two left it beside the old refresh token.
 TEST_F(ContextTest, RefreshReplacesTheConfigurationOnceWithTheNewPair) {
   home.WriteConfig(LoggedIn());
-  iam.SetTokens("access-2", "refresh-2");
+  const std::string access = TestToken().Email("u@example.com").ExpiresIn(3600).Build();
+  iam.SetTokens(access, "refresh-2");
   auto ctx = Context();
   EXPECT_EQ(ctx->IAMRefreshToken(), "refresh-1");  // loaded before the watch starts
   int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -108,7 +110,7 @@ TEST_F(ContextTest, RefreshReplacesTheConfigurationOnceWithTheNewPair) {
   ASSERT_TRUE(ctx->RefreshIAMToken().ok());
   EXPECT_EQ(RenamesOnto(watch, "config.json"), 1);
   ::close(watch);
-  EXPECT_EQ(home.ReadConfig()["IAMToken"], "Bearer access-2");
+  EXPECT_EQ(home.ReadConfig()["IAMToken"], "Bearer " + access);
   EXPECT_EQ(home.ReadConfig()["IAMRefreshToken"], "refresh-2");
 }
 
@@ -189,7 +191,7 @@ TEST_F(ContextTest, ATokenAnotherProcessRenewedMeanwhileIsTakenWithoutARequest) 
   doc["IAMRefreshToken"] = "refresh-3";
   doc["IAMToken"] = "Bearer " + TestToken().Email("u@example.com").ExpiresIn(-5).Build();
   home.WriteConfig(doc);
-  iam.SetTokens("access-4", "refresh-4");
+  iam.SetTokens(TestToken().ExpiresIn(3600).Build(), "refresh-4");
   ASSERT_TRUE(late->RefreshIAMToken().ok());
   ASSERT_EQ(iam.request_count(), 2u);
   EXPECT_EQ(iam.requests()[1].body,
@@ -207,7 +209,7 @@ TEST_F(ContextTest, RefreshWritesNothingToTheTrace) {
   auto printer = std::make_shared<CapturingPrinter>();
   trace::SetLogger(printer);
   home.WriteConfig(LoggedIn());
-  iam.SetTokens("planted-access", "planted-refresh");
+  iam.SetTokens(TestToken().Claim("planted", "access").Build(), "planted-refresh");
   ASSERT_TRUE(Context()->RefreshIAMToken().ok());
   iam.Fail(FakeResponse::Json(400, R"({"errorCode":"HXNIM0407E","errorMessage":"m"})"));
   EXPECT_FALSE(Context()->RefreshIAMToken().ok());
@@ -253,7 +255,7 @@ TEST_F(ContextTest, IAMEndpointVariableWinsForTheRefreshOnly) {
   auto doc = LoggedIn();
   doc["IAMEndpoint"] = "https://127.0.0.1:9";
   home.WriteConfig(doc);
-  iam.SetTokens("access-3", "refresh-3");
+  iam.SetTokens(TestToken().ExpiresIn(3600).Build(), "refresh-3");
   auto ctx = Context({{"IAM_ENDPOINT", iam.endpoint()}});
   auto token = ctx->RefreshIAMToken();
   ASSERT_TRUE(token.ok()) << token.error().message;

@@ -240,15 +240,32 @@ std::string Span(std::chrono::milliseconds wait) {
 
 Result<FileLock> LockFor(const std::string& path, std::chrono::milliseconds wait) {
   using Clock = std::chrono::steady_clock;
-  const std::string lock_path = LockFilePath(path);
+  const std::string target = ResolveLink(path);
+  const std::string lock_path = target + ".lock";
   // The lock file is never removed: a process waiting on a removed one
   // would lock a file nobody else finds.
   int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+    // flock needs no write access (except where it is emulated by record
+    // locks, as on NFS, hence the read-write try first).
+    fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // A lock file this process may not open (another user's, 0600) must
+    // not cost the renewal: it goes on unlocked, as where flock is missing.
+    if (fd < 0) return FileLock();
+  }
   if (fd < 0) {
     const int err = errno;
     return Error("cannot open the lock file " + lock_path + ": " + std::strerror(err), kLockFailed);
   }
   FileLock lock(fd);
+  // The lock file belongs to whom the file belongs, as the saves keep it: a
+  // superuser's command on a user's home must not leave a lock file that the
+  // user cannot open. Where this process may not give it away, it stays.
+  struct stat guarded, held;
+  if (::stat(target.c_str(), &guarded) == 0 && ::fstat(fd, &held) == 0 &&
+      (held.st_uid != guarded.st_uid || held.st_gid != guarded.st_gid)) {
+    (void)!::fchown(fd, guarded.st_uid, guarded.st_gid);
+  }
   const Clock::time_point deadline = Clock::now() + wait;
   std::chrono::milliseconds pause{1};
   for (;;) {

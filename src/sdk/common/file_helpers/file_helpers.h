@@ -74,10 +74,12 @@ class FileLock {
 std::string LockFilePath(const std::string& path);
 
 // Locks the lock file of `path` exclusively (the lock file is made with mode
-// 0600 when missing), waiting at most `wait` while another process holds it.
-// Fails with kLockFailed when the wait runs out or the lock file cannot be
-// opened. On a file system without such locks the lock is granted empty, as
-// the saves there work without one too.
+// 0600 when missing, and given the owner and group of the file at `path`
+// where this process may), waiting at most `wait` while another process
+// holds it. Fails with kLockFailed when the wait runs out or the lock file
+// cannot be opened. On a file system without such locks, and for a lock
+// file that this process has no permission to open, the lock is granted
+// empty, as the saves work without one too.
 platform::Result<FileLock> LockFor(const std::string& path, std::chrono::milliseconds wait);
 
 }  // namespace corvel::sdk::file_helpers

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/result.h"
 
 namespace corvel::sdk::authentication {
 
@@ -15,15 +18,24 @@ struct Token {
   // The form the host stores an access token in: the token type, a blank and
   // the access token, trimmed ("" type: the access token alone).
   std::string Text() const;
-  // Whether a text of the token holds a control character (C0 or DEL): such
-  // a token cannot go into a request header, and stored it would lose the
-  // working login.
-  bool HoldsControlCharacters() const;
+  // Whether the token, stored as Text() beside its refresh token, serves the
+  // next command: an access token and a token type, no control character (C0
+  // or DEL) in any text (one cannot go into a request header), and Text()
+  // read back as a command reads the stored token (WithoutBearer, a JWT whose
+  // claims are a JSON object, SentAccessToken) gives the access token again;
+  // and a refresh token. Stored otherwise, it would lose the working login.
+  // The error's message says what the answer held, worded to follow
+  // "the ... token service answered ".
+  platform::Status CheckStorable() const;
 };
 
 // A stored access token without its "bearer " or "Bearer " in front (only
 // these two forms, and only once).
 std::string_view WithoutBearer(std::string_view stored);
+
+// The access token that a command sends of a stored one: the field after the
+// first blank, up to the next blank. nullopt when there is no blank.
+std::optional<std::string_view> SentAccessToken(std::string_view stored);
 
 // Whether the time claims of a stored access token hold at `now` (seconds
 // since the epoch). False when it is no token; claims that do not decode are
