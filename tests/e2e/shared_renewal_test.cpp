@@ -103,7 +103,17 @@ struct RenewalOnAUsersHome : SharedRenewal {
 
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a command as another user";
-    for (const std::string path : {std::string(CORVEL_BINARY), home.path()}) {
+    // A checkout in a folder closed to others (the superuser's home) is run
+    // from a link, or a copy, in an open one.
+    if (!ClosedToOthers(binary).empty()) {
+      ASSERT_EQ(::chmod(open_folder.path().c_str(), 0755), 0);
+      const std::string reachable = open_folder.Join("corvel");
+      if (::link(binary.c_str(), reachable.c_str()) != 0) {
+        std::filesystem::copy_file(binary, reachable);
+      }
+      binary = reachable;
+    }
+    for (const std::string& path : {binary, home.path()}) {
       const std::string closed = ClosedToOthers(path);
       if (!closed.empty()) {
         GTEST_SKIP() << "user " << kUser << " cannot pass " << closed << " to reach " << path;
@@ -148,6 +158,13 @@ struct RenewalOnAUsersHome : SharedRenewal {
     return {st.st_uid, st.st_gid};
   }
 
+  test::RunResult Run(const test::RunOptions& options) const {
+    return test::RunProgram(binary, options);
+  }
+
+  std::string binary = CORVEL_BINARY;
+  test::TempDir open_folder;
+
   std::string lock_file() const { return home.config_path() + ".lock"; }
   const std::string listing =
       "Listing VPCs under account Test Account as user user@example.com...\n" +
@@ -158,7 +175,7 @@ struct RenewalOnAUsersHome : SharedRenewal {
 // made the lock file its own, mode 0600: every renewal of the user failed after
 // it, "cannot open the lock file ...: Permission denied".
 TEST_F(RenewalOnAUsersHome, LockFileMadeByTheSuperuserIsTheUsersAndServesTheirRenewal) {
-  auto r = test::RunCorvel(AsSuperuser());
+  auto r = Run(AsSuperuser());
   ASSERT_EQ(r.exit_code, 0) << r.Describe();
   EXPECT_EQ(iam.request_count(), 1u);
   const std::pair<unsigned, unsigned> user{kUser, kUser};
@@ -169,7 +186,7 @@ TEST_F(RenewalOnAUsersHome, LockFileMadeByTheSuperuserIsTheUsersAndServesTheirRe
   home.WriteConfig(config);  // expired again
   const std::string renewed = test::TestToken().Email("user@example.com").ExpiresIn(3600).Build();
   iam.SetTokens(renewed, "refresh-of-the-user");
-  r = test::RunCorvel(AsUser());
+  r = Run(AsUser());
   EXPECT_EQ(r.exit_code, 0) << r.Describe();
   EXPECT_EQ(r.out, listing);
   EXPECT_EQ(r.err, "");
@@ -197,7 +214,7 @@ TEST_F(RenewalOnAUsersHome, SuperusersLockFileDoesNotStopTheUsersRenewal) {
         test::TestToken().Email("user@example.com").ExpiresIn(3600).Claim("mode", mode).Build();
     iam.SetTokens(renewed, "refresh-2");
 
-    auto r = test::RunCorvel(AsUser());
+    auto r = Run(AsUser());
     EXPECT_EQ(r.exit_code, 0) << r.Describe();
     EXPECT_EQ(r.out, listing);
     EXPECT_EQ(r.err, "");
