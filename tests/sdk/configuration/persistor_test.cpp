@@ -220,6 +220,26 @@ TEST(DiskPersistorTest, LockFileTakesTheOwnerOfTheFile) {
   }
 }
 
+// A user who names some file of the superuser's as the lock file (a hard
+// link) must not be handed that file by the superuser's next renewal.
+TEST(DiskPersistorTest, ALockFileWithAnotherNameIsNotGivenAway) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
+  test::TempDir home;
+  home.WriteFile(".halvex/config.json", "{}", 0600);
+  ASSERT_EQ(::chown(home.Join(".halvex/config.json").c_str(), 4321, 4322), 0);
+  home.WriteFile("superusers-own", "secret", 0600);
+  ASSERT_EQ(::link(home.Join("superusers-own").c_str(),
+                   home.Join(".halvex/config.json.lock").c_str()),
+            0);
+  DiskPersistor persistor(home.Join(".halvex/config.json"));
+  ASSERT_TRUE(persistor.Lock(std::chrono::milliseconds(0)).ok());
+  struct stat st;
+  ASSERT_EQ(::stat(home.Join("superusers-own").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_gid, 0u);
+  EXPECT_EQ(home.ReadFile("superusers-own"), "secret");
+}
+
 TEST(DiskPersistorTest, UnknownHomeFailsInsteadOfWritingToTheWorkingFolder) {
   DiskPersistor persistor("");
   TextDocument doc("{}");

@@ -261,8 +261,11 @@ Result<FileLock> LockFor(const std::string& path, std::chrono::milliseconds wait
   // The lock file belongs to whom the file belongs, as the saves keep it: a
   // superuser's command on a user's home must not leave a lock file that the
   // user cannot open. Where this process may not give it away, it stays.
+  // Only a file of this process's own with no other name is given away: a
+  // hard link that the user made to some file of the superuser's is not.
   struct stat guarded, held;
   if (::stat(target.c_str(), &guarded) == 0 && ::fstat(fd, &held) == 0 &&
+      S_ISREG(held.st_mode) && held.st_nlink == 1 && held.st_uid == ::geteuid() &&
       (held.st_uid != guarded.st_uid || held.st_gid != guarded.st_gid)) {
     (void)!::fchown(fd, guarded.st_uid, guarded.st_gid);
   }
