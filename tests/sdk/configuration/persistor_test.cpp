@@ -201,43 +201,39 @@ TEST(DiskPersistorTest, LockIsExclusiveAndWaitedForAtMostItsBound) {
 
 // A superuser's lock on a user's file made the lock file the superuser's, mode
 // 0600: the user's own renewals could not open it any more. One left so by
-// an earlier version is given back too.
-TEST(DiskPersistorTest, LockFileTakesTheOwnerOfTheFile) {
+// an earlier version is given back too. But a user who names some file of the
+// superuser's as the lock file (a hard link) must not be handed that file.
+TEST(DiskPersistorTest, LockFileTakesTheOwnerOfTheFileUnlessItHasAnotherName) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
-  for (const bool left_before : {false, true}) {
-    SCOPED_TRACE(left_before ? "lock file left by the superuser" : "no lock file yet");
+  enum Before { kNone, kLeft, kLinked };
+  struct Case {
+    const char* name;
+    Before before;
+    unsigned uid, gid;
+  };
+  const Case cases[] = {{"no lock file yet", kNone, 4321, 4322},
+                        {"lock file left by the superuser", kLeft, 4321, 4322},
+                        {"lock file linked to a file of the superuser's", kLinked, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     test::TempDir home;
     home.WriteFile(".halvex/config.json", "{}", 0600);
     ASSERT_EQ(::chown(home.Join(".halvex/config.json").c_str(), 4321, 4322), 0);
-    if (left_before) home.WriteFile(".halvex/config.json.lock", "", 0600);
+    const std::string lock_file = home.Join(".halvex/config.json.lock");
+    if (c.before == kLeft) home.WriteFile(".halvex/config.json.lock", "", 0600);
+    if (c.before == kLinked) {
+      home.WriteFile("superusers-own", "secret", 0600);
+      ASSERT_EQ(::link(home.Join("superusers-own").c_str(), lock_file.c_str()), 0);
+    }
     DiskPersistor persistor(home.Join(".halvex/config.json"));
     ASSERT_TRUE(persistor.Lock(std::chrono::milliseconds(0)).ok());
     struct stat st;
-    ASSERT_EQ(::stat(home.Join(".halvex/config.json.lock").c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 4321u);
-    EXPECT_EQ(st.st_gid, 4322u);
+    ASSERT_EQ(::stat(lock_file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.uid);
+    EXPECT_EQ(st.st_gid, c.gid);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (c.before == kLinked) EXPECT_EQ(home.ReadFile("superusers-own"), "secret");
   }
-}
-
-// A user who names some file of the superuser's as the lock file (a hard
-// link) must not be handed that file by the superuser's next renewal.
-TEST(DiskPersistorTest, ALockFileWithAnotherNameIsNotGivenAway) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
-  test::TempDir home;
-  home.WriteFile(".halvex/config.json", "{}", 0600);
-  ASSERT_EQ(::chown(home.Join(".halvex/config.json").c_str(), 4321, 4322), 0);
-  home.WriteFile("superusers-own", "secret", 0600);
-  ASSERT_EQ(::link(home.Join("superusers-own").c_str(),
-                   home.Join(".halvex/config.json.lock").c_str()),
-            0);
-  DiskPersistor persistor(home.Join(".halvex/config.json"));
-  ASSERT_TRUE(persistor.Lock(std::chrono::milliseconds(0)).ok());
-  struct stat st;
-  ASSERT_EQ(::stat(home.Join("superusers-own").c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, 0u);
-  EXPECT_EQ(st.st_gid, 0u);
-  EXPECT_EQ(home.ReadFile("superusers-own"), "secret");
 }
 
 TEST(DiskPersistorTest, UnknownHomeFailsInsteadOfWritingToTheWorkingFolder) {
