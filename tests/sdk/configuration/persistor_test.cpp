@@ -232,7 +232,9 @@ TEST(DiskPersistorTest, LockFileTakesTheOwnerOfTheFileUnlessItHasAnotherName) {
     EXPECT_EQ(st.st_uid, c.uid);
     EXPECT_EQ(st.st_gid, c.gid);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    if (c.before == kLinked) EXPECT_EQ(home.ReadFile("superusers-own"), "secret");
+    if (c.before == kLinked) {
+      EXPECT_EQ(home.ReadFile("superusers-own"), "secret");
+    }
   }
 }
 
