@@ -192,6 +192,19 @@ std::string Trim(std::string_view s) {
 
 // One accepted connection, over TLS, or plain without a context. Reads wake
 // up every 50 ms so that a stopping server is noticed.
+// Sends all bytes on a plain socket; false when the peer is gone.
+bool SendAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (n < 0 && errno != EINTR) return false;
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+  }
+  return true;
+}
+
 class Connection {
  public:
   Connection(SSL_CTX* ctx, int fd, const std::atomic<bool>& stopping)
@@ -275,19 +288,8 @@ class Connection {
     if (far < 0) return;
     int one = 1;
     ::setsockopt(far, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    auto send_all = [](int fd, const char* data, size_t size) {
-      while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno != EINTR) return false;
-        if (n > 0) {
-          data += n;
-          size -= static_cast<size_t>(n);
-        }
-      }
-      return true;
-    };
     if (::connect(far, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        send_all(far, pending.data(), pending.size())) {
+        SendAll(far, pending.data(), pending.size())) {
       pollfd both[2] = {{fd_, POLLIN, 0}, {far, POLLIN, 0}};
       char chunk[16384];
       bool open = true;
@@ -296,7 +298,7 @@ class Connection {
         for (int from = 0; from < 2 && open; ++from) {
           if (both[from].revents == 0) continue;
           const ssize_t n = ::recv(both[from].fd, chunk, sizeof chunk, 0);
-          open = n > 0 && send_all(both[1 - from].fd, chunk, static_cast<size_t>(n));
+          open = n > 0 && SendAll(both[1 - from].fd, chunk, static_cast<size_t>(n));
         }
       }
     }
@@ -304,12 +306,8 @@ class Connection {
   }
 
   bool WriteAll(const std::string& data) {
+    if (plain_) return SendAll(fd_, data.data(), data.size());
     size_t done = 0;
-    while (plain_ && done < data.size()) {
-      const ssize_t n = ::send(fd_, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-      if (n < 0 && errno != EINTR) return false;
-      if (n > 0) done += static_cast<size_t>(n);
-    }
     while (done < data.size()) {
       ERR_clear_error();
       int n = SSL_write(ssl_, data.data() + done, static_cast<int>(data.size() - done));
