@@ -62,8 +62,10 @@ platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
     auto refreshed = context.RefreshIAMToken();
     if (!refreshed.ok()) {
       Logf("Failed to refresh IAM token");
-      // The login itself may be fine: another process holds the configuration.
-      if (refreshed.error().kind == sdk::file_helpers::kLockFailed) {
+      // The login itself may be fine: another process holds the
+      // configuration, or its folder takes no new file.
+      if (refreshed.error().kind == sdk::file_helpers::kLockFailed ||
+          refreshed.error().kind == sdk::file_helpers::kCannotSave) {
         return platform::Error("the login token could not be renewed: " +
                                refreshed.error().message);
       }

@@ -85,6 +85,8 @@ class PluginContext {
   // as the refresh itself may take (RefreshTimeout; then a failure of kind
   // file_helpers::kLockFailed); one that finds a token another process has
   // stored meanwhile, still good, takes it and asks the service nothing.
+  // Where the renewed pair could not be saved, the service is not asked
+  // (a failure of kind file_helpers::kCannotSave).
   virtual platform::Result<std::string> RefreshIAMToken() = 0;
   // ORVANECLOUD_TRACE, else HALVEX_TRACE, else the host setting.
   virtual std::string Trace() = 0;

@@ -122,21 +122,23 @@ TEST_F(TokenFixture, FailuresGiveTheFixedTexts) {
   EXPECT_EQ(clock.slept().count(), 0);
 }
 
-// A renewal that could not lock the host configuration said the login had
-// expired, although it may be fine.
-TEST_F(TokenFixture, ALockedConfigurationIsNamedInsteadOfAnExpiredLogin) {
-  test::FakeContext ctx;
-  ctx.token = "Bearer " + TestToken().Exp(kNow - 10).Build();
-  ctx.refresh = [] {
-    return platform::Result<std::string>(platform::Error(
-        "/h/.halvex/config.json.lock stayed locked by another process for 30 seconds",
-        sdk::file_helpers::kLockFailed));
+// A renewal that could not lock the host configuration, or not save what it
+// would renew, said the login had expired, although it is fine.
+TEST_F(TokenFixture, ALockedOrUnwritableConfigurationIsNamedInsteadOfAnExpiredLogin) {
+  const platform::Error failures[] = {
+      platform::Error("/h/.halvex stayed locked by another process for 30 seconds",
+                      sdk::file_helpers::kLockFailed),
+      platform::Error("cannot write in the folder /h/.halvex: Read-only file system",
+                      sdk::file_helpers::kCannotSave),
   };
-  auto t = GetTokens(ctx, *ui, clock);
-  ASSERT_FALSE(t.ok());
-  EXPECT_EQ(t.error().message,
-            "the login token could not be renewed: /h/.halvex/config.json.lock stayed locked by "
-            "another process for 30 seconds");
+  for (const platform::Error& failure : failures) {
+    test::FakeContext ctx;
+    ctx.token = "Bearer " + TestToken().Exp(kNow - 10).Build();
+    ctx.refresh = [&] { return platform::Result<std::string>(failure); };
+    auto t = GetTokens(ctx, *ui, clock);
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.error().message, "the login token could not be renewed: " + failure.message);
+  }
   EXPECT_EQ(clock.slept().count(), 0);
 }
 
@@ -179,8 +181,8 @@ TEST(Endpoint, CvUrlWhenSetAndNotEmpty) {
       GetEndpoint(sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", ""}}))
           .value(),
       kDefaultAPIHost);
-  EXPECT_EQ(GetEndpoint(sdk::halvex::MapEnvironment(
-                            std::map<std::string, std::string>{{"CV_URL", "x:1"}}))
+  EXPECT_EQ(GetEndpoint(
+                sdk::halvex::MapEnvironment(std::map<std::string, std::string>{{"CV_URL", "x:1"}}))
                 .value(),
             "x:1");
 }

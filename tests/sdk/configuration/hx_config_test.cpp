@@ -134,6 +134,7 @@ class RecordingPersistor : public Persistor {
   platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) override {
     return disk_.Lock(wait);
   }
+  platform::Status CheckSavable() override { return disk_.CheckSavable(); }
 
  private:
   DiskPersistor disk_;

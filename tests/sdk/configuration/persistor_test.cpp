@@ -178,64 +178,25 @@ TEST(DiskPersistorTest, SaveAfterTheFolderWasRemovedFails) {
   EXPECT_FALSE(home.Exists(".halvex"));
 }
 
-// Processes sharing the file take turns through the lock file beside it (or
-// beside a symbolic link's target); one that waits past its bound fails.
+// Processes sharing the file take turns through the lock of its folder (a
+// symbolic link's target's); one that waits past its bound fails.
 TEST(DiskPersistorTest, LockIsExclusiveAndWaitedForAtMostItsBound) {
   test::TempDir home;
   DiskPersistor persistor(LinkedConfig(home));
   auto first = persistor.Lock(std::chrono::milliseconds(0));
   ASSERT_TRUE(first.ok()) << first.error().message;
-  EXPECT_EQ(home.Mode("real/config.json.lock"), 0600);
-  const std::string lock_file = home.Join("real/config.json.lock");
 
   auto second = persistor.Lock(std::chrono::milliseconds(30));
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.error().kind, file_helpers::kLockFailed);
-  EXPECT_EQ(second.error().message, lock_file + " stayed locked by another process for 30 ms");
+  EXPECT_EQ(second.error().message,
+            home.Join("real") + " stayed locked by another process for 30 ms");
 
   *first = file_helpers::FileLock();  // let go
   auto third = persistor.Lock(std::chrono::milliseconds(0));
   EXPECT_TRUE(third.ok());
   EXPECT_EQ(home.ReadFile("real/config.json"), "{}") << "locking never writes the file";
-}
-
-// A superuser's lock on a user's file made the lock file the superuser's, mode
-// 0600: the user's own renewals could not open it any more. One left so by
-// an earlier version is given back too. But a user who names some file of the
-// superuser's as the lock file (a hard link) must not be handed that file.
-TEST(DiskPersistorTest, LockFileTakesTheOwnerOfTheFileUnlessItHasAnotherName) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
-  enum Before { kNone, kLeft, kLinked };
-  struct Case {
-    const char* name;
-    Before before;
-    unsigned uid, gid;
-  };
-  const Case cases[] = {{"no lock file yet", kNone, 4321, 4322},
-                        {"lock file left by the superuser", kLeft, 4321, 4322},
-                        {"lock file linked to a file of the superuser's", kLinked, 0, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::TempDir home;
-    home.WriteFile(".halvex/config.json", "{}", 0600);
-    ASSERT_EQ(::chown(home.Join(".halvex/config.json").c_str(), 4321, 4322), 0);
-    const std::string lock_file = home.Join(".halvex/config.json.lock");
-    if (c.before == kLeft) home.WriteFile(".halvex/config.json.lock", "", 0600);
-    if (c.before == kLinked) {
-      home.WriteFile("superusers-own", "secret", 0600);
-      ASSERT_EQ(::link(home.Join("superusers-own").c_str(), lock_file.c_str()), 0);
-    }
-    DiskPersistor persistor(home.Join(".halvex/config.json"));
-    ASSERT_TRUE(persistor.Lock(std::chrono::milliseconds(0)).ok());
-    struct stat st;
-    ASSERT_EQ(::stat(lock_file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, c.uid);
-    EXPECT_EQ(st.st_gid, c.gid);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    if (c.before == kLinked) {
-      EXPECT_EQ(home.ReadFile("superusers-own"), "secret");
-    }
-  }
+  EXPECT_EQ(FolderEntries(home.Join("real")), std::vector<std::string>{"config.json"});
 }
 
 TEST(DiskPersistorTest, UnknownHomeFailsInsteadOfWritingToTheWorkingFolder) {
@@ -245,6 +206,7 @@ TEST(DiskPersistorTest, UnknownHomeFailsInsteadOfWritingToTheWorkingFolder) {
   EXPECT_FALSE(persistor.Load(doc).ok());
   EXPECT_FALSE(persistor.Save(doc).ok());
   EXPECT_FALSE(persistor.Lock(std::chrono::milliseconds(0)).ok());
+  EXPECT_FALSE(persistor.CheckSavable().ok());
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // Loading and saving one configuration document on disk.
 #include "sdk/halvex/configuration/persistor.h"
 
-#include <filesystem>
-
 namespace corvel::sdk::configuration {
 
 using platform::Error;
+using platform::Result;
 using platform::Status;
 namespace fh = file_helpers;
 
@@ -14,39 +13,53 @@ namespace {
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 
-Error NoHome() { return Error("the home folder is unknown: set HOME or ORVANECLOUD_HOME"); }
-
 }  // namespace
+
+Result<const fh::HeldFile*> DiskPersistor::File() {
+  if (file_path_.empty()) return Error("the home folder is unknown: set HOME or ORVANECLOUD_HOME");
+  if (!file_) {
+    Result<fh::HeldFile> found = fh::HeldFile::Find(file_path_, kFolderMode);
+    if (!found.ok()) return found.error();
+    file_.emplace(std::move(*found));
+  }
+  return &*file_;
+}
 
 bool DiskPersistor::Exists() const { return !file_path_.empty() && fh::FileExists(file_path_); }
 
 Status DiskPersistor::Load(DataInterface& document) {
-  if (file_path_.empty()) return NoHome();
-  Status made = fh::MakeDirs(std::filesystem::path(file_path_).parent_path().string(), kFolderMode);
-  if (!made.ok()) return made;
-  platform::Result<std::string> bytes = fh::ReadFile(file_path_);
+  Result<const fh::HeldFile*> file = File();
+  if (!file.ok()) return file.error();
+  Result<std::string> bytes = (*file)->Read();
   if (!bytes.ok()) {
     if (bytes.error().kind == fh::kNotFound) return Save(document);
     return bytes.error();
   }
   Status decoded = document.Unmarshal(*bytes);
-  if (!decoded.ok())
-    return Error(file_path_ + ": " + decoded.error().message, decoded.error().kind);
+  if (!decoded.ok()) {
+    return Error((*file)->path() + ": " + decoded.error().message, decoded.error().kind);
+  }
   return {};
 }
 
 Status DiskPersistor::Save(const DataInterface& document) {
-  if (file_path_.empty()) return NoHome();
-  platform::Result<std::string> bytes = document.Marshal();
+  Result<const fh::HeldFile*> file = File();
+  if (!file.ok()) return file.error();
+  Result<std::string> bytes = document.Marshal();
   if (!bytes.ok()) return bytes.error();
-  return fh::WriteFileAtomic(file_path_, *bytes, kFileMode, write_);
+  return (*file)->Replace(*bytes, kFileMode, write_);
 }
 
-platform::Result<fh::FileLock> DiskPersistor::Lock(std::chrono::milliseconds wait) {
-  if (file_path_.empty()) return NoHome();
-  Status made = fh::MakeDirs(std::filesystem::path(file_path_).parent_path().string(), kFolderMode);
-  if (!made.ok()) return Error(made.error().message, fh::kLockFailed);
-  return fh::LockFor(file_path_, wait);
+Result<fh::FileLock> DiskPersistor::Lock(std::chrono::milliseconds wait) {
+  Result<const fh::HeldFile*> file = File();
+  if (!file.ok()) return Error(file.error().message, fh::kLockFailed);
+  return (*file)->LockFolder(wait);
+}
+
+Status DiskPersistor::CheckSavable() {
+  Result<const fh::HeldFile*> file = File();
+  if (!file.ok()) return Error(file.error().message, fh::kCannotSave);
+  return (*file)->CheckReplaceable();
 }
 
 }  // namespace corvel::sdk::configuration

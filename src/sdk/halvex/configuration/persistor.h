@@ -2,11 +2,13 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/result.h"
 #include "sdk/common/file_helpers/file_helpers.h"
+#include "sdk/common/file_helpers/held_file.h"
 
 namespace corvel::sdk::configuration {
 
@@ -31,8 +33,15 @@ class Persistor {
   // that must see the file's latest content (read, change, save). Waits at
   // most `wait` for another holder; fails with file_helpers::kLockFailed.
   virtual platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) = 0;
+  // Whether a save could replace the file now; fails with
+  // file_helpers::kCannotSave, so that a change that cannot be undone (a
+  // token renewal) is not begun.
+  virtual platform::Status CheckSavable() = 0;
 };
 
+// The file is found at the first load, save or lock, through every link on
+// its way (see file_helpers::HeldFile), its missing folders made; every step
+// after works on the file then found. The lock is one on its folder.
 class DiskPersistor : public Persistor {
  public:
   // An empty `file_path` (no home folder found) fails every load and save.
@@ -44,11 +53,15 @@ class DiskPersistor : public Persistor {
   platform::Status Load(DataInterface& document) override;
   platform::Status Save(const DataInterface& document) override;
   platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) override;
+  platform::Status CheckSavable() override;
   const std::string& file_path() const { return file_path_; }
 
  private:
+  platform::Result<const file_helpers::HeldFile*> File();
+
   std::string file_path_;
   file_helpers::WriteStep write_;
+  std::optional<file_helpers::HeldFile> file_;
 };
 
 }  // namespace corvel::sdk::configuration

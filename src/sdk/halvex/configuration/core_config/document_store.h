@@ -76,9 +76,11 @@ class DocumentStore {
   // so that each change starts from the last one saved: under the
   // persistor's lock of the file (waited for at most `wait`) the document is
   // read afresh, `change` runs on it and gives whether to save the key map,
-  // and that save ends before the lock is let go. Gives the failure of the
-  // lock, of the read (reported too), of `change` or of the save (reported
-  // too); `change` failing saves nothing.
+  // and that save ends before the lock is let go. `change` runs only where
+  // its save could be made (for a change that cannot be undone, such as a
+  // renewal that retires the old token). Gives the failure of the lock, of
+  // the read (reported too), of that check, of `change` or of the save
+  // (reported too); `change` failing saves nothing.
   template <class F>
   platform::Status WriteRawLocked(std::chrono::milliseconds wait, F change) {
     std::unique_lock guard(lock_);
@@ -92,6 +94,7 @@ class DocumentStore {
       Report(loaded.error());
       return loaded;
     }
+    if (platform::Status savable = persistor_->CheckSavable(); !savable.ok()) return savable;
     data_ = std::move(fresh);
     platform::Result<bool> changed = change(data_);
     if (!changed.ok()) return changed.error();

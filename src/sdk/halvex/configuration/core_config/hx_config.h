@@ -233,9 +233,10 @@ class HalvexConfig {
   // time, each from the pair the last one saved: under the file's lock
   // (waited for at most `wait`) the document is read afresh and `renew` is
   // given the pair it holds; what `renew` gives is saved as SetIAMTokens
-  // saves it. Gives the pair stored in the end, or the failure of the lock
-  // (kind file_helpers::kLockFailed), of the read or of `renew`, with
-  // nothing saved.
+  // saves it. `renew` is not called where its pair could not be saved. Gives
+  // the pair stored in the end, or the failure of the lock (kind
+  // file_helpers::kLockFailed), of the read, of that check (kind
+  // file_helpers::kCannotSave) or of `renew`, with nothing saved.
   virtual platform::Result<IAMTokenPair> RenewIAMTokens(std::chrono::milliseconds wait,
                                                         const IAMTokenRenewal& renew) = 0;
 };
