@@ -103,13 +103,74 @@ TEST(AccessToken, AnswerTheNextCommandWouldRefuseIsAFailedRenewalThatKeepsTheLog
        {{"access_token", array_claims}, {"refresh_token", "refresh-2"}, {"token_type", "Bearer"}}},
       {"access token holding a blank",
        {{"access_token", jwt + " more"}, {"refresh_token", "refresh-2"}, {"token_type", "Bearer"}}},
-      {"no refresh token", {{"access_token", jwt}, {"token_type", "Bearer"}}},
-      {"empty refresh token",
-       {{"access_token", jwt}, {"refresh_token", ""}, {"token_type", "Bearer"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ExpectFailedRenewalKeepsTheLogin(FakeResponse::Json(200, c.answer.dump()));
+  }
+}
+
+// The type word is not case-sensitive, and a service may leave the refresh
+// token out of a refresh answer: such answers were refused, and every
+// renewal against such a service failed.
+TEST(AccessToken, ABearerTypeInAnyFormOrNoRefreshTokenIsARenewalAndTheNextCommandUsesThePair) {
+  const std::string jwt = TestToken().Email("u@example.com").ExpiresIn(3600).Build();
+  const std::string expired = TestToken().Email("u@example.com").Exp(UnixNow() - 60).Build();
+  struct Case {
+    const char* name;
+    Json answer;
+    std::string stored_refresh_token;
+  };
+  const Case cases[] = {
+      {"BEARER",
+       {{"access_token", jwt}, {"refresh_token", "refresh-2"}, {"token_type", "BEARER"}},
+       "refresh-2"},
+      {"bEaReR",
+       {{"access_token", jwt}, {"refresh_token", "refresh-2"}, {"token_type", "bEaReR"}},
+       "refresh-2"},
+      {"blanks around",
+       {{"access_token", jwt}, {"refresh_token", "refresh-2"}, {"token_type", " Bearer "}},
+       "refresh-2"},
+      {"a blank behind",
+       {{"access_token", jwt}, {"refresh_token", "refresh-2"}, {"token_type", "Bearer "}},
+       "refresh-2"},
+      {"no refresh token", {{"access_token", jwt}, {"token_type", "Bearer"}}, "refresh-1"},
+      {"empty refresh token",
+       {{"access_token", jwt}, {"refresh_token", ""}, {"token_type", "Bearer"}},
+       "refresh-1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld w;
+    w.iam.Fail(FakeResponse::Json(200, c.answer.dump()));
+    Json config = TestHome::LoggedInConfig(expired, "refresh-1", w.iam.endpoint());
+    w.home.WriteConfig(config);
+    w.api.SetDefault(FakeResponse::Json(200, R"({"limit":50,"vpcs":[]})"));
+
+    auto renewing = w.Run({"vpcs", "--json"});
+    ASSERT_EQ(renewing.exit_code, 0) << renewing.Describe();
+    EXPECT_EQ(renewing.err, "");
+    EXPECT_EQ(w.api.last_request().Header("X-Auth-Token"), jwt);
+    EXPECT_EQ(w.home.ReadConfig()["IAMToken"], "Bearer " + jwt);
+    EXPECT_EQ(w.home.ReadConfig()["IAMRefreshToken"], c.stored_refresh_token);
+
+    // The next command sends the stored access token as it is.
+    auto next = w.Run({"vpcs", "--json"});
+    ASSERT_EQ(next.exit_code, 0) << next.Describe();
+    EXPECT_EQ(w.iam.request_count(), 1u);
+    EXPECT_EQ(w.api.last_request().Header("X-Auth-Token"), jwt);
+
+    // Once that expires, the refresh token kept from before renews it.
+    if (c.stored_refresh_token != "refresh-1") continue;
+    config = w.home.ReadConfig();
+    config["IAMToken"] = "Bearer " + expired;
+    w.home.WriteConfig(config);
+    auto later = w.Run({"vpcs", "--json"});
+    ASSERT_EQ(later.exit_code, 0) << later.Describe();
+    ASSERT_EQ(w.iam.request_count(), 2u);
+    EXPECT_EQ(w.iam.requests()[1].body, "grant_type=refresh_token&refresh_token=" +
+                                            c.stored_refresh_token + "&response_type=cloud_iam");
+    EXPECT_EQ(w.api.request_count(), 3u);
   }
 }
 
