@@ -113,7 +113,8 @@ platform::Result<Claims> parseJWTToken(std::string_view text) {
 }
 
 platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
-                                        sdk::terminal::UI& /*ui*/, platform::Clock& clock) {
+                                        sdk::terminal::UI& /*ui*/, platform::Clock& clock,
+                                        const sdk::halvex::Environment& env) {
   auto claims = parseJWTToken(context.IAMToken());
   if (!claims.ok()) return platform::Error("Please login first using 'hx login'");
 
@@ -121,7 +122,11 @@ platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
     Logf("The IAM token is expired, attempting to refresh");
     auto refreshed = context.RefreshIAMToken();
     if (!refreshed.ok()) {
-      Logf("Failed to refresh IAM token");
+      // The failure below names no cause. The trace takes it when on; else
+      // CV_DEBUG sends it to standard error, where the API dumps go.
+      auto debug = sdk::trace::Logger();
+      if (!debug->Enabled() && GetDebug(context, env)) debug = sdk::trace::NewStdLogger();
+      debug->Printf("Failed to refresh IAM token: %s\n", refreshed.error().message);
       // The login itself may be fine: another process holds the configuration.
       if (refreshed.error().kind == sdk::file_helpers::kLockFailed) {
         return platform::Error("the login token could not be renewed: " +

@@ -29,9 +29,12 @@ platform::Result<Claims> parseJWTToken(std::string_view text);
 // The bare IAM access token, renewed once (then a 1-second pause) when its
 // time claims no longer hold. A renewal that fails reads "Login token is
 // expired. ..." unless the host configuration could not be locked for it;
-// that failure is named.
-platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
-                                        platform::Clock& clock = platform::SystemClock());
+// that failure is named. The cause of a failed renewal, in the error's own
+// words, goes to the trace, or under CV_DEBUG to standard error.
+platform::Result<std::string> GetTokens(
+    sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
+    platform::Clock& clock = platform::SystemClock(),
+    const sdk::halvex::Environment& env = sdk::halvex::ProcessEnvironment());
 
 // The API host (and port, and path): CV_URL when set and not empty, else the
 // built-in host. CV_URL is taken only as [https://]host[:port][/path]: a host
