@@ -81,6 +81,20 @@ void ExpectRefusedAndNeverShown(
   EXPECT_EQ(w.iam.request_count(), 0u);
 }
 
+// Each value with each of the command lines that reach the API: through the
+// API session ("vpcs") and through the regions client ("regions", "region").
+std::vector<std::pair<std::string, std::vector<std::string>>> OnEveryClient(
+    const std::vector<std::string>& values) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> cases;
+  for (const std::string& cv_url : values) {
+    for (const std::vector<std::string>& line :
+         {std::vector<std::string>{"vpcs"}, {"regions"}, {"region", "eu"}}) {
+      cases.emplace_back(cv_url, line);
+    }
+  }
+  return cases;
+}
+
 // A user part of CV_URL went out as Basic authorization, and the debug and
 // trace dumps showed its password.
 TEST(ApiEndpoint, AUserPartIsRefusedBeforeAnyRequestAndNeverShown) {
@@ -103,25 +117,42 @@ TEST(ApiEndpoint, AUserPartIsRefusedBeforeAnyRequestAndNeverShown) {
 TEST(ApiEndpoint, AUserPartInAnotherFormIsRefusedBeforeAnyRequestAndNeverShown) {
   TestWorld w;
   const std::string host = w.api.host();
-  std::vector<std::pair<std::string, std::vector<std::string>>> cases;
-  for (const std::string& cv_url : {
-           "ops%3Apw-s3cret%40" + host,
-           "https://ops:pw-s3cret%40" + host + "/",
-           "http://ops:pw-s3cret%40" + host,
-           "ops:pw-s3cret\xef\xbc\xa0" + host,
-           "https://ops:pw-s3cret\\" + host,
-           "ops:pw-s3cret\t" + host,
-       }) {
-    for (const std::vector<std::string>& line :
-         {std::vector<std::string>{"vpcs"}, {"regions"}, {"region", "eu"}}) {
-      cases.emplace_back(cv_url, line);
-    }
-  }
   ExpectRefusedAndNeverShown(
-      w, cases,
+      w,
+      OnEveryClient({
+          "ops%3Apw-s3cret%40" + host,
+          "https://ops:pw-s3cret%40" + host + "/",
+          "http://ops:pw-s3cret%40" + host,
+          "ops:pw-s3cret\xef\xbc\xa0" + host,
+          "https://ops:pw-s3cret\\" + host,
+          "ops:pw-s3cret\t" + host,
+      }),
       "CV_URL is refused: it holds a character that no host name holds (\"%\", \"\\\", a blank, "
       "a control character or one beyond ASCII); give the API host alone, with or without "
       "\"https://\" in front",
+      "true");
+}
+
+// Values that the HTTP library could not parse and that held none of the
+// characters above showed whole in the request error, password included, and
+// twice more in the debug dumps and the trace.
+TEST(ApiEndpoint, AValueNotOfTheHostFormIsRefusedBeforeAnyRequestAndNeverShown) {
+  TestWorld w;
+  std::vector<std::string> values = {
+      "https://ops:pw-s3cret",
+      "ops:pw-s3cret",
+      "https://ops:pw-s3cret:443",
+      "https://[ops:pw-s3cret]:443",
+  };
+  for (char c : std::string("|`{^\"<,")) {
+    values.push_back("https://ops:pw-s3cret" + (c + w.api.host()));
+  }
+  ExpectRefusedAndNeverShown(
+      w, OnEveryClient(values),
+      "CV_URL is refused: it is not of the form [https://]host[:port][/path] (a host name of "
+      "letters, digits, \"-\" and \".\", or an IPv6 address in brackets; a port from 1 to "
+      "65535; a path of letters, digits, \"-._~\" and \"/\"); give the API host alone, with or "
+      "without \"https://\" in front",
       "true");
 }
 

@@ -38,6 +38,66 @@ bool HoldsHiddenPartByte(std::string_view text) {
   return false;
 }
 
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) {
+  return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The length of the host that `text` begins with: a name of letters, digits,
+// "-" and ".", or an IPv6 address in brackets (hex digits, ":" and "." for an
+// embedded IPv4 address, at least one ":"); 0 when it begins with none.
+size_t HostLength(std::string_view text) {
+  if (text.starts_with('[')) {
+    const size_t close = text.find(']');
+    if (close == std::string_view::npos) return 0;
+    const std::string_view address = text.substr(1, close - 1);
+    if (address.find(':') == std::string_view::npos) return 0;
+    for (char c : address) {
+      if (!IsHexDigit(c) && c != ':' && c != '.') return 0;
+    }
+    return close + 1;
+  }
+  size_t n = 0;
+  while (n < text.size() &&
+         (IsAsciiLetter(text[n]) || IsAsciiDigit(text[n]) || text[n] == '-' || text[n] == '.')) {
+    ++n;
+  }
+  return n;
+}
+
+// Whether `digits` is a port number from 1 to 65535 (leading zeros allowed).
+bool IsPort(std::string_view digits) {
+  if (digits.empty()) return false;
+  unsigned long value = 0;
+  for (char c : digits) {
+    if (!IsAsciiDigit(c)) return false;
+    value = value * 10 + static_cast<unsigned long>(c - '0');
+    if (value > 65535) return false;
+  }
+  return value >= 1;
+}
+
+// Whether `text` is host[:port][/path], the path of letters, digits, "-._~"
+// and "/": nothing in such a value can hold a password, so a refusal of it
+// may show it.
+bool IsHostPortPath(std::string_view text) {
+  const size_t host = HostLength(text);
+  if (host == 0) return false;
+  text.remove_prefix(host);
+  const size_t slash = text.find('/');
+  const std::string_view port = text.substr(0, slash);
+  if (!port.empty() && !(port.starts_with(':') && IsPort(port.substr(1)))) return false;
+  if (slash == std::string_view::npos) return true;
+  for (char c : text.substr(slash)) {
+    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) &&
+        std::string_view("-._~/").find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 platform::Result<Claims> parseJWTToken(std::string_view text) {
@@ -53,7 +113,8 @@ platform::Result<Claims> parseJWTToken(std::string_view text) {
 }
 
 platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
-                                        sdk::terminal::UI& /*ui*/, platform::Clock& clock) {
+                                        sdk::terminal::UI& /*ui*/, platform::Clock& clock,
+                                        const sdk::halvex::Environment& env) {
   auto claims = parseJWTToken(context.IAMToken());
   if (!claims.ok()) return platform::Error("Please login first using 'hx login'");
 
@@ -61,7 +122,11 @@ platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
     Logf("The IAM token is expired, attempting to refresh");
     auto refreshed = context.RefreshIAMToken();
     if (!refreshed.ok()) {
-      Logf("Failed to refresh IAM token");
+      // The failure below names no cause. The trace takes it when on; else
+      // CV_DEBUG sends it to standard error, where the API dumps go.
+      auto debug = sdk::trace::Logger();
+      if (!debug->Enabled() && GetDebug(context, env)) debug = sdk::trace::NewStdLogger();
+      debug->Printf("Failed to refresh IAM token: %s\n", refreshed.error().message);
       // The login itself may be fine: another process holds the
       // configuration, or its folder takes no new file.
       if (refreshed.error().kind == sdk::file_helpers::kLockFailed ||
@@ -106,9 +171,22 @@ platform::Result<std::string> GetEndpoint(const sdk::halvex::Environment& env) {
   std::string_view host = *url;
   constexpr std::string_view kHttps = "https://";
   if (StartsWithFolded(host, kHttps)) host.remove_prefix(kHttps.size());
+  size_t scheme = 0;
+  while (scheme < host.size() && IsAsciiLetter(host[scheme])) ++scheme;
+  const bool other_scheme = scheme > 0 && host.substr(scheme).starts_with("://");
+  if (other_scheme) host.remove_prefix(scheme + 3);
   while (host.ends_with('/')) host.remove_suffix(1);
+  // Anything else is a value the HTTP library may not parse, and its error
+  // would show the value whole; it can hold a password in yet another form.
+  if (!host.empty() && !IsHostPortPath(host)) {
+    return platform::Error(
+        "CV_URL is refused: it is not of the form [https://]host[:port][/path] (a host name of "
+        "letters, digits, \"-\" and \".\", or an IPv6 address in brackets; a port from 1 to "
+        "65535; a path of letters, digits, \"-._~\" and \"/\"); give the API host alone, with "
+        "or without \"https://\" in front");
+  }
   // The token goes with every request: never over another scheme.
-  if (host.find("://") != std::string_view::npos) {
+  if (other_scheme) {
     return platform::Error("CV_URL \"" + *url +
                            "\" is refused: the API is only reached over HTTPS; give its host, "
                            "with or without \"https://\" in front");

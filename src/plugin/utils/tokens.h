@@ -29,16 +29,23 @@ platform::Result<Claims> parseJWTToken(std::string_view text);
 // The bare IAM access token, renewed once (then a 1-second pause) when its
 // time claims no longer hold. A renewal that fails reads "Login token is
 // expired. ..." unless the host configuration could not be locked for it;
-// that failure is named.
-platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
-                                        platform::Clock& clock = platform::SystemClock());
+// that failure is named. The cause of a failed renewal, in the error's own
+// words, goes to the trace, or under CV_DEBUG to standard error.
+platform::Result<std::string> GetTokens(
+    sdk::plugin::PluginContext& context, sdk::terminal::UI& ui,
+    platform::Clock& clock = platform::SystemClock(),
+    const sdk::halvex::Environment& env = sdk::halvex::ProcessEnvironment());
 
-// The API host (and port): CV_URL when set and not empty, else the built-in
-// host. A leading "https://" (any letter case) and trailing "/" are dropped;
-// another scheme ("http://" above all) is refused, as is a value without host,
-// one with a user part (anything with an "@") and one holding "%", "\", a
-// blank, a control character or a byte beyond ASCII (a user part in another
-// form). Only a refusal of a value free of all these shows the value.
+// The API host (and port, and path): CV_URL when set and not empty, else the
+// built-in host. CV_URL is taken only as [https://]host[:port][/path]: a host
+// name of ASCII letters, digits, "-" and ".", or an IPv6 address in brackets
+// (no zone); a port from 1 to 65535; a path of letters, digits, "-._~" and
+// "/". A leading "https://" (any letter case) and trailing "/" are dropped.
+// Refused, without showing the value: a user part (anything with an "@"); "%",
+// "\", a blank, a control character or a byte beyond ASCII (a user part in
+// another form); any other value not of that form. Refused showing the value,
+// as nothing in it can be a password: another scheme of letters ("http://"
+// above all) before a value of that form, and a value without host.
 platform::Result<std::string> GetEndpoint(
     const sdk::halvex::Environment& env = sdk::halvex::ProcessEnvironment());
 

@@ -184,11 +184,12 @@ class PluginContextImpl final : public PluginContext {
           auto token = repo->RefreshToken(stored.refresh_token);
           if (!token.ok()) return token.error();
           // An answer the next command would refuse is no renewal: the stored
-          // pair, refresh token included, stays as it was.
+          // pair, refresh token included, stays as it was. One without a
+          // refresh token keeps the stored refresh token.
           if (platform::Status storable = token->CheckStorable(); !storable.ok()) {
             return Error("the IAM token service answered " + storable.error().message);
           }
-          return Renewed(core_config::IAMTokenPair{token->Text(), token->RefreshToken});
+          return Renewed(core_config::IAMTokenPair{token->IAMText(), token->RefreshToken});
         });
     if (!renewed.ok()) return renewed.error();
     return renewed->token;

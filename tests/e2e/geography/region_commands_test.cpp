@@ -201,6 +201,53 @@ TEST_F(RegionCommands, A401RenewalAnswerTheNextCommandWouldRefuseIsNeitherStored
   EXPECT_EQ(home.ReadConfigText(), before);
 }
 
+// The type word is not case-sensitive, and a service may leave the refresh
+// token out: the renewal on a 401 refused such answers, as the one before a
+// command did.
+TEST_F(RegionCommands, A401RenewalTakesABearerTypeInAnyFormAndKeepsAMissingRefreshToken) {
+  const std::string fresh = test::TestToken().Email("ops@example.com").ExpiresIn(3600).Build();
+  struct Case {
+    const char* name;
+    Json answer;
+    std::string stored_refresh_token;
+  };
+  const Case cases[] = {
+      {"BEARER, no refresh token",
+       {{"access_token", fresh}, {"token_type", "BEARER"}},
+       "refresh-1"},
+      {"blanks around, an empty refresh token",
+       {{"access_token", fresh}, {"refresh_token", ""}, {"token_type", " bearer "}},
+       "refresh-1"},
+      {"bEaReR",
+       {{"access_token", fresh}, {"refresh_token", "refresh-2"}, {"token_type", "bEaReR"}},
+       "refresh-2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FakeIam iam;
+    iam.Fail(test::FakeResponse::Json(200, c.answer.dump()));
+    home.WriteConfig(test::TestHome::LoggedInConfig(token, "refresh-1", iam.endpoint()));
+    api.Set("GET", "/v1/regions/eu", test::FakeResponse::Json(401, "{}"));
+    api.On("GET", "/v1/regions/eu", test::FakeResponse::Json(200, RegionJson("eu").dump()));
+    api.ClearRecords();
+    auto r = Run({"region", "eu", "--json"});
+    ASSERT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ(r.out, RegionJson("eu").dump(4));
+    EXPECT_EQ(iam.request_count(), 1u);
+    EXPECT_EQ(home.ReadConfig()["IAMToken"], "Bearer " + fresh);
+    EXPECT_EQ(home.ReadConfig()["IAMRefreshToken"], c.stored_refresh_token);
+
+    r = Run({"region", "eu", "--json"});
+    ASSERT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ(iam.request_count(), 1u);
+    auto requests = api.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    ExpectRegionsRequest(requests[0], "/v1/regions/eu", token);
+    ExpectRegionsRequest(requests[1], "/v1/regions/eu", fresh);
+    ExpectRegionsRequest(requests[2], "/v1/regions/eu", fresh);
+  }
+}
+
 TEST_F(RegionCommands, TraceHoldsTheRequestWithoutTokenOrClientSecret) {
   auto doc = test::TestHome::LoggedInConfig(token, "refresh-1", "https://127.0.0.1:9");
   doc["Trace"] = home.dir().Join("trace.log");

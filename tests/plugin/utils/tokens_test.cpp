@@ -188,8 +188,17 @@ TEST(Endpoint, CvUrlWhenSetAndNotEmpty) {
 }
 
 // "https://host/" once became "https://https://host//v1/..."; "http://" would
-// have sent the token in the clear from the regions commands.
-TEST(Endpoint, HttpsPrefixAndTrailingSlashAreTheSameHostOtherSchemesAreRefused) {
+// have sent the token in the clear from the regions commands. Values that the
+// HTTP library could not parse showed whole in the request error, password
+// included ("https://ops:s3cret", "ops:s3cret|host"): only
+// [https://]host[:port][/path] is taken, anything else is refused without
+// showing it.
+TEST(Endpoint, OnlyHostPortAndPathAreTakenHttpsInFrontAndSlashesBehindDroppedOtherSchemesRefused) {
+  const std::string not_a_host =
+      "CV_URL is refused: it is not of the form [https://]host[:port][/path] (a host name of "
+      "letters, digits, \"-\" and \".\", or an IPv6 address in brackets; a port from 1 to "
+      "65535; a path of letters, digits, \"-._~\" and \"/\"); give the API host alone, with or "
+      "without \"https://\" in front";
   const std::string refused =
       "\" is refused: the API is only reached over HTTPS; give its host, with or without "
       "\"https://\" in front";
@@ -211,6 +220,48 @@ TEST(Endpoint, HttpsPrefixAndTrailingSlashAreTheSameHostOtherSchemesAreRefused) 
       {"https://http://x", "", "CV_URL \"https://http://x" + refused},
       {"https://", "", "CV_URL \"https://\" names no host"},
       {"/", "", "CV_URL \"/\" names no host"},
+      {"API-1.Example.com", "API-1.Example.com", ""},
+      {"xn--bcher-kva.example", "xn--bcher-kva.example", ""},
+      {"x:65535", "x:65535", ""},
+      {"x:08443", "x:08443", ""},
+      {"https://x:1/v2/a-b._~/c/", "x:1/v2/a-b._~/c", ""},
+      {"[::ffff:192.0.2.1]:443", "[::ffff:192.0.2.1]:443", ""},
+      {"[2001:DB8::a]/p", "[2001:DB8::a]/p", ""},
+      // The forms that showed the password.
+      {"https://ops:s3cret", "", not_a_host},
+      {"ops:s3cret", "", not_a_host},
+      {"https://ops:s3cret:443", "", not_a_host},
+      {"https://ops:s3cret|api.example.com", "", not_a_host},
+      {"https://ops:s3cret`api.example.com", "", not_a_host},
+      {"https://ops:s3cret{api.example.com", "", not_a_host},
+      {"https://ops:s3cret^api.example.com", "", not_a_host},
+      {"https://ops:s3cret\"api.example.com", "", not_a_host},
+      {"https://ops:s3cret<api.example.com", "", not_a_host},
+      {"https://ops:s3cret,api.example.com", "", not_a_host},
+      {"https://[ops:s3cret]:443", "", not_a_host},
+      // Ports out of range or missing, and what no host is.
+      {"x:0", "", not_a_host},
+      {"x:65536", "", not_a_host},
+      {"x:99999999999999999999", "", not_a_host},
+      {"x:", "", not_a_host},
+      {":443", "", not_a_host},
+      {"x:+443", "", not_a_host},
+      {"x_y", "", not_a_host},
+      {"x/p?q", "", not_a_host},
+      {"x/p#f", "", not_a_host},
+      {"x/p:q", "", not_a_host},
+      {"[]", "", not_a_host},
+      {"[1.2.3.4]", "", not_a_host},
+      {"[::1", "", not_a_host},
+      {"[::g]", "", not_a_host},
+      {"[::1]x", "", not_a_host},
+      {"x[::1]", "", not_a_host},
+      // Another scheme before a host is named; before anything else it is not.
+      {"http://x:1/p/", "", "CV_URL \"http://x:1/p/" + refused},
+      {"http://", "", "CV_URL \"http://" + refused},
+      {"http://ops:s3cret", "", not_a_host},
+      {"ht-tp://x", "", not_a_host},
+      {"https:///", "", "CV_URL \"https:///\" names no host"},
   };
   for (const auto& c : cases) {
     auto got = GetEndpoint(

@@ -149,7 +149,7 @@ TEST_F(ContextTest, RefreshErrorAnswersMapAndLeaveTheFileAlone) {
                                R"("token_type":"Bearer"})"),
        0, kControlCharacters},
       {FakeResponse::Json(200, R"({"access_token":"a-new","refresh_token":"r-new",)"
-                               R"("token_type":"Bearer\t"})"),
+                               R"("token_type":"Bea\trer"})"),
        0, kControlCharacters},
   };
   for (auto& c : cases) {

@@ -2,13 +2,14 @@
 #include "sdk/halvex/authentication/token.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/jwt.h"
 
 namespace corvel::sdk::authentication {
+namespace {
 
-std::string Token::Text() const {
-  std::string s = TokenType + " " + AccessToken;
+std::string Trimmed(const std::string& s) {
   const char* ws = " \t\r\n\v\f";
   auto first = s.find_first_not_of(ws);
   if (first == std::string::npos) return "";
@@ -16,22 +17,43 @@ std::string Token::Text() const {
   return s.substr(first, last - first + 1);
 }
 
+// The token type without the spaces and tabs around it.
+std::string_view TypeWord(std::string_view type) {
+  const auto first = type.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return type.substr(first, type.find_last_not_of(" \t") - first + 1);
+}
+
+bool IsBearer(std::string_view word) {
+  constexpr std::string_view kBearer = "bearer";
+  return std::ranges::equal(word, kBearer, [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+}
+
+}  // namespace
+
+std::string Token::Text() const { return Trimmed(TokenType + " " + AccessToken); }
+
+std::string Token::IAMText() const {
+  const std::string_view word = TypeWord(TokenType);
+  return Trimmed((IsBearer(word) ? std::string("Bearer") : std::string(word)) + " " + AccessToken);
+}
+
 platform::Status Token::CheckStorable() const {
   using platform::Error;
   auto control = [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
   };
+  const std::string_view word = TypeWord(TokenType);
   // An empty access token would be stored as the type word alone.
   if (AccessToken.empty()) return Error("without an access token");
   if (std::ranges::any_of(AccessToken, control) || std::ranges::any_of(RefreshToken, control) ||
-      std::ranges::any_of(TokenType, control)) {
+      std::ranges::any_of(word, control)) {
     return Error("with a token holding control characters");
   }
-  // Blanks alone are no type word either (the other white space is control).
-  if (TokenType.find_first_not_of(' ') == std::string::npos) {
-    return Error("without a token type");
-  }
-  const std::string stored = Text();
+  if (word.empty()) return Error("without a token type");
+  const std::string stored = IAMText();
   auto claims = platform::jwt::DecodeClaims(WithoutBearer(stored));
   if (!claims.ok()) {
     return Error("with an access token that does not read back as a JWT (" +
@@ -40,7 +62,6 @@ platform::Status Token::CheckStorable() const {
   if (SentAccessToken(stored) != std::optional<std::string_view>(AccessToken)) {
     return Error("with an access token that does not read back as sent");
   }
-  if (RefreshToken.empty()) return Error("without a refresh token");
   return {};
 }
 

@@ -18,14 +18,20 @@ struct Token {
   // The form the host stores an access token in: the token type, a blank and
   // the access token, trimmed ("" type: the access token alone).
   std::string Text() const;
-  // Whether the token, stored as Text() beside its refresh token, serves the
-  // next command: an access token and a token type, no control character (C0
-  // or DEL) in any text (one cannot go into a request header), and Text()
-  // read back as a command reads the stored token (WithoutBearer, a JWT whose
-  // claims are a JSON object, SentAccessToken) gives the access token again;
-  // and a refresh token. Stored otherwise, it would lose the working login.
-  // The error's message says what the answer held, worded to follow
-  // "the ... token service answered ".
+  // The form the host stores an IAM access token in: Text() of the type word
+  // without the spaces and tabs around it, a type word that reads "bearer" in
+  // any letter case written "Bearer" (the type is not case-sensitive, and a
+  // command strips only "bearer " and "Bearer ").
+  std::string IAMText() const;
+  // Whether the token, stored as IAMText() beside its refresh token, serves
+  // the next command: an access token and a token type, no control character
+  // (C0 or DEL) in any text (one cannot go into a request header), and
+  // IAMText() read back as a command reads the stored token (WithoutBearer, a
+  // JWT whose claims are a JSON object, SentAccessToken) gives the access
+  // token again. Stored otherwise, it would lose the working login. An empty
+  // refresh token is no fault: a service may leave it out of a refresh
+  // answer, and the stored one is kept. The error's message says what the
+  // answer held, worded to follow "the ... token service answered ".
   platform::Status CheckStorable() const;
 };
 
