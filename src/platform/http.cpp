@@ -413,6 +413,54 @@ std::optional<Error> InflateAnswer(const HttpRequest& request, HttpResponse& ans
   return std::nullopt;
 }
 
+// Whether `text` can be a URL scheme: a letter, then letters, digits, "+", "-" or ".".
+bool IsScheme(std::string_view text) {
+  return !text.empty() && std::isalpha(static_cast<unsigned char>(text[0])) &&
+         std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+         });
+}
+
+// Where the user part of a proxy value lies, [first, last): after the
+// scheme's "://" (or from the start, when what stands before it is no
+// scheme) up to the last "@". A password may hold any character, "/", "#",
+// "?" and "@" too, so none of them ends it. None without an "@".
+std::optional<std::pair<size_t, size_t>> ProxyUserPart(std::string_view proxy) {
+  size_t first = 0;
+  if (size_t sep = proxy.find("://");
+      sep != std::string_view::npos && IsScheme(proxy.substr(0, sep))) {
+    first = sep + 3;
+  }
+  const size_t at = proxy.rfind('@');
+  if (at == std::string_view::npos || at < first) return std::nullopt;
+  return std::pair{first, at};
+}
+
+// Whether libcurl would end the proxy's user part early and read a host out
+// of it (and may then quote that host): a user part holding "/", "?", "#",
+// "@", a blank or a control character.
+bool UserPartMisread(std::string_view proxy) {
+  const auto user = ProxyUserPart(proxy);
+  if (!user) return false;
+  const std::string_view part = proxy.substr(user->first, user->second - user->first);
+  return std::any_of(part.begin(), part.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= 0x20 || u == 0x7f || std::string_view("/?#@").find(c) != std::string_view::npos;
+  });
+}
+
+// `text` with every mention of the proxy value masked as RedactedProxy does:
+// libcurl quotes a value it cannot read.
+std::string RedactProxyIn(std::string text, std::string_view proxy) {
+  if (proxy.empty()) return text;
+  const std::string shown = RedactedProxy(proxy);
+  for (size_t at = text.find(proxy); at != std::string::npos;
+       at = text.find(proxy, at + shown.size())) {
+    text.replace(at, proxy.size(), shown);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::optional<std::string> ProxyFor(std::string_view url) {
@@ -430,17 +478,13 @@ std::optional<std::string> ProxyFor(std::string_view url) {
 }
 
 std::string RedactedProxy(std::string_view proxy) {
-  size_t start = proxy.find("://");
-  start = start == std::string_view::npos ? 0 : start + 3;
-  size_t end = proxy.find_first_of("/?#", start);
-  std::string_view authority =
-      proxy.substr(start, end == std::string_view::npos ? end : end - start);
-  size_t at = authority.rfind('@');
-  if (at == std::string_view::npos) return std::string(proxy);
-  size_t colon = authority.substr(0, at).find(':');
-  if (colon == std::string_view::npos) return std::string(proxy);
-  return std::string(proxy.substr(0, start + colon)) + ":xxxxx" +
-         std::string(proxy.substr(start + at));
+  const auto user = ProxyUserPart(proxy);
+  if (!user) return std::string(proxy);
+  const auto [first, last] = *user;
+  const size_t colon = proxy.substr(first, last - first).find(':');
+  const std::string kept =
+      colon == std::string_view::npos ? "" : std::string(proxy.substr(first, colon)) + ":";
+  return std::string(proxy.substr(0, first)) + kept + "xxxxx" + std::string(proxy.substr(last));
 }
 
 const std::string* FindHeader(const HttpHeaders& headers, std::string_view name) {
@@ -579,6 +623,12 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
   // The proxy is chosen here, not by libcurl, so that a failure can say
   // whether it was the proxy that could not be reached.
   const std::optional<std::string> proxy = ProxyFor(request.url);
+  if (proxy && UserPartMisread(*proxy)) {
+    return MakeError(HttpErrorKind::kDial,
+                     Prefix(request) + "the proxy " + RedactedProxy(*proxy) +
+                         " cannot be used: a \"/\", \"?\", \"#\", \"@\", blank or control "
+                         "character in its user name or password must be percent-encoded");
+  }
   set(curl, CURLOPT_PROXY, proxy ? proxy->c_str() : "");
   set(curl, CURLOPT_NOPROXY, "");
   // A new socket is a new connection, whose tunnel is set up first; only the
@@ -627,6 +677,7 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
 
   std::string cause =
       error_text[0] != '\0' ? std::string(error_text) : std::string(api.easy_strerror(rc));
+  if (proxy) cause = RedactProxyIn(std::move(cause), *proxy);
   if (rc == CURLE_FILESIZE_EXCEEDED || (rc == CURLE_WRITE_ERROR && collector.too_large)) {
     return MakeError(HttpErrorKind::kAnswerTooLarge,
                      Prefix(request) + "the answer is larger than the limit of " +

@@ -1,7 +1,9 @@
 // How the program reaches the API, through the built program: the CV_URL
-// forms it takes and refuses, and a proxy that cannot be reached, refuses or
-// hangs up.
+// forms it takes and refuses; a proxy that cannot be reached, refuses or
+// hangs up; a proxy's user part never shown.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "e2e/network/network_e2e.h"
 
@@ -211,6 +213,56 @@ TEST(ApiEndpoint, AProxyThatHangsUpWhileSettingUpTheTunnelIsNamed) {
       }
     }
     EXPECT_EQ(proxy.connections(), 2);
+  }
+  EXPECT_EQ(w.api.request_count(), 0u);
+}
+
+// A proxy value that libcurl could not read came back quoted whole in its
+// error text, password and all; a password holding "/", "#" or "?" was
+// shown from that character on even in the program's own words, and a token
+// given as the user name was never masked.
+TEST(ApiEndpoint, NoPartOfAProxysUserPartIsEverShown) {
+  TestWorld w;
+  // Each piece of a user part stands out: any of them in an output is a leak.
+  const std::vector<std::string> pieces = {"Pa55", "w0rd", "T0ken", "Ta1l"};
+  const std::string port = std::to_string(test::ClosedPort());
+  const std::string at = "@127.0.0.1:" + port;
+  struct Case {
+    std::string proxy;
+    std::string shown;
+  };
+  std::vector<Case> cases;
+  for (const std::string separator : {"@", "/", "#", "?", " "}) {
+    cases.push_back({"http://dave:Pa55" + separator + "w0rd" + at, "http://dave:xxxxx" + at});
+  }
+  const std::vector<Case> unreadable = {
+      {"http://dave:Pa55w0rd@127.0.0.1:99999", "http://dave:xxxxx@127.0.0.1:99999"},
+      {"http://dave:Pa55w0rd@[127.0.0.1:" + port, "http://dave:xxxxx@[127.0.0.1:" + port},
+      {"htp://dave:Pa55w0rd" + at, "htp://dave:xxxxx" + at},
+      {"http://dave:Pa55w0rd@", "http://dave:xxxxx@"},
+      {"http://T0kenTa1l" + at, "http://xxxxx" + at},
+      {"http://T0ken/Ta1l" + at, "http://xxxxx" + at},
+  };
+  cases.insert(cases.end(), unreadable.begin(), unreadable.end());
+  const std::string trace = w.home.dir().Join("trace.log");
+  for (const auto& c : cases) {
+    for (const std::string command : {"vpcs", "regions"}) {
+      SCOPED_TRACE(c.proxy + " " + command);
+      std::filesystem::remove(trace);
+      test::RunOptions options;
+      options.env = {{"HTTPS_PROXY", c.proxy}, {"CV_DEBUG", "true"}, {"HALVEX_TRACE", trace}};
+      auto r = w.Run({command}, options);
+      EXPECT_EQ(r.exit_code, 1) << r.Describe();
+      EXPECT_NE(r.out.find("\": the proxy " + c.shown + " "), std::string::npos) << r.out;
+      std::string traced;
+      test::ReadWholeFile(trace, &traced);
+      EXPECT_NE(traced, "");
+      for (const std::string& shown : {r.out, r.err, traced}) {
+        for (const std::string& piece : pieces) {
+          EXPECT_EQ(shown.find(piece), std::string::npos) << piece << " in " << shown;
+        }
+      }
+    }
   }
   EXPECT_EQ(w.api.request_count(), 0u);
 }

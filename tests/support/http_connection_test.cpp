@@ -502,13 +502,24 @@ TEST(HttpConnection, ProxyChoiceFollowsTheEnvironment) {
   }
 }
 
-TEST(HttpConnection, ProxyPasswordsAreRedacted) {
+// A password holding "/", "#" or "?" was shown from that character on, and
+// a token given as the user name was shown whole.
+TEST(HttpConnection, ProxyUserPartsAreRedacted) {
   const std::pair<std::string, std::string> cases[] = {
       {"http://u:secret@proxy:3128", "http://u:xxxxx@proxy:3128"},
       {"http://u:se:cr@et@proxy:3128/x", "http://u:xxxxx@proxy:3128/x"},
       {"u:secret@proxy:3128", "u:xxxxx@proxy:3128"},
-      {"http://u@proxy:3128", "http://u@proxy:3128"},
+      {"HTTPS://u:secret@proxy:3128", "HTTPS://u:xxxxx@proxy:3128"},
+      {"http://dave:p/s#s?w d@127.0.0.1:29599", "http://dave:xxxxx@127.0.0.1:29599"},
+      {"http://dave:p@ssPW9@127.0.0.1:29599", "http://dave:xxxxx@127.0.0.1:29599"},
+      {"htp://dave:secret@[127.0.0.1:99999", "htp://dave:xxxxx@[127.0.0.1:99999"},
+      {"http://dave:secret@", "http://dave:xxxxx@"},
+      {"dave:p://s@proxy:3128", "dave:xxxxx@proxy:3128"},
+      {"http://t0ken@proxy:3128", "http://xxxxx@proxy:3128"},
+      {"http://t0/ken@proxy:3128", "http://xxxxx@proxy:3128"},
+      {"socks5://t0ken@proxy:1080", "socks5://xxxxx@proxy:1080"},
       {"http://proxy:3128", "http://proxy:3128"},
+      {"proxy:3128", "proxy:3128"},
   };
   for (const auto& [proxy, shown] : cases) EXPECT_EQ(platform::RedactedProxy(proxy), shown);
 }
