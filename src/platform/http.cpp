@@ -159,6 +159,16 @@ struct Collector {
   bool too_large = false;
 };
 
+// The code at the start of what follows a status line's protocol ("200 OK"); 0 when none.
+int LeadingCode(std::string_view rest) {
+  int code = 0;
+  for (size_t i = 0; i < rest.size() && i < 3 && std::isdigit(static_cast<unsigned char>(rest[i]));
+       ++i) {
+    code = code * 10 + (rest[i] - '0');
+  }
+  return code;
+}
+
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* c = static_cast<Collector*>(user);
   size_t n = size * count;
@@ -172,12 +182,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     if (sp != std::string_view::npos) {
       std::string_view rest = line.substr(sp + 1);
       r.status = std::string(rest);
-      int code = 0;
-      for (size_t i = 0;
-           i < rest.size() && i < 3 && std::isdigit(static_cast<unsigned char>(rest[i])); ++i) {
-        code = code * 10 + (rest[i] - '0');
-      }
-      r.status_code = code;
+      r.status_code = LeadingCode(rest);
     }
     return n;
   }
@@ -209,38 +214,84 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-// What a transfer through a proxy showed of the tunnel: whether a new
-// connection to the proxy was opened (each one first sets up a tunnel),
-// whether the proxy answered on it, and whether anything came back through
-// the tunnel after (the API host's side of the TLS handshake).
+// What a transfer through a proxy showed of the tunnel on a new connection
+// (each one first sets up a tunnel): the proxy's answer to the CONNECT, whether
+// the tunnel stood, and what came back through it where TLS was due.
 struct TunnelWatch {
+  bool tls_to_proxy = false;  // an https:// proxy: its own TLS handshake comes first
   bool opened = false;
-  bool answered = false;
-  bool carried = false;
+  bool answered = false;  // a status line of the proxy came
+  int status = 0;         // its code
+  // The proxy's whole answer was a success, or (a SOCKS proxy, which says
+  // nothing libcurl shows) the API host's TLS handshake began.
+  bool stood = false;
+  bool proxy_tls = false;  // TLS of an https:// proxy came
+  bool carried = false;    // TLS of the API host came back through the tunnel
+  bool not_tls = false;    // bytes that are no TLS came where TLS was due
 };
+
+// Whether the 5 bytes of a record header that came in are TLS's: a content
+// type from 20 to 24 and major version 3. Of an answer that is no TLS,
+// such a header is all that is read before the handshake fails.
+bool IsTlsRecordHeader(std::string_view header) {
+  return header.size() == 5 && header[0] >= 20 && header[0] <= 24 && header[1] == 3;
+}
 
 int OnSocket(void* user, curl_socket_t, curlsocktype) {
   // A new connection: what an earlier one showed is moot.
-  *static_cast<TunnelWatch*>(user) = TunnelWatch{.opened = true};
+  auto* watch = static_cast<TunnelWatch*>(user);
+  *watch = TunnelWatch{.tls_to_proxy = watch->tls_to_proxy, .opened = true};
   return CURL_SOCKOPT_OK;
 }
 
-int OnDebug(CURL*, curl_infotype type, char*, size_t, void* user) {
+int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
   auto* watch = static_cast<TunnelWatch*>(user);
-  if (!watch->opened) return 0;
-  if (type == CURLINFO_HEADER_IN && !watch->carried) watch->answered = true;
-  if (type == CURLINFO_SSL_DATA_IN) watch->carried = true;
+  if (!watch->opened || watch->carried) return 0;
+  const std::string_view bytes(data, size);
+  switch (type) {
+    case CURLINFO_HEADER_IN:
+      // The proxy's answer to the CONNECT, one line at a time: the tunnel
+      // stands at the empty line that ends an answer of success.
+      if (watch->stood) break;
+      if (bytes.starts_with("HTTP/")) {
+        const size_t blank = bytes.find(' ');
+        watch->answered = true;
+        watch->status = blank == std::string_view::npos ? 0 : LeadingCode(bytes.substr(blank + 1));
+      } else if (bytes == "\r\n" || bytes == "\n") {
+        watch->stood = watch->status / 100 == 2;
+      }
+      break;
+    case CURLINFO_SSL_DATA_OUT:
+      // Only an https:// proxy has a handshake of its own; any other sees
+      // the API host's begin once the tunnel stands.
+      if (!watch->tls_to_proxy) watch->stood = true;
+      break;
+    case CURLINFO_SSL_DATA_IN:
+      // What comes first from each side is a record header. Through an
+      // https:// proxy the proxy's own records carry the tunnel, so there
+      // anything that comes back once the tunnel stands counts as carried.
+      if (watch->stood) {
+        (IsTlsRecordHeader(bytes) ? watch->carried : watch->not_tls) = true;
+      } else if (!watch->proxy_tls) {
+        (IsTlsRecordHeader(bytes) ? watch->proxy_tls : watch->not_tls) = true;
+      }
+      break;
+    default:
+      break;
+  }
   return 0;
 }
 
-// What the proxy did to a tunnel that was never set up, as the end of an
-// error text; nothing when the failure is not the proxy's doing (the tunnel
-// stood and carried the API host's handshake, or the failure came on a kept
-// connection) or is told elsewhere: a proxy not reached, a time-out.
+// How a new connection through a proxy failed before any TLS of the API host
+// came back through its tunnel, as the end of an error text naming the proxy
+// (`shown`, its password hidden); nothing when the tunnel has nothing to tell:
+// the API host answered, the connection was a kept one, or the proxy was
+// refused or not reached (told elsewhere).
 std::optional<std::string> TunnelFailure(CURLcode rc, const std::string& cause, long os_errno,
-                                         long connect_code, const TunnelWatch& watch) {
-  if (!watch.opened || watch.carried || rc == CURLE_OPERATION_TIMEDOUT) return std::nullopt;
-  // A proxy that takes the connection and resets it at once may be seen as
+                                         long connect_code, const TunnelWatch& watch,
+                                         const std::string& shown) {
+  if (!watch.opened || watch.carried) return std::nullopt;
+  // A peer that takes the connection and resets it at once may be seen as
   // a connect that failed (its errno tells) or as a failed send or read;
   // libcurl's text is the fresh word on those, its errno info may be left
   // from an earlier transfer of the handle.
@@ -248,16 +299,30 @@ std::optional<std::string> TunnelFailure(CURLcode rc, const std::string& cause, 
   for (int code : {ECONNRESET, EPIPE}) {
     reset = reset || cause.find(std::strerror(code)) != std::string::npos;
   }
-  if (reset) return "reset the connection while setting up the tunnel";
+  // Else a peer that ends the connection fails a read or a send, or the TLS
+  // handshake that nothing came back to.
+  const bool ended = !watch.not_tls && (rc == CURLE_RECV_ERROR || rc == CURLE_SEND_ERROR ||
+                                        rc == CURLE_SSL_CONNECT_ERROR);
+  const bool timed_out = rc == CURLE_OPERATION_TIMEDOUT;
+  if (watch.stood) {
+    // The proxy did its part: it is the way, not the culprit.
+    if (timed_out) return "the API host did not answer in time through the proxy " + shown;
+    const std::string way = "the connection through the proxy " + shown;
+    if (watch.not_tls) return way + " did not carry a TLS answer from the API host";
+    if (reset || ended) return way + " ended before the API host answered";
+    return std::nullopt;
+  }
+  const std::string proxy = "the proxy " + shown + " ";
+  if (timed_out) return proxy + "did not answer in time while setting up the tunnel";
+  if (reset) return proxy + "reset the connection while setting up the tunnel";
   if (rc == CURLE_COULDNT_CONNECT) return std::nullopt;
-  // Else a proxy that ends the connection fails a read or a send of the
-  // CONNECT, or the TLS handshake that nothing came back to; but an answer
-  // that has no status libcurl can read fails a read too.
+  if (watch.not_tls) return proxy + "could not set up the tunnel: its answer was not TLS";
+  // An answer that has no status libcurl can read fails a read too.
   const bool unreadable_answer = watch.answered && connect_code == 0;
-  const bool ended =
-      rc == CURLE_RECV_ERROR || rc == CURLE_SEND_ERROR || rc == CURLE_SSL_CONNECT_ERROR;
-  if (ended && !unreadable_answer) return "closed the connection while setting up the tunnel";
-  return "could not set up the tunnel: " + cause;
+  if (ended && !unreadable_answer) {
+    return proxy + "closed the connection while setting up the tunnel";
+  }
+  return proxy + "could not set up the tunnel: " + cause;
 }
 
 bool HasHeader(const HttpHeaders& headers, std::string_view name) {
@@ -413,6 +478,54 @@ std::optional<Error> InflateAnswer(const HttpRequest& request, HttpResponse& ans
   return std::nullopt;
 }
 
+// Whether `text` can be a URL scheme: a letter, then letters, digits, "+", "-" or ".".
+bool IsScheme(std::string_view text) {
+  return !text.empty() && std::isalpha(static_cast<unsigned char>(text[0])) &&
+         std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+         });
+}
+
+// Where the user part of a proxy value lies, [first, last): after the
+// scheme's "://" (or from the start, when what stands before it is no
+// scheme) up to the last "@". A password may hold any character, "/", "#",
+// "?" and "@" too, so none of them ends it. None without an "@".
+std::optional<std::pair<size_t, size_t>> ProxyUserPart(std::string_view proxy) {
+  size_t first = 0;
+  if (size_t sep = proxy.find("://");
+      sep != std::string_view::npos && IsScheme(proxy.substr(0, sep))) {
+    first = sep + 3;
+  }
+  const size_t at = proxy.rfind('@');
+  if (at == std::string_view::npos || at < first) return std::nullopt;
+  return std::pair{first, at};
+}
+
+// Whether libcurl would end the proxy's user part early and read a host out
+// of it (and may then quote that host): a user part holding "/", "?", "#",
+// "@", a blank or a control character.
+bool UserPartMisread(std::string_view proxy) {
+  const auto user = ProxyUserPart(proxy);
+  if (!user) return false;
+  const std::string_view part = proxy.substr(user->first, user->second - user->first);
+  return std::any_of(part.begin(), part.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= 0x20 || u == 0x7f || std::string_view("/?#@").find(c) != std::string_view::npos;
+  });
+}
+
+// `text` with every mention of the proxy value masked as RedactedProxy does:
+// libcurl quotes a value it cannot read.
+std::string RedactProxyIn(std::string text, std::string_view proxy) {
+  if (proxy.empty()) return text;
+  const std::string shown = RedactedProxy(proxy);
+  for (size_t at = text.find(proxy); at != std::string::npos;
+       at = text.find(proxy, at + shown.size())) {
+    text.replace(at, proxy.size(), shown);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::optional<std::string> ProxyFor(std::string_view url) {
@@ -430,17 +543,13 @@ std::optional<std::string> ProxyFor(std::string_view url) {
 }
 
 std::string RedactedProxy(std::string_view proxy) {
-  size_t start = proxy.find("://");
-  start = start == std::string_view::npos ? 0 : start + 3;
-  size_t end = proxy.find_first_of("/?#", start);
-  std::string_view authority =
-      proxy.substr(start, end == std::string_view::npos ? end : end - start);
-  size_t at = authority.rfind('@');
-  if (at == std::string_view::npos) return std::string(proxy);
-  size_t colon = authority.substr(0, at).find(':');
-  if (colon == std::string_view::npos) return std::string(proxy);
-  return std::string(proxy.substr(0, start + colon)) + ":xxxxx" +
-         std::string(proxy.substr(start + at));
+  const auto user = ProxyUserPart(proxy);
+  if (!user) return std::string(proxy);
+  const auto [first, last] = *user;
+  const size_t colon = proxy.substr(first, last - first).find(':');
+  const std::string kept =
+      colon == std::string_view::npos ? "" : std::string(proxy.substr(first, colon)) + ":";
+  return std::string(proxy.substr(0, first)) + kept + "xxxxx" + std::string(proxy.substr(last));
 }
 
 const std::string* FindHeader(const HttpHeaders& headers, std::string_view name) {
@@ -579,12 +688,19 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
   // The proxy is chosen here, not by libcurl, so that a failure can say
   // whether it was the proxy that could not be reached.
   const std::optional<std::string> proxy = ProxyFor(request.url);
+  const std::string shown_proxy = proxy ? RedactedProxy(*proxy) : "";
+  if (proxy && UserPartMisread(*proxy)) {
+    return MakeError(HttpErrorKind::kDial,
+                     Prefix(request) + "the proxy " + shown_proxy +
+                         " cannot be used: a \"/\", \"?\", \"#\", \"@\", blank or control "
+                         "character in its user name or password must be percent-encoded");
+  }
   set(curl, CURLOPT_PROXY, proxy ? proxy->c_str() : "");
   set(curl, CURLOPT_NOPROXY, "");
   // A new socket is a new connection, whose tunnel is set up first; only the
   // debug view tells whether the tunnel had begun to carry the TLS handshake
   // (what it shows is noted, never kept).
-  TunnelWatch tunnel;
+  TunnelWatch tunnel{.tls_to_proxy = proxy && EqualFold(proxy->substr(0, 8), "https://")};
   const bool tunnelled = proxy && request.url.starts_with("https://");
   if (tunnelled) {
     set(curl, CURLOPT_SOCKOPTFUNCTION, &OnSocket);
@@ -627,6 +743,7 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
 
   std::string cause =
       error_text[0] != '\0' ? std::string(error_text) : std::string(api.easy_strerror(rc));
+  if (proxy) cause = RedactProxyIn(std::move(cause), *proxy);
   if (rc == CURLE_FILESIZE_EXCEEDED || (rc == CURLE_WRITE_ERROR && collector.too_large)) {
     return MakeError(HttpErrorKind::kAnswerTooLarge,
                      Prefix(request) + "the answer is larger than the limit of " +
@@ -682,22 +799,23 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
     default:
       break;
   }
-  // A failure of the proxy names it, its password hidden; all are dial errors.
+  // A failure of the proxy or of the way through it names the proxy, its
+  // password hidden; all are dial errors.
   auto proxy_failed = [&](const std::string& what) {
-    return MakeError(HttpErrorKind::kDial,
-                     Prefix(request) + "the proxy " + RedactedProxy(*proxy) + " " + what);
+    return MakeError(HttpErrorKind::kDial, Prefix(request) + what);
   };
   // A proxy that answers the request for a tunnel with anything but success
   // refused it: its status says why (403 not allowed, 407 not authenticated).
   long proxy_status = 0;
   if (proxy && api.easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &proxy_status) == CURLE_OK &&
       proxy_status != 0 && proxy_status / 100 != 2) {
-    return proxy_failed("refused to connect: status " + std::to_string(proxy_status));
+    return proxy_failed("the proxy " + shown_proxy + " refused to connect: status " +
+                        std::to_string(proxy_status));
   }
   if (tunnelled) {
     long os_errno = 0;
     api.easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
-    if (auto failure = TunnelFailure(rc, cause, os_errno, proxy_status, tunnel)) {
+    if (auto failure = TunnelFailure(rc, cause, os_errno, proxy_status, tunnel, shown_proxy)) {
       return proxy_failed(*failure);
     }
   }
@@ -705,7 +823,8 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
       proxy &&
       (rc == CURLE_COULDNT_RESOLVE_PROXY || rc == CURLE_COULDNT_CONNECT || rc == CURLE_PROXY ||
        (kind == HttpErrorKind::kDial && rc != CURLE_COULDNT_RESOLVE_HOST));
-  if (proxy_unreached) return proxy_failed("could not be reached: " + cause);
+  if (proxy_unreached)
+    return proxy_failed("the proxy " + shown_proxy + " could not be reached: " + cause);
   return MakeError(kind, Prefix(request) + cause);
 }
 

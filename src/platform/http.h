@@ -145,7 +145,10 @@ class HttpConnection final : public HttpTransport {
 // NO_PROXY) covers the URL's host: "*", the host, a domain it lies in, an
 // IPv4 network in CIDR form.
 std::optional<std::string> ProxyFor(std::string_view url);
-// The proxy URL with the password of its user part written "xxxxx".
+// The proxy value as it may be shown: its user part (after the scheme's "://"
+// up to the last "@", whatever it holds) written "name:xxxxx" when it holds a
+// ":" (the user name kept), else "xxxxx" whole (a token given as the user
+// name). Every mention of a proxy, the library's included, goes through it.
 std::string RedactedProxy(std::string_view proxy);
 
 // Loads libcurl (once per process) if not yet loaded; an error if it cannot be.

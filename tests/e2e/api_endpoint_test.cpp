@@ -1,7 +1,9 @@
 // How the program reaches the API, through the built program: the CV_URL
-// forms it takes and refuses, and a proxy that cannot be reached, refuses or
-// hangs up.
+// forms it takes and refuses; a proxy that cannot be reached, refuses, hangs
+// up or stalls, or whose tunnel carries no answer; a proxy's user part never shown.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "e2e/network/network_e2e.h"
 
@@ -52,6 +54,11 @@ TEST(ApiEndpoint, OtherSchemesAreRefusedBeforeAnyRequest) {
   }
   EXPECT_EQ(w.api.request_count(), 0u);
 }
+
+// What the regions client puts before a failure to connect.
+const std::string kProxyTip =
+    "TIP: If you are behind a firewall and require an HTTP proxy, verify the https_proxy "
+    "environment variable is correctly set. Else, check your network connection.\n";
 
 // Runs each command line with CV_URL set to its value, the debug dumps on and
 // the trace going to `trace` ("true": standard error, else a file), under a
@@ -211,12 +218,7 @@ TEST(ApiEndpoint, AProxyThatHangsUpWhileSettingUpTheTunnelIsNamed) {
   const Case cases[] = {
       {"closes on accepting", test::HangUp::kOnAccept, false, "closed"},
       {"resets on accepting", test::HangUp::kOnAccept, true, "reset"},
-      {"closes after answering 200", test::HangUp::kAfterAnswer, false, "closed"},
-      {"resets after answering 200", test::HangUp::kAfterAnswer, true, "reset"},
   };
-  const std::string tip =
-      "TIP: If you are behind a firewall and require an HTTP proxy, verify the https_proxy "
-      "environment variable is correctly set. Else, check your network connection.\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::FakeServer proxy{test::FakeServer::PlainHttp{c.when, c.reset}};
@@ -233,7 +235,7 @@ TEST(ApiEndpoint, AProxyThatHangsUpWhileSettingUpTheTunnelIsNamed) {
     EXPECT_EQ(regions.exit_code, 1) << regions.Describe();
     EXPECT_EQ(regions.out,
               "Listing regions under account Test Account as user user@example.com...\n" +
-                  Failed(tip + "Get \"" + w.api.url() + "/v1/regions" + named));
+                  Failed(kProxyTip + "Get \"" + w.api.url() + "/v1/regions" + named));
     for (const auto& r : {vpcs, regions}) {
       EXPECT_EQ(r.err, "");
       for (const std::string& secret :
@@ -242,6 +244,148 @@ TEST(ApiEndpoint, AProxyThatHangsUpWhileSettingUpTheTunnelIsNamed) {
       }
     }
     EXPECT_EQ(proxy.connections(), 2);
+  }
+  EXPECT_EQ(w.api.request_count(), 0u);
+}
+
+// A proxy value that libcurl could not read came back quoted whole in its
+// error text, password and all; a password holding "/", "#" or "?" was
+// shown from that character on even in the program's own words, and a token
+// given as the user name was never masked.
+TEST(ApiEndpoint, NoPartOfAProxysUserPartIsEverShown) {
+  TestWorld w;
+  // Each piece of a user part stands out: any of them in an output is a leak.
+  const std::vector<std::string> pieces = {"Pa55", "w0rd", "T0ken", "Ta1l"};
+  const std::string port = std::to_string(test::ClosedPort());
+  const std::string at = "@127.0.0.1:" + port;
+  struct Case {
+    std::string proxy;
+    std::string shown;
+  };
+  std::vector<Case> cases;
+  for (const std::string separator : {"@", "/", "#", "?", " "}) {
+    cases.push_back({"http://dave:Pa55" + separator + "w0rd" + at, "http://dave:xxxxx" + at});
+  }
+  const std::vector<Case> unreadable = {
+      {"http://dave:Pa55w0rd@127.0.0.1:99999", "http://dave:xxxxx@127.0.0.1:99999"},
+      {"http://dave:Pa55w0rd@[127.0.0.1:" + port, "http://dave:xxxxx@[127.0.0.1:" + port},
+      {"htp://dave:Pa55w0rd" + at, "htp://dave:xxxxx" + at},
+      {"http://dave:Pa55w0rd@", "http://dave:xxxxx@"},
+      {"http://T0kenTa1l" + at, "http://xxxxx" + at},
+      {"http://T0ken/Ta1l" + at, "http://xxxxx" + at},
+  };
+  cases.insert(cases.end(), unreadable.begin(), unreadable.end());
+  const std::string trace = w.home.dir().Join("trace.log");
+  for (const auto& c : cases) {
+    for (const std::string command : {"vpcs", "regions"}) {
+      SCOPED_TRACE(c.proxy + " " + command);
+      std::filesystem::remove(trace);
+      test::RunOptions options;
+      options.env = {{"HTTPS_PROXY", c.proxy}, {"CV_DEBUG", "true"}, {"HALVEX_TRACE", trace}};
+      auto r = w.Run({command}, options);
+      EXPECT_EQ(r.exit_code, 1) << r.Describe();
+      EXPECT_NE(r.out.find("\": the proxy " + c.shown + " "), std::string::npos) << r.out;
+      std::string traced;
+      test::ReadWholeFile(trace, &traced);
+      EXPECT_NE(traced, "");
+      for (const std::string& shown : {r.out, r.err, traced}) {
+        for (const std::string& piece : pieces) {
+          EXPECT_EQ(shown.find(piece), std::string::npos) << piece << " in " << shown;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(w.api.request_count(), 0u);
+}
+
+// A proxy that stalled while setting up the tunnel, or one that said yes and
+// then relayed nothing, ended with "Timed out trying to connect to Orvane
+// Cloud Corvel."; one that said yes and then sent what is no TLS gave the TLS
+// library's "wrong version number"; and an API host that dropped the
+// connection behind a working proxy was told as the proxy's hang-up.
+TEST(ApiEndpoint, AFailedTunnelNamesTheProxyAsTheCulpritOrAsTheWay) {
+  TestWorld w;
+  test::FakeServer dropping_host{test::FakeServer::PlainHttp{test::HangUp::kOnAccept}};
+  FakeResponse silent = FakeResponse::TunnelEstablished();
+  silent.delay = std::chrono::seconds(60);  // cut short when the proxy stops
+  struct Case {
+    std::string name;
+    test::FakeServer::PlainHttp proxy;
+    FakeResponse answer;
+    const test::FakeServer* api;
+    bool stalls;       // ends at the time-out: regions alone, whose time-out is set to 1 s
+    std::string what;  // "{}": the proxy as shown
+  };
+  const std::string ended =
+      "the connection through the proxy {} ended before the API host answered";
+  const Case cases[] = {
+      {"the proxy says nothing",
+       {},
+       silent,
+       &w.api,
+       true,
+       "the proxy {} did not answer in time while setting up the tunnel"},
+      {"the proxy says yes and relays nothing",
+       {.instead_of_tunnel = ""},
+       FakeResponse::TunnelEstablished(),
+       &w.api,
+       true,
+       "the API host did not answer in time through the proxy {}"},
+      {"the proxy says yes and sends what is no TLS",
+       {.instead_of_tunnel = "HTTP/1.1 400 Bad Request\r\n\r\n"},
+       FakeResponse::TunnelEstablished(),
+       &w.api,
+       false,
+       "the connection through the proxy {} did not carry a TLS answer from the API host"},
+      {"the proxy says yes and closes",
+       {test::HangUp::kAfterAnswer, false},
+       FakeResponse::TunnelEstablished(),
+       &w.api,
+       false,
+       ended},
+      {"the proxy says yes and resets",
+       {test::HangUp::kAfterAnswer, true},
+       FakeResponse::TunnelEstablished(),
+       &w.api,
+       false,
+       ended},
+      {"the API host drops the connection",
+       {},
+       FakeResponse::TunnelEstablished(),
+       &dropping_host,
+       false,
+       ended},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FakeServer proxy{c.proxy};
+    proxy.SetDefault(c.answer);
+    std::string what = c.what;
+    what.replace(what.find("{}"), 2, "http://ops:xxxxx@" + proxy.host());
+    test::RunOptions options;
+    options.env = {{"HTTPS_PROXY", "http://ops:pr0xy-s3cret@" + proxy.host()},
+                   {"CV_URL", c.api->host()},
+                   {"HALVEX_HTTP_TIMEOUT", "1"}};
+    std::vector<test::RunResult> runs;
+    if (!c.stalls) {
+      runs.push_back(w.Run({"vpcs"}, options));
+      EXPECT_EQ(runs.back().out,
+                "Listing VPCs under account Test Account as user user@example.com...\n" +
+                    Failed("Get \"https://" + c.api->host() + "/v1/vpcs?limit=50\": " + what));
+    }
+    runs.push_back(w.Run({"regions"}, options));
+    EXPECT_EQ(runs.back().out,
+              "Listing regions under account Test Account as user user@example.com...\n" +
+                  Failed(kProxyTip + "Get \"https://" + c.api->host() + "/v1/regions\": " + what));
+    for (const auto& r : runs) {
+      EXPECT_EQ(r.exit_code, 1) << r.Describe();
+      EXPECT_EQ(r.err, "");
+      for (const std::string& secret :
+           {std::string("pr0xy-s3cret"), w.access_token, w.refresh_token}) {
+        EXPECT_EQ(r.out.find(secret), std::string::npos) << secret;
+      }
+    }
+    EXPECT_EQ(proxy.request_count(), runs.size());
   }
   EXPECT_EQ(w.api.request_count(), 0u);
 }

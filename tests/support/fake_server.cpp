@@ -270,8 +270,13 @@ class Connection {
       return;  // the destructor's close sends the reset
     }
     ::shutdown(fd_, SHUT_WR);
-    std::string ignored;
-    while (ReadMore(ignored)) ignored.clear();
+    Drain();
+  }
+
+  // Sends `bytes`, then holds the connection open until the peer closes or
+  // the server stops.
+  void Hold(const std::string& bytes) {
+    if (WriteAll(bytes)) Drain();
   }
 
   // A proxy's tunnel: relays bytes both ways between this plain connection
@@ -322,6 +327,12 @@ class Connection {
   }
 
  private:
+  // Reads and drops what arrives until the peer closes or the server stops.
+  void Drain() {
+    std::string ignored;
+    while (ReadMore(ignored)) ignored.clear();
+  }
+
   int fd_;
   bool plain_;
   SSL* ssl_ = nullptr;
@@ -524,8 +535,10 @@ struct FakeServer::Impl {
       // The whole answer in one write.
       if (!conn.WriteAll(Render(req, r))) return;
       if (proxy.hang_up == HangUp::kAfterAnswer) return conn.HangUp(proxy.reset);
-      if (plain && req.method == "CONNECT" && r.status / 100 == 2)
+      if (plain && req.method == "CONNECT" && r.status / 100 == 2) {
+        if (proxy.instead_of_tunnel) return conn.Hold(*proxy.instead_of_tunnel);
         return conn.Relay(req.target, buf);
+      }
       if (EqualFold(req.Header("Connection"), "close")) return;
     }
   }

@@ -86,10 +86,14 @@ class FakeServer {
   // until either side ends. `hang_up` plays a proxy that fails: with `reset`
   // the connection is reset (SO_LINGER 0), else closed so that the client
   // reads the end of the stream (what it sent is read, never left to turn
-  // the close into a reset).
+  // the close into a reset). `instead_of_tunnel` plays a proxy that says yes
+  // and then relays nothing: these bytes go out after a 2xx answer to a
+  // CONNECT, and the connection is held, what comes read and dropped, until
+  // the client ends it (empty: a proxy that stalls).
   struct PlainHttp {
     HangUp hang_up = HangUp::kNever;
     bool reset = false;
+    std::optional<std::string> instead_of_tunnel{};
   };
   explicit FakeServer(PlainHttp plain);
   ~FakeServer();

@@ -383,10 +383,6 @@ TEST(HttpConnection, AProxyThatHangsUpWhileSettingUpTheTunnelIsNamed) {
       {"resets on accepting", HangUp::kOnAccept, true, {}, reset},
       {"closes after reading the CONNECT", HangUp::kAfterRequest, false, {}, closed},
       {"resets after reading the CONNECT", HangUp::kAfterRequest, true, {}, reset},
-      {"closes after answering 200", HangUp::kAfterAnswer, false, FakeResponse::TunnelEstablished(),
-       closed},
-      {"resets after answering 200", HangUp::kAfterAnswer, true, FakeResponse::TunnelEstablished(),
-       reset},
       // Not a hang-up: libcurl's word on the answer is the cause.
       {"answers without a status", HangUp::kNever, false, no_status,
        "could not set up the tunnel: CONNECT tunnel failed, response 0"},
@@ -415,6 +411,114 @@ TEST(HttpConnection, AProxyThatHangsUpWhileSettingUpTheTunnelIsNamed) {
       ASSERT_EQ(proxy.request_count(), 1u);
       EXPECT_EQ(proxy.last_request().method, "CONNECT");
       EXPECT_EQ(proxy.last_request().target, server.host());
+    }
+  }
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
+// A proxy that stalled while the tunnel was being set up ended with the
+// time-out of the request, naming neither the proxy nor the tunnel; so did an
+// https:// or socks5:// address given for a plain HTTP proxy.
+TEST(HttpConnection, AProxyThatStallsWhileSettingUpTheTunnelIsNamed) {
+  FakeResponse silent = FakeResponse::TunnelEstablished();
+  silent.delay = std::chrono::seconds(60);  // cut short when the proxy stops
+  struct Case {
+    std::string name;
+    std::string scheme;
+    FakeResponse answer;
+    bool connect_limit;  // the time-out of the connection set-up, not the request's
+  };
+  const Case cases[] = {
+      {"reads the CONNECT and says nothing", "http://", silent, false},
+      {"the same under a connect time-out", "http://", silent, true},
+      {"an https:// address", "https://", FakeResponse::TunnelEstablished(), false},
+      {"a socks5:// address", "socks5://", FakeResponse::TunnelEstablished(), false},
+  };
+  FakeServer server;
+  server.SetDefault(FakeResponse::Json(200, "{}"));
+  ScopedEnv no_proxy_lower("no_proxy", "");
+  ScopedEnv no_proxy_upper("NO_PROXY", "");
+  HttpConnection conn(Trusting(server));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeServer proxy{FakeServer::PlainHttp{}};
+    proxy.SetDefault(c.answer);
+    ScopedEnv lower("https_proxy", c.scheme + "ops:pr0xy-s3cret@" + proxy.host());
+    HttpRequest req;
+    req.url = server.url() + "/v1/vpcs";
+    (c.connect_limit ? req.connect_timeout : req.timeout) = milliseconds(300);
+    auto res = conn.Send(req);
+    ASSERT_FALSE(res.ok());
+    EXPECT_TRUE(platform::IsHttpError(res.error(), HttpErrorKind::kDial)) << res.error().message;
+    EXPECT_EQ(res.error().message, "Get \"" + req.url + "\": the proxy " + c.scheme + "ops:xxxxx@" +
+                                       proxy.host() +
+                                       " did not answer in time while setting up the tunnel");
+    EXPECT_EQ(proxy.connections(), 1);
+  }
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
+// Through a proxy that said yes to the CONNECT, a failure before the API host
+// answered was told as the proxy's ("closed the connection while setting up
+// the tunnel"), as the request's time-out, or in the TLS library's words
+// ("wrong version number"). The tunnel stood: the proxy is named as the way.
+TEST(HttpConnection, AFailureBeforeTheApiHostAnsweredNamesTheProxyAsTheWay) {
+  const std::string ended =
+      "the connection through the proxy {} ended before the API host answered";
+  struct Case {
+    std::string name;
+    FakeServer::PlainHttp proxy;
+    std::optional<FakeServer::PlainHttp> api;  // a plain host in place of the API's
+    std::string what;                          // "{}": the proxy as shown
+  };
+  const Case cases[] = {
+      {"the proxy relays nothing",
+       {.instead_of_tunnel = ""},
+       {},
+       "the API host did not answer in time through the proxy {}"},
+      {"the proxy sends what is no TLS",
+       {.instead_of_tunnel = "HTTP/1.1 400 Bad Request\r\n\r\n"},
+       {},
+       "the connection through the proxy {} did not carry a TLS answer from the API host"},
+      {"the proxy closes", {HangUp::kAfterAnswer, false}, {}, ended},
+      {"the proxy resets", {HangUp::kAfterAnswer, true}, {}, ended},
+      {"the API host closes at once", {}, FakeServer::PlainHttp{HangUp::kOnAccept, false}, ended},
+      {"the API host resets at once", {}, FakeServer::PlainHttp{HangUp::kOnAccept, true}, ended},
+      {"the API host says nothing",
+       {},
+       FakeServer::PlainHttp{},
+       "the API host did not answer in time through the proxy {}"},
+  };
+  FakeServer server;
+  server.SetDefault(FakeResponse::Json(200, "{}"));
+  ScopedEnv no_proxy_lower("no_proxy", "");
+  ScopedEnv no_proxy_upper("NO_PROXY", "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeServer proxy{c.proxy};
+    proxy.SetDefault(FakeResponse::TunnelEstablished());
+    std::optional<FakeServer> plain_api;
+    if (c.api) plain_api.emplace(*c.api);
+    HttpRequest req;
+    req.url = "https://" + (plain_api ? plain_api->host() : server.host()) + "/v1/vpcs";
+    req.timeout = milliseconds(300);
+    auto send = [&](const std::string& through) {
+      ScopedEnv lower("https_proxy", through);
+      return HttpConnection(Trusting(server)).Send(req);
+    };
+    auto res = send("http://ops:pr0xy-s3cret@" + proxy.host());
+    ASSERT_FALSE(res.ok());
+    EXPECT_TRUE(platform::IsHttpError(res.error(), HttpErrorKind::kDial)) << res.error().message;
+    std::string what = c.what;
+    what.replace(what.find("{}"), 2, "http://ops:xxxxx@" + proxy.host());
+    EXPECT_EQ(res.error().message, "Get \"" + req.url + "\": " + what);
+    ASSERT_EQ(proxy.request_count(), 1u);
+    EXPECT_EQ(proxy.last_request().target, plain_api ? plain_api->host() : server.host());
+    if (plain_api) {
+      // Without the proxy the same host fails in its own words.
+      auto direct = send("");
+      ASSERT_FALSE(direct.ok());
+      EXPECT_EQ(direct.error().message.find("proxy"), std::string::npos) << direct.error().message;
     }
   }
   EXPECT_EQ(server.request_count(), 0u);
@@ -502,13 +606,24 @@ TEST(HttpConnection, ProxyChoiceFollowsTheEnvironment) {
   }
 }
 
-TEST(HttpConnection, ProxyPasswordsAreRedacted) {
+// A password holding "/", "#" or "?" was shown from that character on, and
+// a token given as the user name was shown whole.
+TEST(HttpConnection, ProxyUserPartsAreRedacted) {
   const std::pair<std::string, std::string> cases[] = {
       {"http://u:secret@proxy:3128", "http://u:xxxxx@proxy:3128"},
       {"http://u:se:cr@et@proxy:3128/x", "http://u:xxxxx@proxy:3128/x"},
       {"u:secret@proxy:3128", "u:xxxxx@proxy:3128"},
-      {"http://u@proxy:3128", "http://u@proxy:3128"},
+      {"HTTPS://u:secret@proxy:3128", "HTTPS://u:xxxxx@proxy:3128"},
+      {"http://dave:p/s#s?w d@127.0.0.1:29599", "http://dave:xxxxx@127.0.0.1:29599"},
+      {"http://dave:p@ssPW9@127.0.0.1:29599", "http://dave:xxxxx@127.0.0.1:29599"},
+      {"htp://dave:secret@[127.0.0.1:99999", "htp://dave:xxxxx@[127.0.0.1:99999"},
+      {"http://dave:secret@", "http://dave:xxxxx@"},
+      {"dave:p://s@proxy:3128", "dave:xxxxx@proxy:3128"},
+      {"http://t0ken@proxy:3128", "http://xxxxx@proxy:3128"},
+      {"http://t0/ken@proxy:3128", "http://xxxxx@proxy:3128"},
+      {"socks5://t0ken@proxy:1080", "socks5://xxxxx@proxy:1080"},
       {"http://proxy:3128", "http://proxy:3128"},
+      {"proxy:3128", "proxy:3128"},
   };
   for (const auto& [proxy, shown] : cases) EXPECT_EQ(platform::RedactedProxy(proxy), shown);
 }
