@@ -244,16 +244,17 @@ TEST(HostileAnswers, BidirectionalFormatCharactersOfTheServerAreShownNotObeyed) 
   EXPECT_NE(json.out.find("\"name\": \"web\xe2\x80\xaetxt.exe\""), std::string::npos) << json.out;
 }
 
-// "i-1" and "i-1" followed by a zero-width space read the same in a table:
-// format characters, the line and paragraph separators and the fillers went
-// out raw, drawn as nothing or as a blank. They are shown escaped, and the
-// columns are as wide as what is shown. --json keeps them.
+// "i-1" and "i-1" followed by a zero-width space or a variation selector read
+// the same in a table: format characters, default-ignorable ones (variation
+// selectors, Mongolian selectors, fillers), the line and paragraph separators
+// went out raw, drawn as nothing or as a blank. They are shown escaped, and
+// the columns are as wide as what is shown. --json keeps them.
 TEST(HostileAnswers, InvisibleCharactersOfTheServerAreShownNotObeyed) {
   TestWorld w;
   auto vpc = [](const std::string& id, const std::string& name, const std::string& status) {
     return Json{{"created_at", ThreeDaysAgo()}, {"id", id}, {"name", name}, {"status", status}};
   };
-  const std::string zero_width_space = "\xe2\x80\x8b";
+  const std::string zero_width_space = "\xe2\x80\x8b", variation_selector = "\xef\xb8\x8f";
   w.api.On("GET", "/v1/vpcs",
            FakeResponse::Json(
                200, Json{{"vpcs",
@@ -261,6 +262,8 @@ TEST(HostileAnswers, InvisibleCharactersOfTheServerAreShownNotObeyed) {
                            vpc("i-1" + zero_width_space, "web\xe2\x81\xa0\xef\xbb\xbf",
                                "avail\xc2\xad"
                                "able"),
+                           vpc("i-1" + variation_selector, "web\xe1\xa0\x8b",
+                               "available\xf3\xa0\x84\x80"),
                            vpc("i-2", "db\xf3\xa0\x80\x81", "up\xe2\x80\xa8")}}}
                         .dump()));
   w.api.On("GET", "/v1/vpcs/i-3",
@@ -276,6 +279,8 @@ TEST(HostileAnswers, InvisibleCharactersOfTheServerAreShownNotObeyed) {
                                             {"i-1", "web", "no", "3 days ago", "available", "-"},
                                             {"i-1\\u200b", "web\\u2060\\ufeff", "no", "3 days ago",
                                              "avail\\u00adable", "-"},
+                                            {"i-1\\ufe0f", "web\\u180b", "no", "3 days ago",
+                                             "available\\U000e0100", "-"},
                                             {"i-2", "db\\U000e0001", "no", "3 days ago",
                                              "up\\u2028", "-"}}));
 
@@ -292,8 +297,11 @@ TEST(HostileAnswers, InvisibleCharactersOfTheServerAreShownNotObeyed) {
 
   auto json = w.Run({"vpcs", "--json"});
   ASSERT_EQ(json.exit_code, 0) << json.Describe();
-  EXPECT_NE(json.out.find("\"id\": \"i-1" + zero_width_space + "\""), std::string::npos)
-      << json.out;
+  for (const auto& kept : {"\"id\": \"i-1" + zero_width_space + "\"",
+                           "\"id\": \"i-1" + variation_selector + "\"",
+                           std::string("\"name\": \"web\xe1\xa0\x8b\"")}) {
+    EXPECT_NE(json.out.find(kept), std::string::npos) << kept << "\n" << json.out;
+  }
 }
 
 // The progress line's names come from the host configuration, which the

@@ -50,7 +50,7 @@ TEST(Regex, ReplaceAllWithGroupReferences) {
   }
   EXPECT_EQ(Regex("a").ReplaceAllLiteral("banana", "$1"), "b$1n$1n$1");
   EXPECT_EQ(Regex("[0-9]+").ReplaceAllFunc(
-                "a12b3", [](const auto& g) { return "<" + std::string(g[0]) + ">"; }),
+                "a12b3", [](const auto& g) { return std::string("<").append(g[0]).append(">"); }),
             "a<12>b<3>");
 }
 

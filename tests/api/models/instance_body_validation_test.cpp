@@ -29,6 +29,8 @@ TEST(InstanceBodyValidate, ActionsAndVolumeAttachments) {
       R"({"volume_attachments":[{"status":"attached"},{"status":"detached"},{"name":"1"}]})");
   const std::string status = Enum("status", "[pending running failed completed]");
   const std::string type = Enum("type", "[start stop reboot reset]");
+  const std::string limit = Max("limit", 100);
+  const std::string attachment_status = Enum("status", "[attaching attached detaching]");
   Check({
       {"pending reboot", action(R"({"status":"pending","type":"reboot"})"), "none"},
       {"status queued", action(R"({"status":"queued"})"), "{" + status + "}"},
@@ -41,17 +43,16 @@ TEST(InstanceBodyValidate, ActionsAndVolumeAttachments) {
        "none"},
       {"action page limit 100 with a failing action", Validate(page), "none"},
       {"action page limit 101",
-       Validate(Read<GetInstancesInstanceIDActionsOKBody>(R"({"limit":101})")),
-       "{" + Max("limit", 100) + "}"},
+       Validate(Read<GetInstancesInstanceIDActionsOKBody>(R"({"limit":101})")), "{" + limit + "}"},
       {"action page limit 0", Validate(GetInstancesInstanceIDActionsOKBody{}), "none"},
       {"the action list on its own", Validate(page.Actions), "{" + type + "}"},
       {"attachment status detached", attachment(R"({"status":"detached"})"),
-       "{" + Enum("status", "[attaching attached detaching]") + "}"},
+       "{" + attachment_status + "}"},
       {"attachment volume name", attachment(R"({"volume":{"name":"1vol"},"status":"attaching"})"),
        "{{" + kBadName + "}}"},
       {"attachment list body", Validate(list), "none"},
       {"attachment list: the second item only", Validate(list.VolumeAttachments),
-       "{" + Enum("status", "[attaching attached detaching]") + "}"},
+       "{" + attachment_status + "}"},
       {"interface list body",
        Validate(Read<GetInstancesInstanceIDNetworkInterfacesOKBody>(
            R"({"network_interfaces":[{"type":"tertiary"}]})")),
@@ -66,6 +67,7 @@ TEST(InstanceBodyValidate, ActionsAndVolumeAttachments) {
 TEST(InstanceBodyValidate, UpdateAndSubResourceBodies) {
   auto nic = Read<PostInstancesInstanceIDNetworkInterfacesParamsBody>(
       R"({"security_groups":[{"name":"1sg"}],"resource_group":{"id":"not a uuid"}})");
+  const std::string type = Enum("type", "[start stop reboot reset]");
   Check({
       {"instance update name", Validate(Read<PatchInstancesIDParamsBody>(R"({"name":"a b"})")),
        "{" + kBadName + "}"},
@@ -87,7 +89,7 @@ TEST(InstanceBodyValidate, UpdateAndSubResourceBodies) {
        Validate(Read<PostInstancesInstanceIDActionsParamsBody>(R"({"type":"reboot"})")), "none"},
       {"action body pause",
        Validate(Read<PostInstancesInstanceIDActionsParamsBody>(R"({"type":"pause"})")),
-       "{" + Enum("type", "[start stop reboot reset]") + "}"},
+       "{" + type + "}"},
       {"action body empty", Validate(PostInstancesInstanceIDActionsParamsBody{}), "none"},
       {"interface create subnet name",
        Validate(Read<PostInstancesInstanceIDNetworkInterfacesParamsBody>(

@@ -62,10 +62,10 @@ TEST_F(KeyCommands, ListShortensFingerprintsAndShowsDashesForAbsentValues) {
   Rows rows = KeyHeading();
   int n = 0;
   for (const auto& c : cases) {
-    const std::string id = "key-" + std::to_string(++n);
-    page["keys"].push_back(KeyJson(id, "k" + std::to_string(n), c.fingerprint));
-    rows.push_back({id, "k" + std::to_string(n), "rsa", "2048", c.cell, "3 days ago",
-                    "Default(rg-00000-.)", "ops"});
+    const std::string number = std::to_string(++n);
+    const std::string id = "key-" + number, name = "k" + number;
+    page["keys"].push_back(KeyJson(id, name, c.fingerprint));
+    rows.push_back({id, name, "rsa", "2048", c.cell, "3 days ago", "Default(rg-00000-.)", "ops"});
   }
   Json bare = {{"created_at", ThreeDaysAgo()}, {"id", "key-9"}, {"name", "bare"}};
   page["keys"].push_back(bare);

@@ -39,7 +39,7 @@ TEST_F(RegionCommands, ListOfMoreThanFiftyRegionsIsOneRequestAndOneTable) {
   Json body = {{"regions", Json::array()}};
   Rows rows = {{"Name", "Endpoint", "Status"}};
   for (int i = 0; i < 55; ++i) {
-    const std::string name = "r" + std::to_string(i);
+    const std::string name = std::string("r").append(std::to_string(i));
     body["regions"].push_back(RegionJson(name, i == 7 ? "unavailable" : "available"));
     rows.push_back(
         {name, "https://" + name + ".api.example.com", i == 7 ? "unavailable" : "available"});

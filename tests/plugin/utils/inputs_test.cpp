@@ -38,10 +38,11 @@ TEST(ReadAtFile, AFileIsReadUpToOneMebibyte) {
   test::TempDir dir;
   dir.WriteFile("whole", std::string(kAtFileLimit, 'k'));
   dir.WriteFile("over", std::string(kAtFileLimit + 1, 'k'));
-  EXPECT_EQ(ReadAtFile("@" + dir.Join("whole")).value().size(), kAtFileLimit);
+  const std::string whole = dir.Join("whole"), over = dir.Join("over");
+  EXPECT_EQ(ReadAtFile("@" + whole).value().size(), kAtFileLimit);
   const std::string bound =
       ": it holds more than 1 MiB (1048576 bytes), the most read from a file given with \"@\"";
-  for (const std::string& value : {"@" + dir.Join("over"), std::string("@/dev/zero")}) {
+  for (const std::string& value : {"@" + over, std::string("@/dev/zero")}) {
     auto read = ReadAtFile(value);
     ASSERT_FALSE(read.ok()) << value;
     EXPECT_EQ(read.error().message, "failed reading file " + value + bound);

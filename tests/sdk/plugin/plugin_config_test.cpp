@@ -40,7 +40,10 @@ std::string Text(const std::map<std::string, std::string>& m) {
 template <class T>
 std::string Text(const std::vector<T>& items) {
   std::string out;
-  for (size_t i = 0; i < items.size(); ++i) out += (i ? "|" : "") + Text(items[i]);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += '|';
+    out += Text(items[i]);
+  }
   return out;
 }
 

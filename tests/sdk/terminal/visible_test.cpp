@@ -53,9 +53,9 @@ TEST(Visible, BidirectionalFormatCharactersAreWrittenEscaped) {
   for (const auto& [character, shown] : cases) {
     EXPECT_EQ(Visible("web" + character + "txt.exe"), "web" + shown + "txt.exe") << shown;
   }
-  // Their neighbours that are no format characters stay: U+061B and U+061D,
-  // U+202F after the embeddings, U+2065 before the isolates.
-  for (const std::string neighbour : {"\xd8\x9b", "\xd8\x9d", "\xe2\x80\xaf", "\xe2\x81\xa5"}) {
+  // Their neighbours that are neither format characters nor default-ignorable
+  // stay: U+061B and U+061D, U+202F after the embeddings.
+  for (const std::string neighbour : {"\xd8\x9b", "\xd8\x9d", "\xe2\x80\xaf"}) {
     EXPECT_EQ(Visible(neighbour), neighbour);
   }
 }
@@ -66,26 +66,31 @@ std::string Utf8(char32_t rune) {
   return text;
 }
 
-// "i-1" and "i-1" followed by a zero-width space read the same in a table:
-// the characters that draw as nothing or as a blank were written raw. Every
-// format character (Unicode 15's category Cf), the line and paragraph
-// separators and the fillers are shown; beyond U+FFFF with eight digits.
+// "i-1" and "i-1" followed by a zero-width space or a variation selector read
+// the same in a table: the characters that draw as nothing or as a blank were
+// written raw. Every format character (Unicode 15's category Cf), every
+// default-ignorable code point (Default_Ignorable_Code_Point), and the line
+// and paragraph separators are shown; beyond U+FFFF with eight digits.
 TEST(Visible, InvisibleCharactersAreWrittenEscaped) {
   ScopedColors off(false);
   const std::pair<char32_t, std::string> shown[] = {
       {0x00AD, "\\u00ad"},      {0x034F, "\\u034f"},      {0x0600, "\\u0600"},
       {0x0605, "\\u0605"},      {0x06DD, "\\u06dd"},      {0x070F, "\\u070f"},
       {0x0890, "\\u0890"},      {0x0891, "\\u0891"},      {0x08E2, "\\u08e2"},
-      {0x115F, "\\u115f"},      {0x1160, "\\u1160"},      {0x180E, "\\u180e"},
-      {0x200B, "\\u200b"},      {0x200C, "\\u200c"},      {0x200D, "\\u200d"},
-      {0x2028, "\\u2028"},      {0x2029, "\\u2029"},      {0x2060, "\\u2060"},
-      {0x2064, "\\u2064"},      {0x206A, "\\u206a"},      {0x206F, "\\u206f"},
-      {0x3164, "\\u3164"},      {0xFEFF, "\\ufeff"},      {0xFFA0, "\\uffa0"},
-      {0xFFF9, "\\ufff9"},      {0xFFFB, "\\ufffb"},      {0x110BD, "\\U000110bd"},
-      {0x110CD, "\\U000110cd"}, {0x13430, "\\U00013430"}, {0x1343F, "\\U0001343f"},
-      {0x1BCA0, "\\U0001bca0"}, {0x1BCA3, "\\U0001bca3"}, {0x1D173, "\\U0001d173"},
-      {0x1D17A, "\\U0001d17a"}, {0xE0001, "\\U000e0001"}, {0xE0020, "\\U000e0020"},
-      {0xE007F, "\\U000e007f"},
+      {0x115F, "\\u115f"},      {0x1160, "\\u1160"},      {0x17B4, "\\u17b4"},
+      {0x17B5, "\\u17b5"},      {0x180B, "\\u180b"},      {0x180D, "\\u180d"},
+      {0x180E, "\\u180e"},      {0x180F, "\\u180f"},      {0x200B, "\\u200b"},
+      {0x200C, "\\u200c"},      {0x200D, "\\u200d"},      {0x2028, "\\u2028"},
+      {0x2029, "\\u2029"},      {0x2060, "\\u2060"},      {0x2064, "\\u2064"},
+      {0x2065, "\\u2065"},      {0x206A, "\\u206a"},      {0x206F, "\\u206f"},
+      {0x3164, "\\u3164"},      {0xFE00, "\\ufe00"},      {0xFE0F, "\\ufe0f"},
+      {0xFEFF, "\\ufeff"},      {0xFFA0, "\\uffa0"},      {0xFFF0, "\\ufff0"},
+      {0xFFF8, "\\ufff8"},      {0xFFF9, "\\ufff9"},      {0xFFFB, "\\ufffb"},
+      {0x110BD, "\\U000110bd"}, {0x110CD, "\\U000110cd"}, {0x13430, "\\U00013430"},
+      {0x1343F, "\\U0001343f"}, {0x1BCA0, "\\U0001bca0"}, {0x1BCA3, "\\U0001bca3"},
+      {0x1D173, "\\U0001d173"}, {0x1D17A, "\\U0001d17a"}, {0xE0000, "\\U000e0000"},
+      {0xE0001, "\\U000e0001"}, {0xE0020, "\\U000e0020"}, {0xE007F, "\\U000e007f"},
+      {0xE0100, "\\U000e0100"}, {0xE01EF, "\\U000e01ef"}, {0xE0FFF, "\\U000e0fff"},
   };
   for (const auto& [rune, escaped] : shown) {
     EXPECT_EQ(Visible("i-1" + Utf8(rune) + "x"), "i-1" + escaped + "x") << escaped;
@@ -94,9 +99,9 @@ TEST(Visible, InvisibleCharactersAreWrittenEscaped) {
   // kinds above are shown.
   for (const char32_t rune :
        {0x00A0, 0x00AC, 0x00AE, 0x034E, 0x0350, 0x0606, 0x06DC, 0x06DE, 0x08E1, 0x08E3, 0x115E,
-        0x1161, 0x180D, 0x180F, 0x200A, 0x2010, 0x2027, 0x205F, 0x2070, 0x3163, 0x3165, 0xFEFE,
-        0xFF9F, 0xFFA1, 0xFFF8, 0xFFFC, 0x110BC, 0x110BE, 0x110CC, 0x110CE, 0x1342F, 0x13440,
-        0x1BC9F, 0x1BCA4, 0x1D172, 0x1D17B, 0xE0000, 0xE0002, 0xE001F, 0xE0080, 0x1F600}) {
+        0x1161, 0x17B3, 0x17B6, 0x180A, 0x1810, 0x200A, 0x2010, 0x2027, 0x205F, 0x2070, 0x3163,
+        0x3165, 0xFDFF, 0xFE10, 0xFEFE, 0xFF9F, 0xFFA1, 0xFFEF, 0xFFFC, 0x110BC, 0x110BE, 0x110CC,
+        0x110CE, 0x1342F, 0x13440, 0x1BC9F, 0x1BCA4, 0x1D172, 0x1D17B, 0xDFFFD, 0xE1000, 0x1F600}) {
     EXPECT_EQ(Visible(Utf8(rune)), Utf8(rune)) << static_cast<unsigned>(rune);
   }
 }

@@ -74,7 +74,7 @@ TEST(Sanitize, IamTokenResponse) {
       "{\"access_token\": \"eyJ.access.sig\", \"refresh_token\":\"RT-xyz\", \"token_type\": "
       "\"Bearer\", "
       "\"expires_in\": 3600}";
-  EXPECT_EQ(Sanitize(body), "{" + H("\"access_token\":\"", "\"") + ", " +
+  EXPECT_EQ(Sanitize(body), H("{\"access_token\":\"", "\"") + ", " +
                                 H("\"refresh_token\":\"", "\"") +
                                 ", \"token_type\": \"Bearer\", \"expires_in\": 3600}");
 }
@@ -86,15 +86,14 @@ TEST(Sanitize, IndentedJsonBody) {
       "    \"name\": \"my key\",\n"
       "    \"ims_token\": \"t\"\n"
       "}";
-  EXPECT_EQ(Sanitize(body), "{\n    " + H("\"apikey\":\"", "\"") +
-                                ",\n    \"name\": \"my key\",\n    " + H("\"ims_token\":\"", "\"") +
-                                "\n}");
+  EXPECT_EQ(Sanitize(body), H("{\n    \"apikey\":\"", "\"") + ",\n    \"name\": \"my key\",\n    " +
+                                H("\"ims_token\":\"", "\"") + "\n}");
 }
 
 TEST(Sanitize, JsonSecretHoldingACommaIsMasked) {
   EXPECT_EQ(Sanitize("{\"password\": \"a,b,c\", \"name\": \"x\"}"),
-            "{" + H("\"password\":\"", "\"") + ", \"name\": \"x\"}");
-  EXPECT_EQ(Sanitize("{\"password\":\"q\\\"uo,te\"}"), "{" + H("\"password\":\"", "\"") + "}");
+            H("{\"password\":\"", "\"") + ", \"name\": \"x\"}");
+  EXPECT_EQ(Sanitize("{\"password\":\"q\\\"uo,te\"}"), H("{\"password\":\"", "\"") + "}");
 }
 
 TEST(Sanitize, JsonSecretThatIsNotAStringIsMasked) {
@@ -102,13 +101,12 @@ TEST(Sanitize, JsonSecretThatIsNotAStringIsMasked) {
     const char* in;
     std::string want;
   } cases[] = {
-      {"{\"apikey\": 123456}", "{" + H("\"apikey\":\"", "\"") + "}"},
-      {"{\"passcode\":true,\"a\":1}", "{" + H("\"passcode\":\"", "\"") + ",\"a\":1}"},
-      {"{\"token\": null }", "{" + H("\"token\":\"", "\"") + " }"},
-      {"{\"tokens\": [\"a\", \"b,]\"], \"n\": 1}", "{" + H("\"tokens\":\"", "\"") + ", \"n\": 1}"},
-      {"{\"password\": {\"old\": \"o\", \"new\": [\"n\"]}}",
-       "{" + H("\"password\":\"", "\"") + "}"},
-      {"{\"Password\" : \"spaced\"}", "{" + H("\"Password\":\"", "\"") + "}"},
+      {"{\"apikey\": 123456}", H("{\"apikey\":\"", "\"") + "}"},
+      {"{\"passcode\":true,\"a\":1}", H("{\"passcode\":\"", "\"") + ",\"a\":1}"},
+      {"{\"token\": null }", H("{\"token\":\"", "\"") + " }"},
+      {"{\"tokens\": [\"a\", \"b,]\"], \"n\": 1}", H("{\"tokens\":\"", "\"") + ", \"n\": 1}"},
+      {"{\"password\": {\"old\": \"o\", \"new\": [\"n\"]}}", H("{\"password\":\"", "\"") + "}"},
+      {"{\"Password\" : \"spaced\"}", H("{\"Password\":\"", "\"") + "}"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
 }
@@ -117,11 +115,11 @@ TEST(Sanitize, KeysFollowedByAnUnderscoreStay) {
   const char* keep[] = {"{\"token_type\": \"Bearer\"}", "{\"password_policy\": \"strict\"}",
                         "{\"name\": \"token\"}"};
   for (const char* in : keep) EXPECT_EQ(Sanitize(in), in);
-  EXPECT_EQ(Sanitize("{\"iam_apikey\": \"k\"}"), "{" + H("\"iam_apikey\":\"", "\"") + "}");
+  EXPECT_EQ(Sanitize("{\"iam_apikey\": \"k\"}"), H("{\"iam_apikey\":\"", "\"") + "}");
 }
 
 TEST(Sanitize, UnclosedSecretRunsToTheEnd) {
-  EXPECT_EQ(Sanitize("{\"refresh_token\": \"RT-cut-off"), "{" + H("\"refresh_token\":\"", "\""));
+  EXPECT_EQ(Sanitize("{\"refresh_token\": \"RT-cut-off"), H("{\"refresh_token\":\"", "\""));
 }
 
 TEST(Sanitize, NoPlantedSecretSurvivesAWholeExchange) {

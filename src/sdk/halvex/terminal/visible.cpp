@@ -59,12 +59,14 @@ void AppendC0(std::string& out, unsigned char c) {
 }
 
 // The characters beyond ASCII that are shown escaped, sorted: the C1
-// controls, every format character (Unicode 15's category Cf: among them
-// the bidirectional marks, embeddings, overrides and isolates, which reorder
-// the text that follows them, and the zero-width ones), the line and
-// paragraph separators, and the fillers. Each draws as nothing or as a blank,
-// or acts on its neighbours: "i-1" and "i-1" with a zero-width space behind
-// read the same.
+// controls, the line and paragraph separators, every format character
+// (Unicode 15's category Cf: among them the bidirectional marks, embeddings,
+// overrides and isolates, which reorder the text that follows them) and every
+// default-ignorable code point (Unicode 15's Default_Ignorable_Code_Point: the
+// zero-width characters, the variation selectors, the fillers, and the code
+// points kept unassigned for more of them). Each draws as nothing or as a
+// blank, or acts on its neighbours: "i-1" and "i-1" with a zero-width space or
+// a variation selector behind read the same.
 constexpr platform::RuneRange kShown[] = {
     {0x0080, 0x009F},    // C1 controls
     {0x00AD, 0x00AD},    // soft hyphen
@@ -76,23 +78,28 @@ constexpr platform::RuneRange kShown[] = {
     {0x0890, 0x0891},    // Arabic pound and piastre marks above
     {0x08E2, 0x08E2},    // Arabic disputed end of ayah
     {0x115F, 0x1160},    // Hangul choseong and jungseong fillers
+    {0x17B4, 0x17B5},    // Khmer inherent vowels
+    {0x180B, 0x180D},    // Mongolian free variation selectors one to three
     {0x180E, 0x180E},    // Mongolian vowel separator
+    {0x180F, 0x180F},    // Mongolian free variation selector four
     {0x200B, 0x200F},    // zero-width space, non-joiner and joiner; LRM, RLM
     {0x2028, 0x2029},    // line and paragraph separators
     {0x202A, 0x202E},    // embeddings and overrides
-    {0x2060, 0x2064},    // word joiner, invisible operators
-    {0x2066, 0x206F},    // isolates, deprecated format characters
+    {0x2060, 0x206F},    // word joiner, invisible operators, isolates,
+                         // deprecated format characters; U+2065 unassigned
     {0x3164, 0x3164},    // Hangul filler
+    {0xFE00, 0xFE0F},    // variation selectors
     {0xFEFF, 0xFEFF},    // zero-width no-break space (byte order mark)
     {0xFFA0, 0xFFA0},    // half-width Hangul filler
+    {0xFFF0, 0xFFF8},    // unassigned, default-ignorable
     {0xFFF9, 0xFFFB},    // interlinear annotation
     {0x110BD, 0x110BD},  // Kaithi number sign
     {0x110CD, 0x110CD},  // Kaithi number sign above
     {0x13430, 0x1343F},  // Egyptian hieroglyph format controls
     {0x1BCA0, 0x1BCA3},  // shorthand format controls
     {0x1D173, 0x1D17A},  // musical symbol format controls
-    {0xE0001, 0xE0001},  // language tag
-    {0xE0020, 0xE007F},  // tag characters
+    {0xE0000, 0xE0FFF},  // tags, variation selectors supplement (U+E0100 to
+                         // U+E01EF), the rest unassigned, default-ignorable
 };
 
 // The length of the leading run of printable ASCII and line feeds, which

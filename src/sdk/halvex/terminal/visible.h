@@ -12,12 +12,14 @@ namespace corvel::sdk::terminal {
 // or "\x1b" (two lower-case hexadecimal digits), DEL as "\x7f", a byte 0x80
 // to 0x9F outside a valid UTF-8 sequence as "\x9b", and these characters as
 // "\u" and four lower-case hexadecimal digits ("\u202e"), or beyond U+FFFF
-// as "\U" and eight ("\U000e0001"): the C1 controls U+0080 to U+009F, every
-// format character of Unicode 15 (category Cf: the bidirectional ones, which
-// reorder what is read, and the zero-width ones), the line and paragraph
-// separators U+2028 and U+2029, and the fillers that draw as a blank
-// (U+034F, U+115F, U+1160, U+3164, U+FFA0). Line feeds stay: they are the line
-// breaks of messages and table cells. While colours are on, the exact
+// as "\U" and eight ("\U000e0001"): the C1 controls U+0080 to U+009F, the
+// line and paragraph separators U+2028 and U+2029, every format character of
+// Unicode 15 (category Cf: the bidirectional ones, which reorder what is read,
+// and the zero-width ones) and every default-ignorable code point of Unicode
+// 15 (Default_Ignorable_Code_Point: the variation selectors U+FE00 to U+FE0F
+// and U+E0100 to U+E01EF, the Mongolian ones, the fillers that draw as a
+// blank such as U+3164, and the unassigned ones). Line feeds stay: they are
+// the line breaks of messages and table cells. While colours are on, the exact
 // sequences that this program's colour functions write (bold in one of its
 // colours, and the reset) stay as well, so that its own colours show; any
 // other escape sequence is shown, whoever wrote it.

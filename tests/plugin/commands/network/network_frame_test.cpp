@@ -88,15 +88,14 @@ TEST(NetworkACLRuleOrder, FollowsTheBeforeChainToItsEnd) {
 }
 
 TEST(NetworkACLRuleOrder, ALongChainReceivedBackwardsNeitherHangsNorDropsARule) {
+  auto id = [](int i) { return std::string("r").append(std::to_string(i)); };
   models::NetworkACLRules rules;
-  for (int i = 2000; i >= 0; --i) {
-    rules.push_back(Rule("r" + std::to_string(i), i == 2000 ? "" : "r" + std::to_string(i + 1)));
-  }
+  for (int i = 2000; i >= 0; --i) rules.push_back(Rule(id(i), i == 2000 ? "" : id(i + 1)));
   rules.push_back(Rule("loop-a", "loop-b"));
   rules.push_back(Rule("loop-b", "loop-a"));
   const OrderedRules ordered = OrderRules(rules);
   ASSERT_EQ(ordered.ingress.size(), rules.size());
-  for (int i = 0; i <= 2000; ++i) EXPECT_EQ(ordered.ingress[i]->ID, "r" + std::to_string(i));
+  for (int i = 0; i <= 2000; ++i) EXPECT_EQ(ordered.ingress[i]->ID, id(i));
   EXPECT_EQ(ordered.ingress[2001]->ID, "loop-a");
   EXPECT_EQ(ordered.ingress[2002]->ID, "loop-b");
 }
