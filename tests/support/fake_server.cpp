@@ -479,6 +479,7 @@ struct FakeServer::Impl {
     Connection conn(ctx, fd, stopping);
     if (!conn.Handshake()) return;
     if (proxy.hang_up == HangUp::kOnAccept) return conn.HangUp(proxy.reset);
+    if (proxy.silent) return conn.Hold("");
     std::string buf;
     while (!stopping) {
       // The head.
@@ -536,7 +537,7 @@ struct FakeServer::Impl {
       if (!conn.WriteAll(Render(req, r))) return;
       if (proxy.hang_up == HangUp::kAfterAnswer) return conn.HangUp(proxy.reset);
       if (plain && req.method == "CONNECT" && r.status / 100 == 2) {
-        if (proxy.instead_of_tunnel) return conn.Hold(*proxy.instead_of_tunnel);
+        if (proxy.holds_tunnel) return conn.Hold(std::string(proxy.instead_of_tunnel));
         return conn.Relay(req.target, buf);
       }
       if (EqualFold(req.Header("Connection"), "close")) return;

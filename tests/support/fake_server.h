@@ -86,14 +86,19 @@ class FakeServer {
   // until either side ends. `hang_up` plays a proxy that fails: with `reset`
   // the connection is reset (SO_LINGER 0), else closed so that the client
   // reads the end of the stream (what it sent is read, never left to turn
-  // the close into a reset). `instead_of_tunnel` plays a proxy that says yes
-  // and then relays nothing: these bytes go out after a 2xx answer to a
-  // CONNECT, and the connection is held, what comes read and dropped, until
-  // the client ends it (empty: a proxy that stalls).
+  // the close into a reset). `holds_tunnel` plays a proxy that says yes and
+  // then relays nothing: after a 2xx answer to a CONNECT the bytes of
+  // `instead_of_tunnel` go out, and the connection is held, what comes read
+  // and dropped, until the client ends it (none: a proxy that stalls). `silent` plays a peer
+  // that takes each connection and never says a word, however much comes
+  // (a plain server would take some bytes of a TLS handshake for a bad
+  // request and answer it).
   struct PlainHttp {
     HangUp hang_up = HangUp::kNever;
     bool reset = false;
-    std::optional<std::string> instead_of_tunnel{};
+    bool holds_tunnel = false;
+    std::string_view instead_of_tunnel{};  // a literal's bytes
+    bool silent = false;
   };
   explicit FakeServer(PlainHttp plain);
   ~FakeServer();

@@ -427,11 +427,14 @@ TEST(HttpConnection, AProxyThatStallsWhileSettingUpTheTunnelIsNamed) {
     std::string scheme;
     FakeResponse answer;
     bool connect_limit;  // the time-out of the connection set-up, not the request's
+    // A plain proxy waits for the end of a request head that a TLS handshake
+    // never sends (though its random bytes may look like one to the fake).
+    bool waits_for_a_head = false;
   };
   const Case cases[] = {
       {"reads the CONNECT and says nothing", "http://", silent, false},
       {"the same under a connect time-out", "http://", silent, true},
-      {"an https:// address", "https://", FakeResponse::TunnelEstablished(), false},
+      {"an https:// address", "https://", FakeResponse::TunnelEstablished(), false, true},
       {"a socks5:// address", "socks5://", FakeResponse::TunnelEstablished(), false},
   };
   FakeServer server;
@@ -441,7 +444,7 @@ TEST(HttpConnection, AProxyThatStallsWhileSettingUpTheTunnelIsNamed) {
   HttpConnection conn(Trusting(server));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeServer proxy{FakeServer::PlainHttp{}};
+    FakeServer proxy{FakeServer::PlainHttp{.silent = c.waits_for_a_head}};
     proxy.SetDefault(c.answer);
     ScopedEnv lower("https_proxy", c.scheme + "ops:pr0xy-s3cret@" + proxy.host());
     HttpRequest req;
@@ -473,11 +476,11 @@ TEST(HttpConnection, AFailureBeforeTheApiHostAnsweredNamesTheProxyAsTheWay) {
   };
   const Case cases[] = {
       {"the proxy relays nothing",
-       {.instead_of_tunnel = ""},
+       {.holds_tunnel = true},
        {},
        "the API host did not answer in time through the proxy {}"},
       {"the proxy sends what is no TLS",
-       {.instead_of_tunnel = "HTTP/1.1 400 Bad Request\r\n\r\n"},
+       {.holds_tunnel = true, .instead_of_tunnel = "HTTP/1.1 400 Bad Request\r\n\r\n"},
        {},
        "the connection through the proxy {} did not carry a TLS answer from the API host"},
       {"the proxy closes", {HangUp::kAfterAnswer, false}, {}, ended},
@@ -486,7 +489,7 @@ TEST(HttpConnection, AFailureBeforeTheApiHostAnsweredNamesTheProxyAsTheWay) {
       {"the API host resets at once", {}, FakeServer::PlainHttp{HangUp::kOnAccept, true}, ended},
       {"the API host says nothing",
        {},
-       FakeServer::PlainHttp{},
+       FakeServer::PlainHttp{.silent = true},
        "the API host did not answer in time through the proxy {}"},
   };
   FakeServer server;
