@@ -252,6 +252,7 @@ Result<HeldFile> HeldFile::Find(const std::string& path, mode_t folder_mode) {
     uid_t owner;
   };
   std::vector<Link> links;
+  std::optional<uid_t> owner;  // of the file found; none when it is missing
   for (;;) {
     if (!folder.ok()) return folder.error();
     const std::string at = JoinPath(folder->path, name);
@@ -259,21 +260,12 @@ Result<HeldFile> HeldFile::Find(const std::string& path, mode_t folder_mode) {
     if (::fstatat(folder->fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       const int err = errno;
       if (err != ENOENT) return SystemError("cannot open", at, err);
-      for (const Link& link : links) {
-        if (Status trusted = walker.Trust(link.path, link.owner, std::nullopt, at); !trusted.ok()) {
-          return trusted.error();
-        }
-      }
       break;
     }
     if (!S_ISLNK(st.st_mode)) {
       if (S_ISDIR(st.st_mode)) return Error(at + " is a folder, not a file");
       if (!S_ISREG(st.st_mode)) return Error(at + " is not a regular file");
-      for (const Link& link : links) {
-        if (Status trusted = walker.Trust(link.path, link.owner, st.st_uid, at); !trusted.ok()) {
-          return trusted.error();
-        }
-      }
+      owner = st.st_uid;
       break;
     }
     Result<std::string> text = walker.ReadLink(*folder, name, at);
@@ -283,6 +275,12 @@ Result<HeldFile> HeldFile::Find(const std::string& path, mode_t folder_mode) {
     if (!NamesAFile(text_name)) return Error(at + " points to a folder, not a file");
     name = std::string(text_name);
     folder = walker.Folder(*folder, text_folder, false);
+  }
+  const std::string found = JoinPath(folder->path, name);
+  for (const Link& link : links) {
+    if (Status trusted = walker.Trust(link.path, link.owner, owner, found); !trusted.ok()) {
+      return trusted.error();
+    }
   }
   return HeldFile(std::move(folder->fd), std::move(folder->path), std::move(name));
 }
