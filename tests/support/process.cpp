@@ -3,8 +3,12 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -56,7 +61,65 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return out;
 }
 
+// Makes every flock(2) of this process and its children fail with `err`.
+bool FailFlock(int err) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(err) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Drops the supplementary groups and takes `user`'s group, then the user:
+// once the user is given away, so is the right to change the group.
+bool BecomeUser(const RunOptions::User& user) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0;
+}
+
 }  // namespace
+
+std::string RunInChild(const RunOptions::User& user, const std::function<std::string()>& work) {
+  int result[2];
+  if (!MakePipe(result)) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return "";
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(result[0]);
+    if (!BecomeUser(user)) ::_exit(126);
+    const std::string text = work();
+    size_t written = 0;
+    while (written < text.size()) {
+      const ssize_t n = ::write(result[1], text.data() + written, text.size() - written);
+      if (n <= 0) ::_exit(125);
+      written += static_cast<size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(result[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(result[0], buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(result[0]);
+  int status = 0;
+  while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    ADD_FAILURE() << "the child as user " << user.uid << " did not finish its work (status "
+                  << status << ")";
+    return "";
+  }
+  return text;
+}
 
 std::string RunResult::Describe() const {
   std::ostringstream s;
@@ -128,11 +191,8 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
       ::_exit(127);
     };
     if (cwd != nullptr && ::chdir(cwd) != 0) give_up();
-    // The group first: once the user is given away, so is the right to change it.
-    if (user &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(user->gid) != 0 || ::setuid(user->uid) != 0)) {
-      give_up();
-    }
+    if (user && !BecomeUser(*user)) give_up();
+    if (options.flock_errno && !FailFlock(*options.flock_errno)) give_up();
     ::execve(argv[0], argv.data(), envp.data());
     give_up();
   }
@@ -232,6 +292,11 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   }
 #endif
   return result;
+}
+
+std::string AsPlainUser(const std::function<std::string()>& work) {
+  if (::geteuid() != 0) return work();
+  return RunInChild({kPlainUser, kPlainUser}, work);
 }
 
 bool SanitizerReported(const RunResult& result) {

@@ -33,7 +33,14 @@ struct RunOptions {
     unsigned gid;
   };
   std::optional<User> user;
+  // Every flock(2) of the child fails with this errno, as on a file system
+  // that has no such locks (a seccomp filter set before the program starts).
+  std::optional<int> flock_errno;
 };
+
+// The user that tests run as a plain user when they run as the superuser
+// ("nobody"): no permission bit of another user's files exempts it.
+inline constexpr unsigned kPlainUser = 65534;
 
 struct RunResult {
   std::string out;
@@ -55,6 +62,15 @@ RunResult RunProgram(const std::string& program, const RunOptions& options);
 // Whether the child's run ended in a sanitizer report: the report's own exit
 // status, or the report's heading on standard error.
 bool SanitizerReported(const RunResult& result);
+
+// Runs `work` in a child process of this one as `user` (only a superuser may
+// change user) and gives the text it returned. A child that does not end so
+// fails the test, and gives "".
+std::string RunInChild(const RunOptions::User& user, const std::function<std::string()>& work);
+
+// Runs `work` as a plain user: as kPlainUser in a child process when this
+// process is the superuser's, whom no permission bit stops, else here.
+std::string AsPlainUser(const std::function<std::string()>& work);
 
 #ifdef CORVEL_BINARY
 // Runs the built corvel.

@@ -1,10 +1,15 @@
 // A temporary folder for one test, removed with everything in it at the end.
 #include "support/temp_dir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +134,28 @@ bool ReadWholeFile(const std::string& path, std::string* out) {
   ss << in.rdbuf();
   *out = ss.str();
   return true;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool SetAttributes(const std::string& path, int flags, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int now = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &now) == 0;
+  now = on ? now | flags : now & ~flags;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &now) == 0;
+  const int err = errno;
+  ::close(fd);
+  errno = err;
+  return done;
 }
 
 }  // namespace corvel::test

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvel::test {
 
@@ -34,5 +35,13 @@ class TempDir {
 
 // Reads a whole file into *out; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* out);
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
+// Sets or clears attribute flags of a file or folder as chattr does
+// (FS_IMMUTABLE_FL, FS_APPEND_FL); false, errno set, where the file system or
+// this process cannot.
+bool SetAttributes(const std::string& path, int flags, bool on);
 
 }  // namespace corvel::test
