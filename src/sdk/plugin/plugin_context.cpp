@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "sdk/common/rest/client.h"
@@ -174,11 +175,15 @@ class PluginContextImpl final : public PluginContext {
     using Renewed = std::optional<core_config::IAMTokenPair>;
     auto renewed = config_->RenewIAMTokens(
         RefreshTimeout(http_timeout),
-        [&](const core_config::IAMTokenPair& stored) -> Result<Renewed> {
+        [&](const core_config::IAMTokenPair& stored,
+            const std::function<platform::Status()>& ready) -> Result<Renewed> {
           if (stored.token != held &&
               authentication::StoredTokenTimesHold(stored.token, clock_.Now().unix_seconds)) {
             return Renewed();
           }
+          // The service may retire the stored refresh token: not asked where
+          // the pair it gives could not be saved.
+          if (platform::Status readied = ready(); !readied.ok()) return readied.error();
           auto repo = authentication::NewIAMAuthRepository({endpoint + "/identity/token", "", ""},
                                                            TokenClient(http_, http_timeout));
           auto token = repo->RefreshToken(stored.refresh_token);

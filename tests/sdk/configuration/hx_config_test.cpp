@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <thread>
+
 #include "platform/base64.h"
 #include "support/temp_dir.h"
 #include "support/tokens.h"
@@ -120,6 +123,8 @@ TEST_F(HXConfigTest, RawWritesAfterCreatingTheFileHoldOnlyTheirKeys) {
   EXPECT_EQ(ReadFile(), "{\n  \"IAMRefreshToken\": \"r\",\n  \"IAMToken\": \"Bearer a\"\n}");
 }
 
+using ReadySave = std::function<platform::Status()>;
+
 // Remembers the bytes of every save it passes on.
 class RecordingPersistor : public Persistor {
  public:
@@ -134,7 +139,8 @@ class RecordingPersistor : public Persistor {
   platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) override {
     return disk_.Lock(wait);
   }
-  platform::Status CheckSavable() override { return disk_.CheckSavable(); }
+  platform::Status PrepareSave(std::size_t margin) override { return disk_.PrepareSave(margin); }
+  void DropPreparedSave() override { disk_.DropPreparedSave(); }
 
  private:
   DiskPersistor disk_;
@@ -174,7 +180,8 @@ TEST_F(HXConfigTest, RenewalStartsFromTheFileAsItIsNowAndSavesOnlyWhatItGives) {
   WriteFile(R"({"IAMToken": "Bearer other", "IAMRefreshToken": "refresh-other", "Zeta": 1})");
 
   std::vector<IAMTokenPair> given;
-  auto keep = store->RenewIAMTokens(std::chrono::seconds(1), [&](const IAMTokenPair& stored) {
+  auto keep = store->RenewIAMTokens(std::chrono::seconds(1), [&](const IAMTokenPair& stored,
+                                                                  const ReadySave&) {
     given.push_back(stored);
     return platform::Result<std::optional<IAMTokenPair>>(std::nullopt);
   });
@@ -184,8 +191,10 @@ TEST_F(HXConfigTest, RenewalStartsFromTheFileAsItIsNowAndSavesOnlyWhatItGives) {
   EXPECT_EQ(ReadFile(),
             R"({"IAMToken": "Bearer other", "IAMRefreshToken": "refresh-other", "Zeta": 1})");
 
-  auto failed = store->RenewIAMTokens(std::chrono::seconds(1), [&](const IAMTokenPair& stored) {
+  auto failed = store->RenewIAMTokens(std::chrono::seconds(1), [&](const IAMTokenPair& stored,
+                                                                    const ReadySave& ready) {
     given.push_back(stored);
+    EXPECT_TRUE(ready().ok());
     return platform::Result<std::optional<IAMTokenPair>>(platform::Error("refused"));
   });
   ASSERT_FALSE(failed.ok());
@@ -193,8 +202,10 @@ TEST_F(HXConfigTest, RenewalStartsFromTheFileAsItIsNowAndSavesOnlyWhatItGives) {
   EXPECT_EQ(ReadFile(),
             R"({"IAMToken": "Bearer other", "IAMRefreshToken": "refresh-other", "Zeta": 1})");
 
-  auto renewed = store->RenewIAMTokens(std::chrono::seconds(1), [&](const IAMTokenPair& stored) {
+  auto renewed = store->RenewIAMTokens(std::chrono::seconds(1), [&](const IAMTokenPair& stored,
+                                                                     const ReadySave& ready) {
     given.push_back(stored);
+    EXPECT_TRUE(ready().ok());
     return platform::Result<std::optional<IAMTokenPair>>(IAMTokenPair{"Bearer new", "refresh-new"});
   });
   ASSERT_TRUE(renewed.ok());
@@ -206,6 +217,74 @@ TEST_F(HXConfigTest, RenewalStartsFromTheFileAsItIsNowAndSavesOnlyWhatItGives) {
 })");
   ASSERT_EQ(given.size(), 3u);
   for (const auto& pair : given) EXPECT_EQ(pair.refresh_token, "refresh-other");
+  EXPECT_TRUE(errors_.empty());
+}
+
+// Renews without the file's lock, as on a file system that has no such locks.
+class LocklessPersistor : public DiskPersistor {
+ public:
+  using DiskPersistor::DiskPersistor;
+  platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds) override {
+    return file_helpers::FileLock();
+  }
+};
+
+// A renewal that the token service refused because another process had just
+// renewed with the same pair failed "log in again", although the pair that
+// process stored works. The file is read again first; without the file's
+// lock for a while, as the other process may still be saving.
+TEST_F(HXConfigTest, ARefusedRenewalGoesOnWithThePairAnotherProcessStored) {
+  struct Case {
+    const char* name;
+    bool lockless;
+    int stored_after_ms;  // by the other process; -1: nothing stored
+  };
+  const Case cases[] = {
+      {"locked, stored while this one asked", false, 0},
+      {"lockless, stored while this one asked", true, 0},
+      {"lockless, stored after the refusal", true, 300},
+      {"locked, nothing stored", false, -1},
+      {"lockless, nothing stored", true, -1},
+  };
+  const std::string before = R"({"IAMToken": "Bearer old", "IAMRefreshToken": "refresh-old"})";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(before);
+    std::unique_ptr<Persistor> persistor =
+        c.lockless ? std::make_unique<LocklessPersistor>(home_.Join(kPath))
+                   : std::make_unique<DiskPersistor>(home_.Join(kPath));
+    HXConfigStore store(std::move(persistor),
+                        [this](const platform::Error& e) { errors_.push_back(e.message); });
+    HXConfigStore other(std::make_unique<DiskPersistor>(home_.Join(kPath)),
+                        [this](const platform::Error& e) { errors_.push_back(e.message); });
+    std::thread later;
+    auto result = store.RenewIAMTokens(std::chrono::seconds(1), [&](const IAMTokenPair& stored,
+                                                                    const ReadySave& ready) {
+      EXPECT_EQ(stored.refresh_token, "refresh-old");
+      EXPECT_TRUE(ready().ok());
+      if (c.stored_after_ms == 0) other.SetIAMTokens("Bearer other", "refresh-other");
+      if (c.stored_after_ms > 0) {
+        later = std::thread([&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(c.stored_after_ms));
+          other.SetIAMTokens("Bearer other", "refresh-other");
+        });
+      }
+      return platform::Result<std::optional<IAMTokenPair>>(platform::Error("refused"));
+    });
+    if (later.joinable()) later.join();
+    if (c.stored_after_ms < 0) {
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.error().message, "refused");
+      EXPECT_EQ(ReadFile(), before);
+    } else {
+      ASSERT_TRUE(result.ok()) << result.error().message;
+      EXPECT_EQ(*result, (IAMTokenPair{"Bearer other", "refresh-other"}));
+      EXPECT_EQ(store.IAMToken(), "Bearer other");
+      EXPECT_EQ(store.IAMRefreshToken(), "refresh-other");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home_.Join(".halvex")), {}), 1)
+        << "the prepared save is dropped";
+  }
   EXPECT_TRUE(errors_.empty());
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace corvel::sdk::configuration {
@@ -30,14 +31,6 @@ class TextDocument : public DataInterface {
  private:
   std::string bytes_;
 };
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
 
 TEST(DiskPersistorTest, LoadOfMissingFileCreatesFolderAndFileFromTheDocument) {
   test::TempDir home;
@@ -65,14 +58,52 @@ TEST(DiskPersistorTest, LoadOfUndecodableFileFailsAndKeepsItsBytes) {
   EXPECT_EQ(home.Mode(".halvex/config.json"), 0640);
 }
 
+// A file its user may not read is no missing file: it is never replaced by
+// the defaults. Run as a plain user, whom the permission binds.
 TEST(DiskPersistorTest, LoadOfUnreadableFileFailsWithoutWriting) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   test::TempDir home;
   home.WriteFile(".halvex/config.json", "{\"old\": true}", 0000);
-  DiskPersistor persistor(home.Join(".halvex/config.json"));
-  TextDocument doc("{}");
-  EXPECT_FALSE(persistor.Load(doc).ok());
+  if (::geteuid() == 0) {
+    for (const char* at : {"", ".halvex", ".halvex/config.json"}) {
+      ASSERT_EQ(::chown(home.Join(at).c_str(), test::kPlainUser, test::kPlainUser), 0);
+    }
+  }
+  const std::string loaded = test::AsPlainUser([&] {
+    DiskPersistor persistor(home.Join(".halvex/config.json"));
+    TextDocument doc("{}");
+    platform::Status status = persistor.Load(doc);
+    return status.ok() ? "loaded" : status.error().message;
+  });
+  EXPECT_EQ(loaded, "cannot open " + home.Join(".halvex/config.json") + ": Permission denied");
   EXPECT_EQ(home.Mode(".halvex/config.json"), 0000);
+  EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{\"old\": true}");
+  EXPECT_EQ(test::FolderEntries(home.Join(".halvex")), std::vector<std::string>{"config.json"});
+}
+
+// A configuration file far larger than any real one was read whole, taking
+// seconds and hundreds of megabytes before it failed to decode. It fails at
+// once now, unread and unchanged.
+TEST(DiskPersistorTest, LoadOfAFileAboveTheBoundFailsUnread) {
+  test::TempDir home;
+  home.WriteFile(".halvex/config.json", "{}");
+  ASSERT_EQ(::truncate(home.Join(".halvex/config.json").c_str(), 256 << 20), 0);  // sparse
+  DiskPersistor persistor(home.Join(".halvex/config.json"));
+  TextDocument doc("{\"defaults\": true}");
+  platform::Status loaded = persistor.Load(doc);
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error().kind, file_helpers::kTooLarge);
+  EXPECT_EQ(loaded.error().message,
+            "the file " + home.Join(".halvex/config.json") + " holds more than 4194304 bytes");
+  struct stat st {};
+  ASSERT_EQ(::stat(home.Join(".halvex/config.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 256 << 20);
+  EXPECT_EQ(doc.bytes(), "{\"defaults\": true}");
+
+  // A file of exactly the bound is read.
+  ASSERT_EQ(::truncate(home.Join(".halvex/config.json").c_str(), kMaxConfigBytes), 0);
+  platform::Status at_bound = persistor.Load(doc);
+  ASSERT_TRUE(at_bound.ok()) << at_bound.error().message;
+  EXPECT_EQ(doc.bytes().size(), kMaxConfigBytes);
 }
 
 TEST(DiskPersistorTest, SaveFailingHalfwayLeavesThePreviousFileByteIdentical) {
@@ -90,7 +121,7 @@ TEST(DiskPersistorTest, SaveFailingHalfwayLeavesThePreviousFileByteIdentical) {
   ASSERT_FALSE(saved.ok());
   EXPECT_NE(saved.error().message.find("No space left on device"), std::string::npos);
   EXPECT_EQ(home.ReadFile(".halvex/config.json"), previous);
-  EXPECT_EQ(FolderEntries(home.Join(".halvex")), std::vector<std::string>{"config.json"})
+  EXPECT_EQ(test::FolderEntries(home.Join(".halvex")), std::vector<std::string>{"config.json"})
       << "the temporary file must be removed";
 }
 
@@ -107,7 +138,7 @@ TEST(DiskPersistorTest, SaveRemovesTheTemporaryFilesThatKilledSavesLeft) {
   home.WriteFile(".halvex/.config.json.tmp-folder/inside", "x", 0600);
   DiskPersistor persistor(home.Join(".halvex/config.json"));
   ASSERT_TRUE(persistor.Save(TextDocument("{\"a\": 1}")).ok());
-  auto entries = FolderEntries(home.Join(".halvex"));
+  auto entries = test::FolderEntries(home.Join(".halvex"));
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::string>{".config.json.tmp-abc", ".config.json.tmp-folder",
                                                ".other.json.tmp-abcdef", "config.json"}));
@@ -196,7 +227,7 @@ TEST(DiskPersistorTest, LockIsExclusiveAndWaitedForAtMostItsBound) {
   auto third = persistor.Lock(std::chrono::milliseconds(0));
   EXPECT_TRUE(third.ok());
   EXPECT_EQ(home.ReadFile("real/config.json"), "{}") << "locking never writes the file";
-  EXPECT_EQ(FolderEntries(home.Join("real")), std::vector<std::string>{"config.json"});
+  EXPECT_EQ(test::FolderEntries(home.Join("real")), std::vector<std::string>{"config.json"});
 }
 
 TEST(DiskPersistorTest, UnknownHomeFailsInsteadOfWritingToTheWorkingFolder) {
@@ -206,7 +237,7 @@ TEST(DiskPersistorTest, UnknownHomeFailsInsteadOfWritingToTheWorkingFolder) {
   EXPECT_FALSE(persistor.Load(doc).ok());
   EXPECT_FALSE(persistor.Save(doc).ok());
   EXPECT_FALSE(persistor.Lock(std::chrono::milliseconds(0)).ok());
-  EXPECT_FALSE(persistor.CheckSavable().ok());
+  EXPECT_FALSE(persistor.PrepareSave(0).ok());
 }
 
 }  // namespace

@@ -34,6 +34,11 @@ Result<std::string> ReadFile(const std::string& path, std::size_t limit) {
   return ReadOpenFile(fd.get(), path, limit);
 }
 
+Error TooLarge(const std::string& path, std::size_t limit) {
+  return Error("the file " + path + " holds more than " + std::to_string(limit) + " bytes",
+               kTooLarge);
+}
+
 Result<std::string> ReadOpenFile(int fd, const std::string& path, std::size_t limit) {
   const bool bounded = limit != std::numeric_limits<std::size_t>::max();
   std::string bytes;
@@ -47,10 +52,7 @@ Result<std::string> ReadOpenFile(int fd, const std::string& path, std::size_t li
     if (n < 0) return SystemError("cannot read", path, errno);
     if (n == 0) break;
     bytes.append(buf, static_cast<size_t>(n));
-    if (bounded && bytes.size() > limit) {
-      return Error("the file " + path + " holds more than " + std::to_string(limit) + " bytes",
-                   kTooLarge);
-    }
+    if (bounded && bytes.size() > limit) return TooLarge(path, limit);
   }
   return bytes;
 }

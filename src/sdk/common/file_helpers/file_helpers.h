@@ -35,6 +35,9 @@ platform::Error SystemError(const std::string& what, const std::string& path, in
 platform::Result<std::string> ReadFile(const std::string& path,
                                        std::size_t limit = std::numeric_limits<std::size_t>::max());
 
+// The failure of a file that holds more than `limit` bytes (kTooLarge).
+platform::Error TooLarge(const std::string& path, std::size_t limit);
+
 // ReadFile on a file already open; `path` names it in messages.
 platform::Result<std::string> ReadOpenFile(int fd, const std::string& path, std::size_t limit);
 

@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +60,40 @@ Result<Place> OpenPlace(int at, const char* name, std::string path) {
   return Place{UniqueFd(fd), std::move(path)};
 }
 
+// Another hold of the same folder: nothing is looked up, so no right to
+// search it is needed.
+Result<Place> Copy(const Place& place) {
+  const int fd = ::fcntl(place.fd.get(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return SystemError("cannot open the folder", place.path, errno);
+  return Place{UniqueFd(fd), place.path};
+}
+
+// The working folder, where a relative path starts. Its name in messages is
+// its real path where the system tells it.
+Result<Place> WorkingFolder() {
+  const int fd = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) return Place{UniqueFd(fd), ""};
+  const int err = errno;
+  std::string name(PATH_MAX, '\0');
+  name = ::getcwd(name.data(), name.size()) != nullptr ? name.c_str() : ".";
+  return SystemError("cannot open the working folder", name, err);
+}
+
+// The owner of the folder held by `fd` where it is another user than this
+// process's (effective) user: what this process makes in it is given to that
+// user. None for a folder of its own, or one whose owner cannot be told.
+std::optional<std::pair<uid_t, gid_t>> OtherOwner(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_uid == ::geteuid()) return std::nullopt;
+  return std::pair{st.st_uid, st.st_gid};
+}
+
+// Gives what `fd` holds (O_PATH too) to `owner`, where this process may
+// change owners; elsewhere it stays this process's.
+void GiveTo(int fd, const std::optional<std::pair<uid_t, gid_t>>& owner) {
+  if (owner) (void)!::fchownat(fd, "", owner->first, owner->second, AT_EMPTY_PATH);
+}
+
 // A path split before its last part: "a/b/c" -> {"a/b/", "c"}.
 std::pair<std::string_view, std::string_view> SplitLast(std::string_view path) {
   const size_t slash = path.rfind('/');
@@ -77,8 +113,7 @@ class Walker {
   // is read from the folder that holds the link). Missing folders are made
   // where `may_create`.
   Result<Place> Folder(const Place& from, std::string_view text, bool may_create) {
-    Result<Place> at = text.starts_with('/') ? OpenPlace(AT_FDCWD, "/", "/")
-                                             : OpenPlace(from.fd.get(), ".", from.path);
+    Result<Place> at = text.starts_with('/') ? OpenPlace(AT_FDCWD, "/", "/") : Copy(from);
     while (at.ok() && !text.empty()) {
       const size_t slash = text.find('/');
       const std::string part(text.substr(0, slash));
@@ -132,10 +167,15 @@ class Walker {
     if (::fstatat(at.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       const int err = errno;
       if (err != ENOENT || !may_create) return SystemError("cannot open the folder", path, err);
-      if (::mkdirat(at.fd.get(), name.c_str(), folder_mode_) != 0 && errno != EEXIST) {
-        return SystemError("cannot create the folder", path, errno);
+      if (::mkdirat(at.fd.get(), name.c_str(), folder_mode_) != 0) {
+        if (errno != EEXIST) return SystemError("cannot create the folder", path, errno);
+        return OpenPlace(at.fd.get(), name.c_str(), path);  // made by another process meanwhile
       }
-      return OpenPlace(at.fd.get(), name.c_str(), path);
+      // Given away before anything is made in it: the superuser's command on
+      // a user's home leaves nothing there that stops the user.
+      Result<Place> made = OpenPlace(at.fd.get(), name.c_str(), path);
+      if (made.ok()) GiveTo(made->fd.get(), OtherOwner(at.fd.get()));
+      return made;
     }
     if (!S_ISLNK(st.st_mode)) return OpenPlace(at.fd.get(), name.c_str(), path);
     Result<std::string> text = ReadLink(at, name, path);
@@ -241,7 +281,9 @@ Result<HeldFile> HeldFile::Find(const std::string& path, mode_t folder_mode) {
   auto [folder_text, name_text] = SplitLast(path);
   if (!NamesAFile(name_text)) return Error(path + " names a folder, not a file");
   Walker walker(folder_mode);
-  Result<Place> start = OpenPlace(AT_FDCWD, ".", "");
+  // Only a relative path has anything to do with the working folder, which
+  // this process may not even be allowed to search.
+  Result<Place> start = folder_text.starts_with('/') ? Result<Place>(Place{}) : WorkingFolder();
   if (!start.ok()) return start.error();
   Result<Place> folder = walker.Folder(*start, folder_text, true);
   std::string name(name_text);
@@ -293,66 +335,140 @@ Result<std::string> HeldFile::Read(std::size_t limit) const {
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return SystemError("cannot read", path_, errno);
   if (!S_ISREG(st.st_mode)) return Error(path_ + " is not a regular file");
+  if (static_cast<std::uintmax_t>(st.st_size) > limit) return TooLarge(path_, limit);
   return ReadOpenFile(fd.get(), path_, limit);
 }
 
-Status HeldFile::Replace(std::string_view bytes, mode_t new_mode, const WriteStep& write) const {
-  const int folder = folder_fd_.get();
-  mode_t mode = new_mode;
-  struct stat st;
-  const bool existed =
-      ::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-  if (existed) mode = st.st_mode & 07777;
+HeldFile::Prepared::Prepared(UniqueFd folder, UniqueFd fd, std::string name)
+    : folder_(std::move(folder)), fd_(std::move(fd)), name_(std::move(name)) {}
 
-  const std::string prefix = "." + name_ + ".tmp-";
-  LockedTemp temp = MakeLockedTemp(folder, prefix);
-  if (temp.error != 0) return SystemError("cannot write", path_, temp.error);
-  const int fd = temp.fd.get();
-  auto fail = [&](const Error& error) -> Status {
-    ::unlinkat(folder, temp.name.c_str(), 0);
-    return Error("cannot write " + path_ + ": " + error.message, error.kind);
-  };
-  // Keep the owner too where we may (a superuser saving a user's file): the
-  // file given away is the one this save has just made.
-  if (existed && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
-    (void)!::fchown(fd, st.st_uid, st.st_gid);
+HeldFile::Prepared& HeldFile::Prepared::operator=(Prepared&& other) noexcept {
+  if (this != &other) {
+    Drop();
+    folder_ = std::move(other.folder_);
+    fd_ = std::move(other.fd_);
+    name_ = std::move(other.name_);
   }
-  if (::fchmod(fd, mode) != 0) return fail(Error(std::strerror(errno)));
-  Status written = write(fd, bytes);
-  if (!written.ok()) return fail(written.error());
-  if (::fsync(fd) != 0) return fail(Error(std::string("flush failed: ") + std::strerror(errno)));
-  // Renamed while still open and locked; closed (and unlocked) after.
-  if (::renameat(folder, temp.name.c_str(), folder, name_.c_str()) != 0) {
-    const int err = errno;
-    ::unlinkat(folder, temp.name.c_str(), 0);
-    return SystemError("cannot replace", path_, err);
-  }
-  temp.fd = UniqueFd();
-  // Make the rename itself durable; a failure here loses nothing already written.
-  UniqueFd synced(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (synced.get() >= 0) (void)::fsync(synced.get());
-  RemoveLeftovers(folder, prefix);
+  return *this;
+}
+
+HeldFile::Prepared::~Prepared() { Drop(); }
+
+void HeldFile::Prepared::Drop() {
+  if (fd_.get() < 0) return;
+  ::unlinkat(folder_.get(), name_.c_str(), 0);
+  fd_ = UniqueFd();
+}
+
+namespace {
+
+// The attributes that keep a file or folder from being replaced or changed,
+// by their name in messages; "" when it has none (or cannot tell).
+std::string_view Unchangeable(int fd) {
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return {};
+  if (flags & FS_IMMUTABLE_FL) return "immutable";
+  if (flags & FS_APPEND_FL) return "append-only";
   return {};
 }
 
-Status HeldFile::CheckReplaceable() const {
+}  // namespace
+
+Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin) const {
   const int folder = folder_fd_.get();
-  auto refused = [&](int err) {
-    return Error("cannot write in the folder " + folder_ + ": " + std::strerror(err), kCannotSave);
+  auto refused = [&](const std::string& cause) {
+    return Error("cannot write in the folder " + folder_ + ": " + cause, kCannotSave);
   };
-  // The one sure test of making the temporary file is making one.
-  LockedTemp probe = MakeLockedTemp(folder, "." + name_ + ".tmp-");
-  if (probe.error != 0) return refused(probe.error);
-  ::unlinkat(folder, probe.name.c_str(), 0);
+  struct stat st;
+  const bool existed =
+      ::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  // Neither can be replaced, not even by the superuser: a rename over such
+  // a file, or in such a folder, fails.
+  if (existed) {
+    UniqueFd file(::openat(folder, name_.c_str(),
+                           O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (file.get() >= 0) {
+      if (std::string_view attribute = Unchangeable(file.get()); !attribute.empty()) {
+        return Error("cannot replace " + path_ + ": the file is " + std::string(attribute),
+                     kCannotSave);
+      }
+    }
+  }
+  UniqueFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (listing.get() >= 0) {
+    if (std::string_view attribute = Unchangeable(listing.get()); !attribute.empty()) {
+      return refused("the folder is " + std::string(attribute));
+    }
+  }
   // In a folder with the sticky bit, only the file's owner, the folder's or
   // the superuser may rename over the file.
   const uid_t euid = ::geteuid();
-  struct stat in, file;
-  if (euid != 0 && ::fstat(folder, &in) == 0 && (in.st_mode & S_ISVTX) && in.st_uid != euid &&
-      ::fstatat(folder, name_.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && file.st_uid != euid) {
-    return refused(EPERM);
+  struct stat in;
+  if (euid != 0 && existed && st.st_uid != euid && ::fstat(folder, &in) == 0 &&
+      (in.st_mode & S_ISVTX) && in.st_uid != euid) {
+    return refused(std::strerror(EPERM));
   }
+
+  LockedTemp temp = MakeLockedTemp(folder, "." + name_ + ".tmp-");
+  if (temp.error != 0) return refused(std::strerror(temp.error));
+  const int folder_copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (folder_copy < 0) {
+    const int err = errno;
+    ::unlinkat(folder, temp.name.c_str(), 0);
+    return refused(std::strerror(err));
+  }
+  Prepared prepared(UniqueFd(folder_copy), std::move(temp.fd), std::move(temp.name));
+  const int fd = prepared.fd_.get();
+  // The owner first (where we may): the room below is then counted against
+  // that owner's quota, and the file given away is the one this save made.
+  if (existed) {
+    if (st.st_uid != euid || st.st_gid != ::getegid()) (void)!::fchown(fd, st.st_uid, st.st_gid);
+  } else {
+    GiveTo(fd, OtherOwner(folder));
+  }
+  if (::fchmod(fd, existed ? st.st_mode & 07777 : new_mode) != 0) {
+    return refused(std::strerror(errno));
+  }
+  const std::size_t room = (existed ? static_cast<std::size_t>(st.st_size) : 0) + margin;
+  if (room > 0) {
+    if (const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(room)); err != 0) {
+      return refused(std::strerror(err));
+    }
+    if (::fsync(fd) != 0) return refused(std::strerror(errno));
+  }
+  return prepared;
+}
+
+Status HeldFile::Commit(Prepared prepared, std::string_view bytes, const WriteStep& write) const {
+  const int folder = folder_fd_.get();
+  const int fd = prepared.fd_.get();
+  auto fail = [&](const Error& error) -> Status {
+    return Error("cannot write " + path_ + ": " + error.message, error.kind);
+  };
+  if (::lseek(fd, 0, SEEK_SET) != 0) return fail(Error(std::strerror(errno)));
+  Status written = write(fd, bytes);
+  if (!written.ok()) return fail(written.error());
+  // What the room left beyond the bytes is cut off.
+  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+    return fail(Error(std::strerror(errno)));
+  }
+  if (::fsync(fd) != 0) return fail(Error(std::string("flush failed: ") + std::strerror(errno)));
+  // Renamed while still open and locked; closed (and unlocked) after.
+  if (::renameat(folder, prepared.name_.c_str(), folder, name_.c_str()) != 0) {
+    return SystemError("cannot replace", path_, errno);
+  }
+  prepared.fd_ = UniqueFd();
+  // Make the rename itself durable; a failure here loses nothing already written.
+  UniqueFd synced(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (synced.get() >= 0) (void)::fsync(synced.get());
+  RemoveLeftovers(folder, "." + name_ + ".tmp-");
   return {};
+}
+
+Status HeldFile::Replace(std::string_view bytes, mode_t new_mode, const WriteStep& write) const {
+  Result<Prepared> prepared = Prepare(new_mode);
+  if (!prepared.ok()) return prepared.error();
+  return Commit(std::move(*prepared), bytes, write);
 }
 
 Result<FileLock> HeldFile::LockFolder(std::chrono::milliseconds wait) const {
@@ -368,8 +484,9 @@ Result<FileLock> HeldFile::LockFolder(std::chrono::milliseconds wait) const {
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return lock;
     const int err = errno;
-    if (err == EINTR) continue;
-    if (err != EWOULDBLOCK) return FileLock();
+    // No lock to be had here (EBADF, ENOLCK, EINVAL...): the caller goes on
+    // without one. An interrupted try is tried again within the same bound.
+    if (err != EWOULDBLOCK && err != EINTR) return FileLock();
     const Clock::time_point now = Clock::now();
     if (now >= deadline) {
       return Error(folder_ + " stayed locked by another process for " + Span(wait), kLockFailed);

@@ -34,31 +34,60 @@ class HeldFile {
   const std::string& folder() const { return folder_; }
   const std::string& path() const { return path_; }
 
-  // The whole file, up to `limit` bytes (see ReadFile). Only a regular file
-  // is read; a missing one fails with kNotFound.
+  // The whole file, up to `limit` bytes (see ReadFile; a file whose size is
+  // already above it fails unread). Only a regular file is read; a missing
+  // one fails with kNotFound.
   platform::Result<std::string> Read(
       std::size_t limit = std::numeric_limits<std::size_t>::max()) const;
 
+  // A replacement made ready as far as it can go without its bytes: a
+  // temporary file in the folder, given its owner and mode, with room for
+  // `room` bytes allocated and flushed. Dropped unmade, it removes its file.
+  class Prepared {
+   public:
+    Prepared(Prepared&&) noexcept = default;
+    Prepared& operator=(Prepared&&) noexcept;
+    ~Prepared();
+
+   private:
+    friend class HeldFile;
+    Prepared(UniqueFd folder, UniqueFd fd, std::string name);
+    void Drop();
+
+    UniqueFd folder_;  // O_PATH, the folder it lies in
+    UniqueFd fd_;
+    std::string name_;
+  };
+
+  // Prepares a replacement with room for the current file and `margin` more
+  // bytes, so that a change that cannot be undone is begun only where its
+  // save can be made: the folder takes a new file (not on a read-only or
+  // full file system either), neither the file nor the folder is immutable
+  // or append-only, and in a folder with the sticky bit the file is this
+  // process's to replace. Fails with kCannotSave, naming the folder or file
+  // and the cause. An existing file's mode and, where this process may, its
+  // owner are kept; a new file gets `new_mode` and, made in a folder of
+  // another user's, that user's owner and group.
+  platform::Result<Prepared> Prepare(mode_t new_mode, std::size_t margin = 0) const;
+
   // Replaces the file with `bytes` so that a reader sees the old file or the
-  // new one, never a part: a temporary file in the same folder is written,
-  // flushed and renamed over it. An existing file keeps its mode and, where
-  // this process may, its owner; a new file gets `new_mode`. On failure the
-  // old file is untouched and the temporary file removed. After a successful
-  // replacement the temporary files that killed saves of the same file left
-  // (those no live process holds) are removed too.
+  // new one, never a part: the prepared file is written from its start, cut
+  // to length, flushed and renamed over the file. On failure the old file is
+  // untouched and the temporary file removed. After a successful replacement
+  // the temporary files that killed saves of the same file left (those no
+  // live process holds) are removed too.
+  platform::Status Commit(Prepared prepared, std::string_view bytes,
+                          const WriteStep& write = WriteAll) const;
+
+  // Prepare and Commit in one.
   platform::Status Replace(std::string_view bytes, mode_t new_mode,
                            const WriteStep& write = WriteAll) const;
-
-  // Whether Replace may succeed: the folder is writable for this process (not
-  // on a read-only file system either), and in a folder with the sticky bit
-  // the file is this process's to replace. Fails with kCannotSave, naming the
-  // folder.
-  platform::Status CheckReplaceable() const;
 
   // An exclusive lock on the folder itself (opened for reading, as flock
   // needs no more), so that no lock file is made, owned or left behind. Waits
   // at most `wait` while another process holds it, then fails with
-  // kLockFailed. On a file system without such locks it is granted empty.
+  // kLockFailed. Where the folder cannot be locked at all (a file system
+  // without such locks) it is granted empty.
   platform::Result<FileLock> LockFolder(std::chrono::milliseconds wait) const;
 
  private:

@@ -30,7 +30,7 @@ bool DiskPersistor::Exists() const { return !file_path_.empty() && fh::FileExist
 Status DiskPersistor::Load(DataInterface& document) {
   Result<const fh::HeldFile*> file = File();
   if (!file.ok()) return file.error();
-  Result<std::string> bytes = (*file)->Read();
+  Result<std::string> bytes = (*file)->Read(kMaxConfigBytes);
   if (!bytes.ok()) {
     if (bytes.error().kind == fh::kNotFound) return Save(document);
     return bytes.error();
@@ -47,7 +47,10 @@ Status DiskPersistor::Save(const DataInterface& document) {
   if (!file.ok()) return file.error();
   Result<std::string> bytes = document.Marshal();
   if (!bytes.ok()) return bytes.error();
-  return (*file)->Replace(*bytes, kFileMode, write_);
+  if (!prepared_) return (*file)->Replace(*bytes, kFileMode, write_);
+  fh::HeldFile::Prepared prepared = std::move(*prepared_);
+  prepared_.reset();
+  return (*file)->Commit(std::move(prepared), *bytes, write_);
 }
 
 Result<fh::FileLock> DiskPersistor::Lock(std::chrono::milliseconds wait) {
@@ -56,10 +59,16 @@ Result<fh::FileLock> DiskPersistor::Lock(std::chrono::milliseconds wait) {
   return (*file)->LockFolder(wait);
 }
 
-Status DiskPersistor::CheckSavable() {
+Status DiskPersistor::PrepareSave(std::size_t margin) {
+  prepared_.reset();
   Result<const fh::HeldFile*> file = File();
   if (!file.ok()) return Error(file.error().message, fh::kCannotSave);
-  return (*file)->CheckReplaceable();
+  Result<fh::HeldFile::Prepared> prepared = (*file)->Prepare(kFileMode, margin);
+  if (!prepared.ok()) return prepared.error();
+  prepared_.emplace(std::move(*prepared));
+  return {};
 }
+
+void DiskPersistor::DropPreparedSave() { prepared_.reset(); }
 
 }  // namespace corvel::sdk::configuration

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,10 +34,13 @@ class Persistor {
   // that must see the file's latest content (read, change, save). Waits at
   // most `wait` for another holder; fails with file_helpers::kLockFailed.
   virtual platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) = 0;
-  // Whether a save could replace the file now; fails with
-  // file_helpers::kCannotSave, so that a change that cannot be undone (a
-  // token renewal) is not begun.
-  virtual platform::Status CheckSavable() = 0;
+  // Makes the next Save ready as far as it can go without the document,
+  // with room for the current file and `margin` more bytes, so that a change
+  // that cannot be undone (a token renewal) is begun only where its save can
+  // be made. Fails with file_helpers::kCannotSave, naming the cause.
+  virtual platform::Status PrepareSave(std::size_t margin) = 0;
+  // Drops the save prepared and not made, if any.
+  virtual void DropPreparedSave() = 0;
 };
 
 // The file is found at the first load, save or lock, through every link on
@@ -53,7 +57,8 @@ class DiskPersistor : public Persistor {
   platform::Status Load(DataInterface& document) override;
   platform::Status Save(const DataInterface& document) override;
   platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) override;
-  platform::Status CheckSavable() override;
+  platform::Status PrepareSave(std::size_t margin) override;
+  void DropPreparedSave() override;
   const std::string& file_path() const { return file_path_; }
 
  private:
@@ -62,6 +67,11 @@ class DiskPersistor : public Persistor {
   std::string file_path_;
   file_helpers::WriteStep write_;
   std::optional<file_helpers::HeldFile> file_;
+  std::optional<file_helpers::HeldFile::Prepared> prepared_;
 };
+
+// The most bytes a configuration file is read up to, far above any real one:
+// a larger file is refused unread.
+inline constexpr std::size_t kMaxConfigBytes = 4 << 20;
 
 }  // namespace corvel::sdk::configuration

@@ -4,12 +4,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace corvel::sdk::file_helpers {
@@ -266,23 +274,189 @@ TEST(HeldFile, TheFolderIsLockedWithoutAFileOfItsOwn) {
   EXPECT_EQ(entries, 2) << "config.json and the old lock file alone";
 }
 
-// A save that cannot be made is told before it is tried, naming the folder,
-// and the check leaves nothing behind.
-TEST(HeldFile, CheckReplaceableNamesTheFolderThatTakesNoNewFile) {
+// The result of Prepare as text: "ready" or the failure's message, the kind
+// checked.
+std::string Prepared(const HeldFile& file) {
+  auto prepared = file.Prepare(0600, 4096);
+  if (prepared.ok()) return "ready";
+  if (prepared.error().kind != kCannotSave) return "wrong kind: " + prepared.error().message;
+  return prepared.error().message;
+}
+
+// A save that cannot be made is told before anything is asked that it
+// would have to keep, naming what stops it; nothing is left behind.
+TEST(HeldFile, PrepareNamesWhatKeepsTheFileFromBeingReplaced) {
+  struct Case {
+    const char* name;
+    void (*make)(const test::TempDir&);  // config.json lies in <dir>/<folder>
+    const char* folder;
+    std::string refusal;  // "<dir>" stands for the temporary folder
+  };
+  const Case cases[] = {
+      {"a folder its user may not write in",
+       [](const test::TempDir& d) { ASSERT_EQ(::chmod(d.Join("own").c_str(), 0500), 0); }, "own",
+       "cannot write in the folder <dir>/own: Permission denied"},
+      // The folder takes a new file, but the rename over another user's
+      // file in it would fail.
+      {"a shared sticky folder, the file another user's",
+       [](const test::TempDir& d) {
+         ASSERT_EQ(::chmod(d.Join("shared").c_str(), 01777), 0);
+         ASSERT_EQ(::chmod(d.Join("shared/config.json").c_str(), 0666), 0);
+         Own(d, "shared", 0);
+         Own(d, "shared/config.json", kOther);
+       },
+       "shared", "cannot write in the folder <dir>/shared: Operation not permitted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (::geteuid() != 0 && std::string_view(c.folder) == "shared") {
+      GTEST_SKIP() << "only the superuser can make files of other users";
+    }
+    test::TempDir dir;
+    dir.WriteFile(std::string(c.folder) + "/config.json", "{}");
+    if (::geteuid() == 0) {
+      for (const char* at : {"", "own", "own/config.json", "shared", "shared/config.json"}) {
+        if (dir.Exists(at)) Own(dir, at, test::kPlainUser);
+      }
+    }
+    c.make(dir);
+    const std::string path = dir.Join(std::string(c.folder) + "/config.json");
+    const std::string refused = test::AsPlainUser([&] {
+      auto file = HeldFile::Find(path, 0700);
+      return file.ok() ? Prepared(*file) : "not found: " + file.error().message;
+    });
+    std::string refusal = c.refusal;
+    refusal.replace(refusal.find("<dir>"), 5, dir.path());
+    EXPECT_EQ(refused, refusal);
+    EXPECT_EQ(test::FolderEntries(dir.Join(c.folder)), std::vector<std::string>{"config.json"});
+    EXPECT_EQ(dir.ReadFile(std::string(c.folder) + "/config.json"), "{}");
+    ::chmod(dir.Join(c.folder).c_str(), 0700);
+  }
+}
+
+// An immutable or append-only file, or folder, cannot be replaced, not even
+// by the superuser: the rename fails. The renewal used to learn it only
+// after the token service had retired the stored pair.
+TEST(HeldFile, PrepareRefusesWhatIsImmutableOrAppendOnly) {
+  struct Case {
+    const char* name;
+    const char* at;
+    int flags;
+    const char* refusal;  // after "<dir>/.halvex"
+  };
+  const Case cases[] = {
+      {"an immutable file", ".halvex/config.json", FS_IMMUTABLE_FL,
+       "/config.json: the file is immutable"},
+      {"an append-only file", ".halvex/config.json", FS_APPEND_FL,
+       "/config.json: the file is append-only"},
+      {"an immutable folder", ".halvex", FS_IMMUTABLE_FL, ": the folder is immutable"},
+      {"an append-only folder", ".halvex", FS_APPEND_FL, ": the folder is append-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.WriteFile(".halvex/config.json", "{}");
+    auto file = HeldFile::Find(dir.Join(".halvex/config.json"), 0700);
+    ASSERT_TRUE(file.ok()) << file.error().message;
+    if (!test::SetAttributes(dir.Join(c.at), c.flags, true)) {
+      GTEST_SKIP() << "this file system or user cannot set attributes: " << std::strerror(errno);
+    }
+    const std::string refused = Prepared(*file);
+    const bool replaced = file->Replace("{\"saved\": true}", 0600).ok();
+    ASSERT_TRUE(test::SetAttributes(dir.Join(c.at), c.flags, false));
+    const std::string what = std::string_view(c.at) == ".halvex" ? "cannot write in the folder "
+                                                                  : "cannot replace ";
+    EXPECT_EQ(refused, what + dir.Join(".halvex") + c.refusal);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(dir.ReadFile(".halvex/config.json"), "{}");
+    EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
+  }
+}
+
+// The room is taken before the bytes are known, and what is not used of it
+// is cut off; a preparation dropped unmade leaves nothing behind.
+TEST(HeldFile, APreparedReplacementHoldsItsRoomAndIsCutToLength) {
   test::TempDir dir;
-  dir.WriteFile(".halvex/config.json", "{}");
+  dir.WriteFile(".halvex/config.json", std::string(1000, ' ') + "{}", 0640);
   auto file = HeldFile::Find(dir.Join(".halvex/config.json"), 0700);
   ASSERT_TRUE(file.ok());
-  EXPECT_TRUE(file->CheckReplaceable().ok());
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Join(".halvex")), {}), 1);
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  ASSERT_EQ(::chmod(dir.Join(".halvex").c_str(), 0500), 0);
-  platform::Status checked = file->CheckReplaceable();
-  ::chmod(dir.Join(".halvex").c_str(), 0700);
-  ASSERT_FALSE(checked.ok());
-  EXPECT_EQ(checked.error().kind, kCannotSave);
-  EXPECT_EQ(checked.error().message,
-            "cannot write in the folder " + dir.Join(".halvex") + ": Permission denied");
+  {
+    auto dropped = file->Prepare(0600, 100);
+    ASSERT_TRUE(dropped.ok()) << dropped.error().message;
+    ASSERT_EQ(test::FolderEntries(dir.Join(".halvex")).size(), 2u);
+  }
+  EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
+
+  auto prepared = file->Prepare(0600, 5000);
+  ASSERT_TRUE(prepared.ok()) << prepared.error().message;
+  std::string temp;
+  for (const std::string& name : test::FolderEntries(dir.Join(".halvex"))) {
+    if (name != "config.json") temp = name;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.Join(".halvex/" + temp).c_str(), &st), 0) << temp;
+  EXPECT_EQ(st.st_size, 6002);
+  EXPECT_GE(st.st_blocks * 512, 6002) << "allocated, not a hole";
+  EXPECT_EQ(st.st_mode & 07777, 0640u) << "the mode of the file it replaces";
+  ASSERT_TRUE(file->Commit(std::move(*prepared), "{\"new\": 1}").ok());
+  EXPECT_EQ(dir.ReadFile(".halvex/config.json"), "{\"new\": 1}");
+  EXPECT_EQ(dir.Mode(".halvex/config.json"), 0640);
+  EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
+}
+
+// The superuser's command on a user's home left a folder and file of its
+// own there that stopped the user's commands. What is made in a folder of
+// another user's is that user's; what is made in one's own stays one's own.
+TEST(HeldFile, WhatIsMadeInAnotherUsersFolderIsThatUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  constexpr gid_t kOtherGroup = 4322;
+  test::TempDir dir;
+  dir.WriteFile("users/keep", "");
+  ASSERT_EQ(::chown(dir.Join("users").c_str(), kOther, kOtherGroup), 0);
+  dir.WriteFile("roots/keep", "");
+
+  for (const char* home : {"users", "roots"}) {
+    SCOPED_TRACE(home);
+    const std::string base = std::string(home) + "/.halvex";
+    auto file = HeldFile::Find(dir.Join(base + "/plugins/corvel/config.json"), 0700);
+    ASSERT_TRUE(file.ok()) << file.error().message;
+    ASSERT_TRUE(file->Replace("{}", 0600).ok());
+    const bool users = std::string_view(home) == "users";
+    for (const std::string& at : std::vector<std::string>{base, base + "/plugins", base + "/plugins/corvel",
+                                 base + "/plugins/corvel/config.json"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(dir.Join(at).c_str(), &st), 0) << at;
+      EXPECT_EQ(st.st_uid, users ? kOther : 0u) << at;
+      EXPECT_EQ(st.st_gid, users ? kOtherGroup : 0u) << at;
+    }
+    EXPECT_EQ(dir.Mode(base + "/plugins/corvel"), 0700);
+    EXPECT_EQ(dir.Mode(base + "/plugins/corvel/config.json"), 0600);
+  }
+}
+
+// A relative path starts in the working folder; an absolute one never
+// touches it, which a user may not even be allowed to search.
+TEST(HeldFile, OnlyARelativePathStartsInTheWorkingFolder) {
+  test::TempDir dir;
+  dir.WriteFile("home/.halvex/config.json", "{\"found\": true}");
+  dir.WriteFile("closed/keep", "");
+  if (::geteuid() == 0) {
+    for (const char* at : {"", "home", "home/.halvex", "home/.halvex/config.json", "closed"}) {
+      Own(dir, at, test::kPlainUser);
+    }
+  }
+  const std::string found = test::AsPlainUser([&] {
+    const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (::chdir(dir.Join("closed").c_str()) != 0 || ::chmod(".", 0) != 0) return std::string("?");
+    auto absolute = HeldFile::Find(dir.Join("home/.halvex/config.json"), 0700);
+    auto relative = HeldFile::Find("../home/.halvex/config.json", 0700);
+    if (back >= 0) (void)!::fchdir(back);
+    return (absolute.ok() ? absolute->Read().value() : absolute.error().message) + " | " +
+           (relative.ok() ? "found" : relative.error().message);
+  });
+  ::chmod(dir.Join("closed").c_str(), 0700);
+  EXPECT_EQ(found, "{\"found\": true} | cannot open the working folder " + dir.Join("closed") +
+                       ": Permission denied");
 }
 
 }  // namespace

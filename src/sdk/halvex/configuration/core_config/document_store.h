@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -72,34 +73,60 @@ class DocumentStore {
     (void)Save(data_.raw);
   }
 
+  // Prepares the save of a change begun under WriteRawLocked; see there.
+  using ReadySave = std::function<platform::Status()>;
+
   // A raw write for a change that other processes sharing the file make too,
   // so that each change starts from the last one saved: under the
   // persistor's lock of the file (waited for at most `wait`) the document is
-  // read afresh, `change` runs on it and gives whether to save the key map,
-  // and that save ends before the lock is let go. `change` runs only where
-  // its save could be made (for a change that cannot be undone, such as a
-  // renewal that retires the old token). Gives the failure of the lock, of
-  // the read (reported too), of that check, of `change` or of the save
-  // (reported too); `change` failing saves nothing.
+  // read afresh, `change(data, ready)` runs on it and gives whether to save
+  // the key map, and that save ends before the lock is let go. Before a step
+  // that cannot be undone (a renewal that retires the old token), `change`
+  // calls `ready()`, which prepares the save with room for the file and
+  // `margin` more bytes and fails where it could not be made; a change that
+  // finds nothing to do saves nothing and never asks. Gives the failure of
+  // the lock, of the read (reported too), of `change` or of the save
+  // (reported too); `change` failing saves nothing. `*locked` tells whether
+  // the file's lock was held: where the file system has none, the change ran
+  // without it.
   template <class F>
-  platform::Status WriteRawLocked(std::chrono::milliseconds wait, F change) {
+  platform::Status WriteRawLocked(std::chrono::milliseconds wait, std::size_t margin, F change,
+                                  bool* locked = nullptr) {
     std::unique_lock guard(lock_);
     Init();
     if (load_failed_) return Save(data_.raw);  // refused and reported, as every save then
     platform::Result<file_helpers::FileLock> file_lock = persistor_->Lock(wait);
     if (!file_lock.ok()) return file_lock.error();
+    if (locked != nullptr) *locked = file_lock->get() >= 0;
     Data fresh = make_data_(*persistor_);
     platform::Status loaded = persistor_->Load(fresh);
     if (!loaded.ok()) {
       Report(loaded.error());
       return loaded;
     }
-    if (platform::Status savable = persistor_->CheckSavable(); !savable.ok()) return savable;
     data_ = std::move(fresh);
-    platform::Result<bool> changed = change(data_);
-    if (!changed.ok()) return changed.error();
-    if (!*changed) return {};
+    const ReadySave ready = [this, margin] { return persistor_->PrepareSave(margin); };
+    platform::Result<bool> changed = change(data_, ready);
+    if (!changed.ok() || !*changed) {
+      persistor_->DropPreparedSave();
+      if (!changed.ok()) return changed.error();
+      return {};
+    }
     return Save(data_.raw);
+  }
+
+  // Reads the document afresh from its file, for a change that another
+  // process may have saved meanwhile. A failure keeps the document as it
+  // was and is only given back.
+  platform::Status Reread() {
+    std::unique_lock guard(lock_);
+    Init();
+    if (load_failed_) return platform::Error("configuration not read: its file could not be loaded");
+    Data fresh = make_data_(*persistor_);
+    platform::Status loaded = persistor_->Load(fresh);
+    if (!loaded.ok()) return loaded;
+    data_ = std::move(fresh);
+    return {};
   }
 
  private:

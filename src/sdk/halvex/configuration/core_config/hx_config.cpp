@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 #include "platform/base64.h"
 #include "platform/json.h"
@@ -346,16 +348,42 @@ void HXConfigStore::SetIAMTokens(const std::string& token, const std::string& re
 
 Result<IAMTokenPair> HXConfigStore::RenewIAMTokens(std::chrono::milliseconds wait,
                                                    const IAMTokenRenewal& renew) {
-  IAMTokenPair result;
-  Status done = store_.WriteRawLocked(wait, [&](HXConfigData& d) -> Result<bool> {
-    Result<std::optional<IAMTokenPair>> renewed = renew({d.IAMToken, d.IAMRefreshToken});
-    if (!renewed.ok()) return renewed.error();
-    if (*renewed) PutIAMTokens(d, (*renewed)->token, (*renewed)->refresh_token);
-    result = {d.IAMToken, d.IAMRefreshToken};
-    return renewed->has_value();
-  });
-  if (!done.ok()) return done.error();
-  return result;
+  IAMTokenPair sent, result;
+  bool asked = false;
+  bool locked = true;
+  Status done = store_.WriteRawLocked(
+      wait, kRenewedPairMargin,
+      [&](HXConfigData& d, const std::function<Status()>& ready) -> Result<bool> {
+        sent = {d.IAMToken, d.IAMRefreshToken};
+        auto ask = [&]() -> Status {
+          Status readied = ready();
+          asked = readied.ok();
+          return readied;
+        };
+        Result<std::optional<IAMTokenPair>> renewed = renew(sent, ask);
+        if (!renewed.ok()) return renewed.error();
+        if (*renewed) PutIAMTokens(d, (*renewed)->token, (*renewed)->refresh_token);
+        result = {d.IAMToken, d.IAMRefreshToken};
+        return renewed->has_value();
+      },
+      &locked);
+  if (done.ok()) return result;
+  if (!asked) return done.error();
+  // Another process may have renewed with the same pair and stored the one
+  // that the service now holds: that is no lost login.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + (locked ? Clock::duration::zero() : Clock::duration(kUnlockedRenewalReread));
+  for (;;) {
+    if (!store_.Reread().ok()) break;
+    IAMTokenPair stored = store_.Read([](const HXConfigData& d) {
+      return IAMTokenPair{d.IAMToken, d.IAMRefreshToken};
+    });
+    if (stored != sent) return stored;
+    if (Clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done.error();
 }
 
 }  // namespace corvel::sdk::configuration::core_config

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -154,12 +155,25 @@ IAMTokenInfo NewIAMTokenInfo(std::string_view token);
 struct IAMTokenPair {
   std::string token;
   std::string refresh_token;
+
+  bool operator==(const IAMTokenPair&) const = default;
 };
 
 // Given the pair the file holds, gives the pair to store in its place, none
-// to keep it, or a failure.
-using IAMTokenRenewal =
-    std::function<platform::Result<std::optional<IAMTokenPair>>(const IAMTokenPair& stored)>;
+// to keep it, or a failure. Before it asks the token service for a new pair
+// (which may retire the stored one) it calls `ready`, and asks nothing when
+// that fails: the new pair could not be saved.
+using IAMTokenRenewal = std::function<platform::Result<std::optional<IAMTokenPair>>(
+    const IAMTokenPair& stored, const std::function<platform::Status()>& ready)>;
+
+// The room a renewal's save makes ready beyond the current file, for a new
+// pair longer than the stored one: far more than any token service's.
+inline constexpr std::size_t kRenewedPairMargin = 64 << 10;
+
+// How long a refused renewal that ran without the file's lock (a file system
+// without locks) goes on reading the file for a pair that another process,
+// renewing at the same time, may still be saving.
+inline constexpr std::chrono::milliseconds kUnlockedRenewalReread{2000};
 
 // The host store's operations, as the core configuration offers them.
 class HalvexConfig {
@@ -233,9 +247,13 @@ class HalvexConfig {
   // time, each from the pair the last one saved: under the file's lock
   // (waited for at most `wait`) the document is read afresh and `renew` is
   // given the pair it holds; what `renew` gives is saved as SetIAMTokens
-  // saves it. `renew` is not called where its pair could not be saved. Gives
+  // saves it, into the save `renew` made ready. A renewal that fails once it
+  // was ready (the service refused the pair, say) reads the file again: where
+  // another process has stored another pair meanwhile, that pair is the
+  // result. Without the file's lock it goes on reading for
+  // kUnlockedRenewalReread, as the other process may still be saving. Gives
   // the pair stored in the end, or the failure of the lock (kind
-  // file_helpers::kLockFailed), of the read, of that check (kind
+  // file_helpers::kLockFailed), of the read, of getting ready (kind
   // file_helpers::kCannotSave) or of `renew`, with nothing saved.
   virtual platform::Result<IAMTokenPair> RenewIAMTokens(std::chrono::milliseconds wait,
                                                         const IAMTokenRenewal& renew) = 0;

@@ -1,0 +1,358 @@
+// The edges of the host configuration file met by real users and
+// administrators: a working folder the user may not search, a renewal whose
+// answer could not be saved, what the superuser leaves in a user's home, a
+// file system without locks, and a file far larger than any configuration.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "e2e/renewal_fixtures.h"
+
+namespace corvel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kExpiredLogin =
+    "FAILED\nLogin token is expired. Please update tokens using 'hx login' and try again\n\n";
+
+// Whether process `pid` has `folder` open for reading (not merely held, as
+// O_PATH holds it): a command waiting for the folder's lock does.
+bool HoldsOpenForReading(int pid, const std::string& folder) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(proc + "/fd", error)) {
+    if (fs::read_symlink(entry.path(), error) != folder) continue;
+    std::ifstream info(proc + "/fdinfo/" + entry.path().filename().string());
+    std::string word;
+    unsigned long flags = 0;
+    while (info >> word) {
+      if (word == "flags:" && (info >> std::oct >> flags)) break;
+    }
+    if ((flags & O_PATH) == 0) return true;
+  }
+  return false;
+}
+
+// The user's commands and the superuser's on the user's home.
+struct Runner {
+  const char* name;
+  bool superuser;
+};
+constexpr Runner kRunners[] = {{"the user", false}, {"the superuser", true}};
+
+// A home whose configuration folder can be made a small file system of its
+// own, mounted in a mount namespace of this test's, so that nothing outlives it.
+struct ConfigurationOnItsOwnFileSystem : RenewalOnAUsersHome {
+  void SetUp() override {
+    RenewalOnAUsersHome::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      GTEST_SKIP() << "no mount namespace of its own: " << std::strerror(errno);
+    }
+  }
+  void TearDown() override {
+    test::SetAttributes(home.config_path(), FS_IMMUTABLE_FL | FS_APPEND_FL, false);
+    if (mounted) ::umount2(home.config_dir().c_str(), MNT_DETACH);
+  }
+
+  // Mounts a tmpfs of 256 KiB, the user's, on the configuration folder,
+  // puts `doc` in it and fills the rest with "filler".
+  void FillTheFolder(const Json& doc) {
+    const std::string options = "size=256k,mode=0700,uid=" + std::to_string(kUser) +
+                                ",gid=" + std::to_string(kUser);
+    ASSERT_EQ(::mount("tmpfs", home.config_dir().c_str(), "tmpfs", 0, options.c_str()), 0)
+        << std::strerror(errno);
+    mounted = true;
+    UsersConfig(home, doc, ".halvex/config.json");
+    const int filler = ::open(home.dir().Join(".halvex/filler").c_str(),
+                              O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, 'f');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    const int err = errno;
+    ::close(filler);
+    ASSERT_EQ(err, ENOSPC);
+  }
+
+  bool mounted = false;
+};
+
+// ---- the working folder
+
+// Every command of a user whose working folder it may not search failed
+// "configuration error: cannot open the folder : Permission denied": the
+// configuration was looked for from there, though its path is absolute.
+TEST_F(RenewalOnAUsersHome, AWorkingFolderTheUserCannotSearchPlaysNoPart) {
+  test::TempDir closed;  // the superuser's, 0700
+  const std::string renewed = test::TestToken().Email("user@example.com").ExpiresIn(3600).Build();
+  iam.SetTokens(renewed, "refresh-2");
+  for (const bool expired : {false, true}) {
+    SCOPED_TRACE(expired ? "an expired login, renewed and saved" : "a valid login");
+    Json doc = config;
+    if (!expired) doc["IAMToken"] = "Bearer " + renewed;
+    UsersConfig(home, doc, ".halvex/config.json");
+    test::RunOptions o = AsUser();
+    o.cwd = closed.path();
+    auto r = Run(o);
+    EXPECT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ(r.out, listing);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(api.last_request().Header("X-Auth-Token"), renewed);
+  }
+  EXPECT_EQ(iam.request_count(), 1u);
+  const Json after = home.ReadConfig();
+  EXPECT_EQ(after["IAMToken"], "Bearer " + renewed);
+  EXPECT_EQ(after["IAMRefreshToken"], "refresh-2");
+  EXPECT_EQ(OwnerOf(home.config_path()), (std::pair<unsigned, unsigned>{kUser, kUser}));
+}
+
+// ---- a renewal whose answer could not be saved
+
+// The check of the last version (an empty file made and removed) passed on a
+// full file system and beside an immutable or append-only config.json; the
+// token service then retired the refresh token, the save failed, and every
+// later command asked for a new login. Nothing is asked now, and the stored
+// pair stays; once the obstacle is gone, the next command renews with it.
+TEST_F(ConfigurationOnItsOwnFileSystem, ARenewalBeginsOnlyWhereItsAnswerCanBeSaved) {
+  struct Obstacle {
+    const char* name;
+    std::string cause;  // after "the login token could not be renewed: "
+    int attribute;      // 0: a full file system
+  };
+  const Obstacle obstacles[] = {
+      {"an immutable config.json",
+       "cannot replace " + home.config_path() + ": the file is immutable", FS_IMMUTABLE_FL},
+      {"an append-only config.json",
+       "cannot replace " + home.config_path() + ": the file is append-only", FS_APPEND_FL},
+      {"a full file system",
+       "cannot write in the folder " + home.config_dir() + ": No space left on device", 0},
+  };
+  size_t asked = 0;
+  for (const Obstacle& obstacle : obstacles) {
+    for (const Runner& runner : kRunners) {
+      SCOPED_TRACE(std::string(obstacle.name) + ", " + runner.name);
+      iam.RetireUsedRefreshTokens("refresh-1");
+      if (obstacle.attribute == 0) {
+        FillTheFolder(config);
+      } else {
+        UsersConfig(home, config, ".halvex/config.json");
+        if (!test::SetAttributes(home.config_path(), obstacle.attribute, true)) {
+          GTEST_SKIP() << "attributes cannot be set here: " << std::strerror(errno);
+        }
+      }
+      const std::string before = home.ReadConfigText();
+      const std::vector<std::string> entries = test::FolderEntries(home.config_dir());
+      const test::RunOptions options = runner.superuser ? AsSuperuser() : AsUser();
+
+      auto r = Run(options);
+      EXPECT_EQ(r.exit_code, 1) << r.Describe();
+      EXPECT_EQ(r.out, Failed("the login token could not be renewed: " + obstacle.cause));
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(iam.request_count(), asked);
+      EXPECT_EQ(api.request_count(), 0u);
+      EXPECT_EQ(home.ReadConfigText(), before);
+      EXPECT_EQ(test::FolderEntries(home.config_dir()), entries) << "nothing left behind";
+
+      if (obstacle.attribute == 0) {
+        fs::remove(home.dir().Join(".halvex/filler"));
+      } else {
+        ASSERT_TRUE(test::SetAttributes(home.config_path(), obstacle.attribute, false));
+      }
+      r = Run(options);
+      EXPECT_EQ(r.exit_code, 0) << r.Describe();
+      EXPECT_EQ(r.out, listing);
+      EXPECT_EQ(iam.request_count(), ++asked);
+      const auto [access_token, refresh_token] = iam.LivePair();
+      EXPECT_EQ(api.last_request().Header("X-Auth-Token"), access_token);
+      EXPECT_EQ(home.ReadConfig()["IAMRefreshToken"], refresh_token);
+      EXPECT_EQ(OwnerOf(home.config_path()), (std::pair<unsigned, unsigned>{kUser, kUser}));
+      EXPECT_EQ(home.dir().Mode(".halvex/config.json"), 0600);
+      api.ClearRecords();
+      if (mounted) {
+        ASSERT_EQ(::umount2(home.config_dir().c_str(), MNT_DETACH), 0);
+        mounted = false;
+      }
+    }
+  }
+}
+
+// What cannot be saved stops only a renewal that will be asked: a command
+// that finds, under the lock, a pair that another process has just stored
+// takes it and needs no save.
+TEST_F(ConfigurationOnItsOwnFileSystem, APairStoredMeanwhileIsTakenWhereNothingCouldBeSaved) {
+  config["HTTPTimeout"] = 20;  // the bound of the wait for the lock
+  UsersConfig(home, config, ".halvex/config.json");
+  if (!test::SetAttributes(home.config_path(), FS_IMMUTABLE_FL, true)) {
+    GTEST_SKIP() << "attributes cannot be set here: " << std::strerror(errno);
+  }
+  const int held = ::open(home.config_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  std::atomic<int> pid{0};
+  test::RunOptions options = AsUser();
+  options.started = [&](int started) { pid = started; };
+  test::RunResult r;
+  std::thread command([&] { r = Run(options); });
+  bool waiting = false;
+  for (int i = 0; i < 1000 && !waiting; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waiting = pid != 0 && HoldsOpenForReading(pid, home.config_dir());
+  }
+  // Another process renews meanwhile: its pair is stored under the lock.
+  const std::string stored = test::TestToken().Email("user@example.com").ExpiresIn(3600).Build();
+  Json doc = config;
+  doc["IAMToken"] = "Bearer " + stored;
+  doc["IAMRefreshToken"] = "refresh-of-the-other";
+  ASSERT_TRUE(test::SetAttributes(home.config_path(), FS_IMMUTABLE_FL, false));
+  UsersConfig(home, doc, ".halvex/config.json");
+  ASSERT_TRUE(test::SetAttributes(home.config_path(), FS_IMMUTABLE_FL, true));
+  ::close(held);
+  command.join();
+
+  EXPECT_TRUE(waiting) << "the command never waited for the lock";
+  EXPECT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, listing);
+  EXPECT_EQ(iam.request_count(), 0u);
+  EXPECT_EQ(api.last_request().Header("X-Auth-Token"), stored);
+  EXPECT_EQ(home.ReadConfig()["IAMRefreshToken"], "refresh-of-the-other");
+}
+
+// ---- what the superuser makes in a user's home
+
+// The superuser's command on a user's home without a configuration folder,
+// or with an empty one, left a folder and a file of the superuser's there:
+// every command of the user failed "configuration error: cannot open
+// .../config.json: Permission denied", and the user could not remove them.
+TEST_F(RenewalOnAUsersHome, WhatTheSuperuserMakesInAUsersHomeIsTheUsers) {
+  const std::pair<unsigned, unsigned> user{kUser, kUser};
+  for (const bool empty_folder : {false, true}) {
+    SCOPED_TRACE(empty_folder ? "an empty configuration folder" : "no configuration folder");
+    fs::remove_all(home.config_dir());
+    if (empty_folder) {
+      ASSERT_EQ(::mkdir(home.config_dir().c_str(), 0700), 0);
+      ASSERT_EQ(::chown(home.config_dir().c_str(), kUser, kUser), 0);
+    }
+    auto r = Run(AsSuperuser());
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out, Failed("Please login first using 'hx login'"));
+    ASSERT_TRUE(home.ConfigExists());
+    EXPECT_EQ(OwnerOf(home.config_dir()), user);
+    for (const auto& entry : fs::recursive_directory_iterator(home.config_dir())) {
+      EXPECT_EQ(OwnerOf(entry.path()), user) << entry.path();
+    }
+
+    r = Run(AsUser());
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out, Failed("Please login first using 'hx login'"));
+    EXPECT_EQ(r.err, "");
+
+    test::RunOptions remove;
+    remove.args = {"-rf", home.config_dir()};
+    remove.user = test::RunOptions::User{kUser, kUser};
+    const auto removed = test::RunProgram("/bin/rm", remove);
+    EXPECT_EQ(removed.exit_code, 0) << removed.Describe();
+    EXPECT_FALSE(fs::exists(home.config_dir()));
+  }
+  EXPECT_EQ(iam.request_count(), 0u);
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
+// ---- a configuration folder that cannot be locked
+
+// Where flock on the folder fails with anything but "would block" (a file
+// system without such locks; two machines sharing a home), the commands
+// renew unlocked: against a service that retires used refresh tokens, 7 of
+// 8 failed "Login token is expired" although the pair the first one saved
+// worked. A refused renewal now reads the file again, and goes on with the
+// pair another process stored.
+TEST_F(SharedRenewal, WhereTheFolderCannotBeLockedCommandsStartedTogetherRunOnTheStoredPair) {
+  for (const int err : {ENOLCK, EBADF, EINVAL}) {
+    SCOPED_TRACE(std::strerror(err));
+    home.WriteConfig(config);
+    iam.RetireUsedRefreshTokens("refresh-1");
+    api.ClearRecords();
+    constexpr int kCommands = 8;
+    std::vector<test::RunResult> results(kCommands);
+    std::vector<std::thread> commands;
+    for (int i = 0; i < kCommands; ++i) {
+      commands.emplace_back([&, i] {
+        test::RunOptions options = Options();
+        options.flock_errno = err;
+        results[i] = test::RunCorvel(options);
+      });
+    }
+    for (auto& command : commands) command.join();
+
+    for (const auto& r : results) {
+      EXPECT_EQ(r.exit_code, 0) << r.Describe();
+      EXPECT_EQ(r.out, "Listing VPCs under account Test Account as user user@example.com...\n" +
+                           Tabulate({{"ID", "Name", "Default", "Created", "Status", "Tags"}}));
+    }
+    const auto [access_token, refresh_token] = iam.LivePair();
+    const Json after = home.ReadConfig();
+    EXPECT_EQ(after["IAMToken"], "Bearer " + access_token);
+    EXPECT_EQ(after["IAMRefreshToken"], refresh_token);
+    EXPECT_EQ(after["KeyOfANewerHost"]["kept"], true);
+    const auto requests = api.requests();
+    ASSERT_EQ(requests.size(), static_cast<size_t>(kCommands));
+    for (const auto& request : requests) EXPECT_EQ(request.Header("X-Auth-Token"), access_token);
+  }
+}
+
+// With nobody else renewing, a refusal still ends in the expired login, and
+// the re-reading of the file is bounded.
+TEST_F(SharedRenewal, WhereTheFolderCannotBeLockedARefusalAloneIsAnExpiredLogin) {
+  iam.Fail(FakeResponse::Json(400, R"({"errorCode":"BXNIM0407E","errorMessage":"invalid"})"));
+  home.WriteConfig(config);
+  const std::string before = home.ReadConfigText();
+  test::RunOptions options = Options();
+  options.flock_errno = ENOLCK;
+  auto r = test::RunCorvel(options);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.out, kExpiredLogin);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(iam.request_count(), 1u);
+  EXPECT_EQ(api.request_count(), 0u);
+  EXPECT_EQ(home.ReadConfigText(), before);
+}
+
+// ---- a file far larger than any configuration
+
+// A 256 MiB config.json was read whole (seconds and hundreds of megabytes)
+// before it failed to decode. It fails at once, unread and unchanged.
+TEST_F(SharedRenewal, AConfigurationFileFarLargerThanAnyRealOneStopsTheCommandAtOnce) {
+  home.WriteConfig(config);
+  ASSERT_EQ(::truncate(home.config_path().c_str(), off_t{256} << 20), 0);  // sparse
+  auto r = test::RunCorvel(Options());
+  EXPECT_EQ(r.exit_code, 2) << r.Describe();
+  EXPECT_EQ(r.err, "configuration error: the file " + home.config_path() +
+                       " holds more than 4194304 bytes\n");
+  EXPECT_EQ(r.out, "");
+  struct stat st {};
+  ASSERT_EQ(::stat(home.config_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, off_t{256} << 20);
+  EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
+  EXPECT_EQ(iam.request_count(), 0u);
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
+}  // namespace
+}  // namespace corvel::e2e
