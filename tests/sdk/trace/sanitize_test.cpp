@@ -119,6 +119,18 @@ TEST(Sanitize, KeysFollowedByAnUnderscoreStay) {
   EXPECT_EQ(Sanitize("{\"iam_apikey\": \"k\"}"), H("{\"iam_apikey\":\"", "\"") + "}");
 }
 
+// An error text quoting the token service's URL read as a JSON member whose
+// key names a token: the transport's words after it were masked.
+TEST(Sanitize, OnlyANameIsAKey) {
+  const char* keep[] = {
+      R"(Post "https://someone:xxxxx@127.0.0.1:9/identity/token": Failed to connect)",
+      R"({"https://h/v1/token": "shown", "a:token": 1, "token@h": 2})",
+  };
+  for (const char* in : keep) EXPECT_EQ(Sanitize(in), in);
+  EXPECT_EQ(Sanitize(R"({"X-Auth.refresh token-2": "RT"})"),
+            H(R"({"X-Auth.refresh token-2":")", "\"}"));
+}
+
 TEST(Sanitize, UnclosedSecretRunsToTheEnd) {
   EXPECT_EQ(Sanitize("{\"refresh_token\": \"RT-cut-off"), H("{\"refresh_token\":\"", "\""));
 }

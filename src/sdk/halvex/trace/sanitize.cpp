@@ -18,10 +18,17 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A key names a secret when it holds one of the words with no "_" after that
-// word in the key: refresh_token and apikey do, token_type does not.
+// word in the key: refresh_token and apikey do, token_type does not. Only a
+// name can: letters, digits, blanks, "_", "-" and "."; a quoted URL followed
+// by ":" (an error text's `Post "https://h/identity/token": ...`) is no key.
 bool IsSecretKey(std::string_view key) {
   std::string lower;
-  for (char c : key) lower += Lower(c);
+  for (char c : key) {
+    const bool name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == ' ' || c == '_' || c == '-' || c == '.';
+    if (!name) return false;
+    lower += Lower(c);
+  }
   for (std::string_view word : kSecretWords) {
     for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
       if (lower.find('_', at + word.size()) == std::string::npos) return true;
