@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/gzip.h"
+#include "platform/url.h"
 
 // Types and constants only: every libcurl call goes through the table below,
 // filled by dlopen, so that a process which never sends a request never pays
@@ -112,8 +113,9 @@ std::string OperationWord(std::string_view method) {
   return out;
 }
 
+// Every error text of a request begins so, the URL's user part masked.
 std::string Prefix(const HttpRequest& request) {
-  return OperationWord(request.method) + " \"" + request.url + "\": ";
+  return OperationWord(request.method) + " \"" + url::Redacted(request.url) + "\": ";
 }
 
 bool IsTokenChar(unsigned char c) {
@@ -478,24 +480,12 @@ std::optional<Error> InflateAnswer(const HttpRequest& request, HttpResponse& ans
   return std::nullopt;
 }
 
-// Whether `text` can be a URL scheme: a letter, then letters, digits, "+", "-" or ".".
-bool IsScheme(std::string_view text) {
-  return !text.empty() && std::isalpha(static_cast<unsigned char>(text[0])) &&
-         std::all_of(text.begin(), text.end(), [](char c) {
-           return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-         });
-}
-
 // Where the user part of a proxy value lies, [first, last): after the
 // scheme's "://" (or from the start, when what stands before it is no
 // scheme) up to the last "@". A password may hold any character, "/", "#",
 // "?" and "@" too, so none of them ends it. None without an "@".
 std::optional<std::pair<size_t, size_t>> ProxyUserPart(std::string_view proxy) {
-  size_t first = 0;
-  if (size_t sep = proxy.find("://");
-      sep != std::string_view::npos && IsScheme(proxy.substr(0, sep))) {
-    first = sep + 3;
-  }
+  const size_t first = url::AuthorityStart(proxy);
   const size_t at = proxy.rfind('@');
   if (at == std::string_view::npos || at < first) return std::nullopt;
   return std::pair{first, at};
@@ -514,14 +504,13 @@ bool UserPartMisread(std::string_view proxy) {
   });
 }
 
-// `text` with every mention of the proxy value masked as RedactedProxy does:
-// libcurl quotes a value it cannot read.
-std::string RedactProxyIn(std::string text, std::string_view proxy) {
-  if (proxy.empty()) return text;
-  const std::string shown = RedactedProxy(proxy);
-  for (size_t at = text.find(proxy); at != std::string::npos;
-       at = text.find(proxy, at + shown.size())) {
-    text.replace(at, proxy.size(), shown);
+// `text` with every mention of `value` written `shown`: libcurl quotes a
+// proxy value or a URL it cannot read.
+std::string MaskMentions(std::string text, std::string_view value, const std::string& shown) {
+  if (value.empty()) return text;
+  for (size_t at = text.find(value); at != std::string::npos;
+       at = text.find(value, at + shown.size())) {
+    text.replace(at, value.size(), shown);
   }
   return text;
 }
@@ -545,11 +534,7 @@ std::optional<std::string> ProxyFor(std::string_view url) {
 std::string RedactedProxy(std::string_view proxy) {
   const auto user = ProxyUserPart(proxy);
   if (!user) return std::string(proxy);
-  const auto [first, last] = *user;
-  const size_t colon = proxy.substr(first, last - first).find(':');
-  const std::string kept =
-      colon == std::string_view::npos ? "" : std::string(proxy.substr(first, colon)) + ":";
-  return std::string(proxy.substr(0, first)) + kept + "xxxxx" + std::string(proxy.substr(last));
+  return url::MaskUserPart(proxy, user->first, user->second);
 }
 
 const std::string* FindHeader(const HttpHeaders& headers, std::string_view name) {
@@ -743,7 +728,8 @@ Result<HttpResponse> HttpConnection::Send(const HttpRequest& request) {
 
   std::string cause =
       error_text[0] != '\0' ? std::string(error_text) : std::string(api.easy_strerror(rc));
-  if (proxy) cause = RedactProxyIn(std::move(cause), *proxy);
+  if (proxy) cause = MaskMentions(std::move(cause), *proxy, shown_proxy);
+  cause = MaskMentions(std::move(cause), request.url, url::Redacted(request.url));
   if (rc == CURLE_FILESIZE_EXCEEDED || (rc == CURLE_WRITE_ERROR && collector.too_large)) {
     return MakeError(HttpErrorKind::kAnswerTooLarge,
                      Prefix(request) + "the answer is larger than the limit of " +

@@ -2,6 +2,7 @@
 #include "platform/url.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace corvel::platform::url {
 
@@ -91,8 +92,28 @@ Result<std::string> Unescape(std::string_view s, Mode mode) {
   return out;
 }
 
-Error ParseError(std::string_view raw, const std::string& reason) {
-  return Error("parse \"" + std::string(raw) + "\": " + reason);
+Error ParseError(std::string_view raw, std::string reason) {
+  const std::string shown = Redacted(raw);
+  const size_t open = reason.find('"');
+  const size_t close = open == std::string::npos ? open : reason.find('"', open + 1);
+  if (shown != raw && close != std::string::npos) {
+    reason.replace(open + 1, close - open - 1, "xxxxx");
+  }
+  return Error("parse \"" + shown + "\": " + reason);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `authority` (without a user part) is a host with no port or a port
+// of digits: "[::1]:443", "h", "h:8443"; not "someone:S3C", nor "h:".
+bool HasNumericPortOrNone(std::string_view authority) {
+  const size_t close = authority.rfind(']');
+  const size_t colon = authority.rfind(':');
+  if (colon == std::string_view::npos || (close != std::string_view::npos && colon < close)) {
+    return true;
+  }
+  const std::string_view port = authority.substr(colon + 1);
+  return !port.empty() && std::all_of(port.begin(), port.end(), IsDigit);
 }
 
 bool HasControlByte(std::string_view s) {
@@ -379,7 +400,7 @@ Result<Url> Parse(std::string_view raw) {
     const size_t colon = host.rfind(':');
     if (colon != std::string_view::npos && (close == std::string_view::npos || colon > close)) {
       const std::string_view port = host.substr(colon + 1);
-      if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      if (!std::all_of(port.begin(), port.end(), IsDigit)) {
         return ParseError(raw,
                           "invalid port \"" + std::string(host.substr(colon)) + "\" after host");
       }
@@ -390,6 +411,40 @@ Result<Url> Parse(std::string_view raw) {
   }
   if (Status s = SetPath(u, rest); !s.ok()) return ParseError(raw, s.error().message);
   return u;
+}
+
+size_t AuthorityStart(std::string_view text) {
+  const size_t sep = text.find("://");
+  if (sep != std::string_view::npos && sep > 0 &&
+      (std::isalpha(static_cast<unsigned char>(text[0])) != 0) &&
+      std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(sep), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
+      })) {
+    return sep + 3;
+  }
+  return 0;
+}
+
+std::string MaskUserPart(std::string_view text, size_t first, size_t last) {
+  const size_t colon = text.substr(first, last - first).find(':');
+  const std::string kept =
+      colon == std::string_view::npos ? "" : std::string(text.substr(first, colon)) + ":";
+  return std::string(text.substr(0, first)) + kept + "xxxxx" + std::string(text.substr(last));
+}
+
+std::string Redacted(std::string_view url) {
+  size_t first = AuthorityStart(url);
+  if (first == 0 && url.starts_with("//")) first = 2;  // a reference without a scheme
+  const size_t end = std::min(url.find_first_of("/?#", first), url.size());
+  const std::string_view authority = url.substr(first, end - first);
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    return MaskUserPart(url, first, first + at);
+  }
+  const size_t at = url.rfind('@');
+  if (HasNumericPortOrNone(authority) || at == std::string_view::npos || at < first) {
+    return std::string(url);
+  }
+  return MaskUserPart(url, first, at);
 }
 
 Url ResolveReference(const Url& base, const Url& ref) {

@@ -81,8 +81,25 @@ struct Url {
 };
 
 // Parses an absolute URL or a relative reference. Errors read like
-// `parse "<text>": <reason>`.
+// `parse "<text>": <reason>`, the text as Redacted shows it; when that hides
+// a user part, a piece the reason quotes is shown "xxxxx", as it may come
+// from a password.
 Result<Url> Parse(std::string_view text);
+
+// Where a user part can begin in `text`: after the scheme's "://", else at
+// the start (there is no "://", or what stands before it is no scheme).
+size_t AuthorityStart(std::string_view text);
+
+// `text` with its user part [first, last) as an error text may show it:
+// "name:xxxxx" when the part holds ":" (the user name kept), else "xxxxx".
+std::string MaskUserPart(std::string_view text, size_t first, size_t last);
+
+// A URL as an error text may show it: its user part masked as MaskUserPart
+// does. The user part runs to the last "@" of the authority (up to the first
+// "/", "?" or "#"); when the authority holds no "@" and is no host[:port]
+// with a port of digits, as when a password holds "/", "?" or "#" unescaped,
+// it runs to the last "@" of the whole text.
+std::string Redacted(std::string_view url);
 
 // Resolves `ref` against `base` (RFC 3986 section 5.2).
 Url ResolveReference(const Url& base, const Url& ref);

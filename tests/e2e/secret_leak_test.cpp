@@ -1,6 +1,8 @@
 // Secrets never reach the terminal or the trace: every registered command run
 // with tracing and the debug dump on, over success and failure answers, a
-// token renewal, and a proxy that cannot be reached.
+// token renewal, a proxy that cannot be reached, and a token renewal that
+// fails where the token service's address holds a password or its answer
+// quotes the tokens.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,6 +28,11 @@ const char kRenewedRefreshToken[] = "refresh-Hy7Kp4Rc9Ls1";
 const char kIamClientSecret[] = "iam-client-Ws6Jd2Qb8Fx";
 const char kRegionsClientSecret[] = "regions-client-Pm5Gt1Yh7Cz";
 const char kProxyPassword[] = "proxy-Bv9Nk3Ud6Ea";
+// Of the token service's address; the second one holds a "/" that ends the
+// authority of a URL, so that its user part is misread.
+const char kIamPassword[] = "S3CRETPW";
+const char kSlashedIamPassword[] = "S3CRETPW/S3CRETPW";
+const char kHidden[] = "[PRIVATE DATA HIDDEN]";
 
 std::string Signed(test::TestToken token, const std::string& signature) {
   std::string built = token.Alg("HS256").Build();
@@ -147,6 +154,8 @@ class SecretLeak : public ::testing::Test {
                      kIamClientSecret,
                      kRegionsClientSecret,
                      kProxyPassword,
+                     kIamPassword,
+                     kSlashedIamPassword,
                      platform::Base64Encode(std::string("hx:") + kIamClientSecret),
                      platform::Base64Encode(std::string("corvel:") + kRegionsClientSecret)};
     secrets.signatures = {kSignature, kRenewedSignature};
@@ -205,11 +214,103 @@ class SecretLeak : public ::testing::Test {
     for (const auto& f : failures) ADD_FAILURE() << f;
   }
 
+  // How a token renewal fails: where the token service is said to be (in the
+  // environment or in config.json), and what it answers when it is reached.
+  // `cause` is the failure's text as shown, masked; where the transport's own
+  // words follow, its beginning.
+  struct RenewalFailure {
+    std::string name;
+    std::string iam_endpoint_env;  // IAM_ENDPOINT; "" for none
+    std::string iam_endpoint;      // IAMEndpoint in config.json
+    test::FakeServer::Handler answer;
+    std::string cause;
+    bool whole_cause;
+  };
+
+  // The failures of the renewal of `held_token` (stored with kRefreshToken),
+  // which the token service quotes in its answers.
+  std::vector<RenewalFailure> RenewalFailures(const std::string& held_token) {
+    const std::string at = "@127.0.0.1:" + std::to_string(test::ClosedPort());
+    const std::string dead = "https://someone:" + std::string(kIamPassword) + at;
+    const std::string refused = "Post \"https://someone:xxxxx" + at + "/identity/token\": ";
+    const std::string h = kHidden;
+    return {
+        {"IAM_ENDPOINT with a password, nothing listening", dead, iam.endpoint(), nullptr, refused,
+         false},
+        {"IAMEndpoint with a password, nothing listening", "", dead, nullptr, refused, false},
+        {"IAM_ENDPOINT with a password holding \"/\"",
+         "https://someone:" + std::string(kSlashedIamPassword) + at, iam.endpoint(), nullptr,
+         refused, false},
+        {"500 echoing the request", "", iam.endpoint(),
+         [=](const RecordedRequest& r) {
+           return FakeResponse::Text(
+               500, r.body + " -- invalid token " + kRefreshToken + ", held with " + held_token);
+         },
+         "Error response from server. Status code: 500; message: "
+         "grant_type=refresh_token&refresh_token=" +
+             h + "&response_type=cloud_iam -- invalid token " + h + ", held with " + h,
+         true},
+        {"400 IAM error document quoting the tokens", "", iam.endpoint(),
+         [=](const RecordedRequest&) {
+           Json error = {{"errorCode", "BXNIM0415E"},
+                         {"errorMessage", "Refresh token " + std::string(kRefreshToken) +
+                                              " does not belong to " + held_token}};
+           return FakeResponse::Json(400, error.dump());
+         },
+         "Remote server error. Status code: 400, error code: BXNIM0415E, message: Refresh "
+         "token " +
+             h + " does not belong to " + h,
+         true},
+    };
+  }
+
+  // Runs `args` in a home logged in with `token` against the failing token
+  // service, with CV_DEBUG on when `debug`, and the trace file in the home
+  // named by `trace_variable` (none when null); `trace` is that file's text.
+  // Every stream is checked for leaks.
+  test::RunResult RunFailingRenewal(const RenewalFailure& failure, const std::string& token,
+                                    std::vector<std::string> args, bool debug,
+                                    const char* trace_variable, std::string* trace) {
+    test::TestHome home;
+    home.WriteConfig(test::TestHome::LoggedInConfig(token, kRefreshToken, failure.iam_endpoint));
+    if (failure.answer) iam.server().SetHandler(failure.answer);
+    const std::string trace_file = home.dir().Join("trace.log");
+    test::RunOptions o;
+    o.args = std::move(args);
+    o.env = home.Env();
+    o.env.insert(o.env.end(), {{"CV_URL", api.host()}, api.TrustEnv(), {"HALVEX_COLOR", "false"}});
+    if (!failure.iam_endpoint_env.empty())
+      o.env.push_back({"IAM_ENDPOINT", failure.iam_endpoint_env});
+    if (debug) o.env.push_back({"CV_DEBUG", "true"});
+    if (trace_variable != nullptr) o.env.push_back({trace_variable, trace_file});
+    auto r = test::RunCorvel(o);
+    trace->clear();
+    test::ReadWholeFile(trace_file, trace);
+    for (const auto& [stream, text] : {std::pair<std::string, const std::string*>{"stdout", &r.out},
+                                       {"stderr", &r.err},
+                                       {"trace", trace}}) {
+      for (const auto& leak : LeaksIn(*text, secrets)) ADD_FAILURE() << stream << ": " << leak;
+    }
+    return r;
+  }
+
   test::FakeServer api;
   test::FakeIam iam;
   std::string access_token, expired_token, renewed_token;
   Secrets secrets;
 };
+
+// Whether `text` is `cause` (or begins with it, when the cause is not whole)
+// followed by `end`, on one line.
+void ExpectCause(const std::string& text, const std::string& cause, bool whole,
+                 const std::string& end) {
+  if (whole) {
+    EXPECT_EQ(text, cause + end);
+    return;
+  }
+  EXPECT_TRUE(text.starts_with(cause) && text.ends_with(end)) << text;
+  EXPECT_EQ(text.find('\n'), text.size() - end.size() + end.find('\n')) << text;
+}
 
 TEST_F(SecretLeak, EveryCommandOverSuccessAnswers) {
   const auto lines = EveryCommandLine();
@@ -240,6 +341,59 @@ TEST_F(SecretLeak, AProxyThatCannotBeReached) {
          {{"HTTPS_PROXY", std::string("http://ops:") + kProxyPassword +
                               "@127.0.0.1:" + std::to_string(test::ClosedPort())}});
   EXPECT_EQ(api.request_count(), 0u);
+}
+
+// The debug line of a failed renewal showed the password of the token
+// service's address, and a token that the service quoted in its answer.
+TEST_F(SecretLeak, AFailedRenewalIsExplainedWithoutThePasswordOrATokenInTheDebugLine) {
+  const std::string expired_login =
+      "FAILED\nLogin token is expired. Please update tokens using 'hx login' and try again\n\n";
+  for (const auto& failure : RenewalFailures(expired_token)) {
+    SCOPED_TRACE(failure.name);
+    std::string trace;
+    auto debug = RunFailingRenewal(failure, expired_token, {"vpcs"}, true, nullptr, &trace);
+    EXPECT_EQ(debug.exit_code, 1) << debug.Describe();
+    EXPECT_EQ(debug.out, expired_login);
+    ExpectCause(debug.err, "Failed to refresh IAM token: " + failure.cause, failure.whole_cause,
+                "\n");
+
+    auto traced =
+        RunFailingRenewal(failure, expired_token, {"vpcs"}, false, "HALVEX_TRACE", &trace);
+    EXPECT_EQ(traced.exit_code, 1) << traced.Describe();
+    EXPECT_EQ(traced.out, expired_login);
+    EXPECT_EQ(traced.err, "");
+    const std::string head = "\nFailed to refresh IAM token: ";
+    const size_t line = trace.find(head);
+    ASSERT_NE(line, std::string::npos) << trace;
+    const std::string rest = trace.substr(line + 1);
+    ExpectCause(rest.substr(0, rest.find('\n') + 1), head.substr(1) + failure.cause,
+                failure.whole_cause, "\n");
+  }
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
+// The regions client renews the token on a 401; the failure of that renewal
+// is the command's failure, on standard output.
+TEST_F(SecretLeak, AFailedRenewalOnA401IsExplainedWithoutThePasswordOrAToken) {
+  api.SetHandler(Unauthorized);
+  for (const auto& failure : RenewalFailures(access_token)) {
+    SCOPED_TRACE(failure.name);
+    std::string trace;
+    auto r =
+        RunFailingRenewal(failure, access_token, {"regions"}, true, "ORVANECLOUD_TRACE", &trace);
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    const std::string progress =
+        "Listing regions under account Test Account as user ops@example.com...\n";
+    ASSERT_TRUE(r.out.starts_with(progress)) << r.out;
+    const std::string failed = "FAILED\n\nAuthentication failed. Unable to refresh auth token: ";
+    const std::string shown = r.out.substr(progress.size());
+    ASSERT_TRUE(shown.starts_with(failed)) << r.out;
+    ExpectCause(shown.substr(failed.size()), failure.cause, failure.whole_cause,
+                ". Try again later.\n\n\n");
+    EXPECT_NE(trace.find("Unable to refresh auth token: " + failure.cause), std::string::npos)
+        << trace;
+  }
+  EXPECT_GT(api.request_count(), 0u);
 }
 
 }  // namespace

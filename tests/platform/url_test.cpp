@@ -157,6 +157,10 @@ TEST(ParseUrl, Errors) {
       {"http://h:8x/", R"(parse "http://h:8x/": invalid port ":8x" after host)"},
       {"http://h/%zz", R"(parse "http://h/%zz": invalid URL escape "%zz")"},
       {"http://h/\n", "parse \"http://h/\n\": net/url: invalid control character in URL"},
+      // A user part is never shown, nor a piece of it quoted.
+      {"https://someone:S3C/RET@127.0.0.1:9/x",
+       R"(parse "https://someone:xxxxx@127.0.0.1:9/x": invalid port "xxxxx" after host)"},
+      {"http://u:pw@h/%zz", R"(parse "http://u:xxxxx@h/%zz": invalid URL escape "xxxxx")"},
   };
   for (const auto& c : cases) {
     auto r = Parse(c.in);
@@ -167,6 +171,30 @@ TEST(ParseUrl, Errors) {
     ASSERT_FALSE(r.ok()) << c.in;
     EXPECT_EQ(r.error().message, c.want);
   }
+}
+
+// A URL's user part was shown whole in every error text of a request.
+TEST(RedactedUrl, TheUserPartIsMaskedAsAProxysIs) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://someone:S3CRETPW@127.0.0.1:9/identity/token",
+       "https://someone:xxxxx@127.0.0.1:9/identity/token"},
+      {"HTTPS://someone:S3CRETPW@h?q=1#f", "HTTPS://someone:xxxxx@h?q=1#f"},
+      {"https://t0kenAsUser@h/x", "https://xxxxx@h/x"},
+      {"https://u:p@ss@h:1/x@y", "https://u:xxxxx@h:1/x@y"},
+      {"//u:pw@h/p", "//u:xxxxx@h/p"},
+      // A password holding "/", "?" or "#" unescaped: the authority is no
+      // host[:port], so the user part runs to the last "@".
+      {"https://someone:S3C/RET@127.0.0.1:9/identity/token",
+       "https://someone:xxxxx@127.0.0.1:9/identity/token"},
+      {"https://u:p?w#d@h", "https://u:xxxxx@h"},
+      {"https://u:/pw@h/x", "https://u:xxxxx@h/x"},
+      // No user part: an "@" in the path or query stays.
+      {"https://api.example.com/v1/users/a@b.com", "https://api.example.com/v1/users/a@b.com"},
+      {"https://h:8443/v1/a@b?x=c@d", "https://h:8443/v1/a@b?x=c@d"},
+      {"https://[::1]:8443/a@b", "https://[::1]:8443/a@b"},
+      {"https://h", "https://h"},
+  };
+  for (const auto& [url, shown] : cases) EXPECT_EQ(Redacted(url), shown) << url;
 }
 
 TEST(ResolveReference, Rfc3986Examples) {

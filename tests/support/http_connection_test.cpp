@@ -631,6 +631,37 @@ TEST(HttpConnection, ProxyUserPartsAreRedacted) {
   for (const auto& [proxy, shown] : cases) EXPECT_EQ(platform::RedactedProxy(proxy), shown);
 }
 
+// The URL's user part went whole into every error text of a request.
+TEST(HttpConnection, ErrorTextsMaskTheUserPartOfTheUrl) {
+  const std::string at = "@127.0.0.1:" + std::to_string(ClosedPort());
+  struct Case {
+    const char* name;
+    std::string method, url, starts;
+  } cases[] = {
+      {"nothing listens", "POST", "https://someone:S3CRETPW" + at + "/identity/token",
+       "Post \"https://someone:xxxxx" + at + "/identity/token\": "},
+      {"a token as the user name", "GET", "https://S3CRETPW" + at + "/x",
+       "Get \"https://xxxxx" + at + "/x\": "},
+      {"refused before sending", "G ET", "https://someone:S3CRETPW" + at + "/x",
+       "G et \"https://someone:xxxxx" + at + "/x\": invalid method \"G ET\""},
+      {"a password holding \"/\" that libcurl misreads", "GET",
+       "https://someone:S3CR/ETPW" + at + "/x", "Get \"https://someone:xxxxx" + at + "/x\": "},
+  };
+  for (const auto& c : cases) {
+    HttpConnection conn;
+    HttpRequest req;
+    req.method = c.method;
+    req.url = c.url;
+    auto res = conn.Send(req);
+    ASSERT_FALSE(res.ok()) << c.name;
+    const std::string& text = res.error().message;
+    EXPECT_TRUE(text.starts_with(c.starts)) << c.name << ": " << text;
+    for (const char* piece : {"S3CR", "ETPW"}) {
+      EXPECT_EQ(text.find(piece), std::string::npos) << c.name << ": " << text;
+    }
+  }
+}
+
 // An answer of any size was read whole into memory.
 TEST(HttpConnection, AnAnswerBeyondTheLimitIsRefused) {
   FakeServer server;

@@ -13,9 +13,11 @@ using plugin::i18n::T;
 namespace terminal = sdk::terminal;
 
 ExitError FailWithError(std::string_view message, terminal::UI& ui) {
-  sdk::trace::Logger()->Println("Failing with error: ", std::string(message));
+  // A service's text may quote a token this run sent or holds.
+  const std::string shown = sdk::trace::Sanitize(message);
+  sdk::trace::Logger()->Println("Failing with error: ", shown);
   ui.Say(terminal::FailureColor("FAILED"));
-  ui.Say(std::string(message) + "\n");
+  ui.Say(shown + "\n");
   return Exit(1);
 }
 

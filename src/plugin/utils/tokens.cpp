@@ -126,7 +126,8 @@ platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
       // CV_DEBUG sends it to standard error, where the API dumps go.
       auto debug = sdk::trace::Logger();
       if (!debug->Enabled() && GetDebug(context, env)) debug = sdk::trace::NewStdLogger();
-      debug->Printf("Failed to refresh IAM token: %s\n", refreshed.error().message);
+      debug->Printf("Failed to refresh IAM token: %s\n",
+                    sdk::trace::Sanitize(refreshed.error().message));
       // The login itself may be fine: another process holds the
       // configuration, or its folder takes no new file.
       if (refreshed.error().kind == sdk::file_helpers::kLockFailed ||

@@ -13,6 +13,7 @@
 #include "sdk/halvex/authentication/uaa.h"
 #include "sdk/halvex/configuration/config_helpers/helpers.h"
 #include "sdk/halvex/configuration/core_config/repository.h"
+#include "sdk/halvex/trace/secrets.h"
 
 namespace corvel::sdk::plugin {
 namespace core_config = configuration::core_config;
@@ -59,6 +60,13 @@ long long VersionPart(const std::vector<std::string>& parts, size_t i) {
   return std::stoll(p);
 }
 
+// A token the context hands out, read from the configuration or given by a
+// renewal, is a secret of the process: every text the program shows masks it.
+std::string Held(std::string token) {
+  trace::RegisterSecret(token);
+  return token;
+}
+
 rest::Client TokenClient(const std::shared_ptr<platform::HttpTransport>& http,
                          int32_t http_timeout) {
   rest::Client client = rest::NewClient();
@@ -82,8 +90,8 @@ class CFContextImpl final : public CFContext {
   bool HasTargetedSpace() override { return cf().HasTargetedSpace(); }
   bool IsLoggedIn() override { return cf().IsLoggedIn(); }
   std::string UAAEndpoint() override { return cf().UAAEndpoint(); }
-  std::string UAARefreshToken() override { return cf().UAARefreshToken(); }
-  std::string UAAToken() override { return cf().UAAToken(); }
+  std::string UAARefreshToken() override { return Held(cf().UAARefreshToken()); }
+  std::string UAAToken() override { return Held(cf().UAAToken()); }
   std::string UserEmail() override { return cf().UserEmail(); }
   std::string UserGUID() override { return cf().UserGUID(); }
   std::string Username() override { return cf().Username(); }
@@ -149,8 +157,8 @@ class PluginContextImpl final : public PluginContext {
   bool HasTargetedCF() override { return config_->HasTargetedCF(); }
   bool HasTargetedResourceGroup() override { return config_->HasTargetedResourceGroup(); }
   std::string IAMEndpoint() override { return config_->IAMEndpoint(); }
-  std::string IAMRefreshToken() override { return config_->IAMRefreshToken(); }
-  std::string IAMToken() override { return config_->IAMToken(); }
+  std::string IAMRefreshToken() override { return Held(config_->IAMRefreshToken()); }
+  std::string IAMToken() override { return Held(config_->IAMToken()); }
   std::string IMSAccountID() override { return config_->IMSAccountID(); }
   bool IsLoggedIn() override { return config_->IsLoggedIn(); }
   bool IsSSLDisabled() override { return config_->IsSSLDisabled(); }
@@ -197,7 +205,7 @@ class PluginContextImpl final : public PluginContext {
           return Renewed(core_config::IAMTokenPair{token->IAMText(), token->RefreshToken});
         });
     if (!renewed.ok()) return renewed.error();
-    return renewed->token;
+    return Held(renewed->token);
   }
 
  private:

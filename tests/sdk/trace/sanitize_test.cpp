@@ -1,6 +1,7 @@
 // Masking of credentials in traced requests and responses.
 #include <gtest/gtest.h>
 
+#include "sdk/halvex/trace/secrets.h"
 #include "sdk/halvex/trace/trace.h"
 
 namespace corvel::sdk::trace {
@@ -118,6 +119,18 @@ TEST(Sanitize, KeysFollowedByAnUnderscoreStay) {
   EXPECT_EQ(Sanitize("{\"iam_apikey\": \"k\"}"), H("{\"iam_apikey\":\"", "\"") + "}");
 }
 
+// An error text quoting the token service's URL read as a JSON member whose
+// key names a token: the transport's words after it were masked.
+TEST(Sanitize, OnlyANameIsAKey) {
+  const char* keep[] = {
+      R"(Post "https://someone:xxxxx@127.0.0.1:9/identity/token": Failed to connect)",
+      R"({"https://h/v1/token": "shown", "a:token": 1, "token@h": 2})",
+  };
+  for (const char* in : keep) EXPECT_EQ(Sanitize(in), in);
+  EXPECT_EQ(Sanitize(R"({"X-Auth.refresh token-2": "RT"})"),
+            H(R"({"X-Auth.refresh token-2":")", "\"}"));
+}
+
 TEST(Sanitize, UnclosedSecretRunsToTheEnd) {
   EXPECT_EQ(Sanitize("{\"refresh_token\": \"RT-cut-off"), H("{\"refresh_token\":\"", "\""));
 }
@@ -139,6 +152,46 @@ TEST(Sanitize, NoPlantedSecretSurvivesAWholeExchange) {
   std::string masked = Sanitize(exchange);
   for (const auto& s : secrets)
     EXPECT_EQ(masked.find(s), std::string::npos) << s << " in\n" << masked;
+}
+
+// A token this run sent or holds is masked wherever it stands, in any form a
+// service may quote it: not only as a key's value.
+class SanitizeRegistered : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ForgetSecrets();
+    for (const char* v : {"RT-SECRET-123", "Bearer eyJ0.eyJ1.c2lnAccess", "RT/SLASH+PLUS9",
+                          "AAAAsecretBBBB", "BBBBcloseCCCC", "short"}) {
+      RegisterSecret(v);
+    }
+  }
+  void TearDown() override { ForgetSecrets(); }
+};
+
+TEST_F(SanitizeRegistered, ATokenIsMaskedWhereverItStands) {
+  struct Case {
+    const char* name;
+    std::string in, want;
+  } cases[] = {
+      {"in prose", "invalid token RT-SECRET-123 given", H("invalid token ", " given")},
+      {"twice, at both ends", "RT-SECRET-123 or RT-SECRET-123", H("", " or ") + kHidden},
+      {"in an echoed form body",
+       "Error response from server. Status code: 500; message: "
+       "grant_type=refresh_token&refresh_token=RT-SECRET-123&response_type=cloud_iam",
+       H("Error response from server. Status code: 500; message: "
+         "grant_type=refresh_token&refresh_token=",
+         "&response_type=cloud_iam")},
+      {"in an IAM error document, under a key that names no secret",
+       R"({"errorCode":"BXNIM0407E","errorMessage":"Refresh token RT-SECRET-123 is not valid"})",
+       H(R"({"errorCode":"BXNIM0407E","errorMessage":"Refresh token )", R"( is not valid"})")},
+      {"escaped as a form value", "refresh=RT%2FSLASH%2BPLUS9.", H("refresh=", ".")},
+      {"as stored, type word and all", "stored: Bearer eyJ0.eyJ1.c2lnAccess", H("stored: ")},
+      {"without its type word", "token eyJ0.eyJ1.c2lnAccess expired", H("token ", " expired")},
+      {"two that overlap: one placeholder", "x AAAAsecretBBBBcloseCCCC y", H("x ", " y")},
+      {"too short to be registered", "a short text", "a short text"},
+      {"a part of a token alone", "RT-SECRET-12", "RT-SECRET-12"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.name;
 }
 
 }  // namespace

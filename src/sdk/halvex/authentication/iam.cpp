@@ -6,6 +6,7 @@
 #include "sdk/halvex/authentication/errors.h"
 #include "sdk/halvex/authentication/token_request.h"
 #include "sdk/halvex/settings.h"
+#include "sdk/halvex/trace/secrets.h"
 
 namespace corvel::sdk::authentication {
 namespace json = platform::json;
@@ -34,6 +35,13 @@ struct TokenResponse {
   Token iamToken() const { return {AccessToken, RefreshToken, TokenType}; }
   Token uaaToken() const { return {UAAAccessToken, UAARefreshToken, TokenType}; }
 };
+
+// The request fields whose values are credentials (not the user name nor
+// the account IDs).
+bool IsCredentialField(std::string_view name) {
+  return name == "apikey" || name == "password" || name == "passcode" || name == "access_token" ||
+         name == "refresh_token";
+}
 
 class IAMRepository final : public IAMAuthRepository {
  public:
@@ -100,7 +108,10 @@ class IAMRepository final : public IAMAuthRepository {
     }
     req.Field("response_type", response_type);
     req.Field("grant_type", tr.grantType);
-    for (const auto& [name, value] : tr.data) req.Field(name, value);
+    for (const auto& [name, value] : tr.data) {
+      req.Field(name, value);
+      if (IsCredentialField(name)) trace::RegisterSecret(value);
+    }
 
     TokenResponse answer;
     auto decode = rest::Target::Decode([&answer](const json::Value& v) -> platform::Status {
@@ -109,6 +120,11 @@ class IAMRepository final : public IAMAuthRepository {
       if (!m.ok()) return m.error();
       answer = {m->at("access_token"), m->at("refresh_token"), m->at("uaa_token"),
                 m->at("uaa_refresh_token"), m->at("token_type")};
+      // As received, before the answer is judged: a refused one came all the same.
+      for (const std::string* token : {&answer.AccessToken, &answer.RefreshToken,
+                                       &answer.UAAAccessToken, &answer.UAARefreshToken}) {
+        trace::RegisterSecret(*token);
+      }
       return {};
     });
     platform::Status sent = SendTokenRequest(client_, req, decode, MapIAMError);

@@ -1,7 +1,10 @@
-// Masking of credentials in traced HTTP text.
+// Masking of credentials in traced HTTP text and in what the program shows.
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/regex.h"
+#include "sdk/halvex/trace/secrets.h"
 #include "sdk/halvex/trace/trace.h"
 
 namespace corvel::sdk::trace {
@@ -15,10 +18,17 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A key names a secret when it holds one of the words with no "_" after that
-// word in the key: refresh_token and apikey do, token_type does not.
+// word in the key: refresh_token and apikey do, token_type does not. Only a
+// name can: letters, digits, blanks, "_", "-" and "."; a quoted URL followed
+// by ":" (an error text's `Post "https://h/identity/token": ...`) is no key.
 bool IsSecretKey(std::string_view key) {
   std::string lower;
-  for (char c : key) lower += Lower(c);
+  for (char c : key) {
+    const bool name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == ' ' || c == '_' || c == '-' || c == '.';
+    if (!name) return false;
+    lower += Lower(c);
+  }
   for (std::string_view word : kSecretWords) {
     for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
       if (lower.find('_', at + word.size()) == std::string::npos) return true;
@@ -97,6 +107,31 @@ std::string MaskJsonMembers(std::string_view text) {
   return out;
 }
 
+// Every registered value in `text` becomes the placeholder; values that
+// overlap or touch become one placeholder, so that no part of either shows.
+std::string MaskRegistered(std::string_view text) {
+  std::vector<bool> hidden;
+  for (const std::string& secret : RegisteredSecrets()) {
+    for (size_t at = text.find(secret); at != std::string_view::npos;
+         at = text.find(secret, at + 1)) {
+      if (hidden.empty()) hidden.resize(text.size());
+      std::fill_n(hidden.begin() + static_cast<std::ptrdiff_t>(at), secret.size(), true);
+    }
+  }
+  if (hidden.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (!hidden[i]) {
+      out += text[i++];
+      continue;
+    }
+    out.append(kPrivateDataPlaceholder);
+    while (i < text.size() && hidden[i]) ++i;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string Sanitize(std::string_view text) {
@@ -104,7 +139,8 @@ std::string Sanitize(std::string_view text) {
   static const platform::Regex header(R"((?im)^(authorization|x-auth[^\s:]*):[ \t]*.*)");
   // Form and query values: up to the next "&", else to the end of the text.
   static const platform::Regex form(R"((?i)(password|token|apikey|passcode)=[^&]*(&|$))");
-  std::string masked = header.ReplaceAll(text, "${1}: " + std::string(kPrivateDataPlaceholder));
+  std::string masked = MaskRegistered(text);
+  masked = header.ReplaceAll(masked, "${1}: " + std::string(kPrivateDataPlaceholder));
   masked = form.ReplaceAll(masked, "${1}=" + std::string(kPrivateDataPlaceholder) + "${2}");
   return MaskJsonMembers(masked);
 }

@@ -82,11 +82,14 @@ std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path, int fallback
 std::shared_ptr<Printer> Logger();
 void SetLogger(std::shared_ptr<Printer> printer);
 
-// `text` with credentials replaced by "[PRIVATE DATA HIDDEN]": the values of
-// Authorization and X-Auth... header lines (any letter case); form and query
-// values of password, token, apikey and passcode (also as the end of a longer
-// name, refresh_token); JSON members whose key holds one of these words (not
-// followed by "_" in the key, so token_type stays), whatever the value's kind.
+// `text` with credentials replaced by "[PRIVATE DATA HIDDEN]": every value
+// registered with RegisterSecret (secrets.h), wherever it stands; the values
+// of Authorization and X-Auth... header lines (any letter case); form and
+// query values of password, token, apikey and passcode (also as the end of a
+// longer name, refresh_token); JSON members whose key holds one of these
+// words (not followed by "_" in the key, so token_type stays), whatever the
+// value's kind. The one masking of the program: trace dumps and the failure
+// texts it shows go through it.
 std::string Sanitize(std::string_view text);
 
 inline constexpr std::string_view kPrivateDataPlaceholder = "[PRIVATE DATA HIDDEN]";
