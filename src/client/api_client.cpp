@@ -9,7 +9,6 @@
 #include "sdk/common/rest/client.h"
 #include "sdk/halvex/authentication/errors.h"
 #include "sdk/halvex/http/trace_logging_transport.h"
-#include "sdk/halvex/trace/trace.h"
 
 namespace corvel::client {
 
@@ -249,7 +248,7 @@ Result<HttpResponse> APIClient::SendRequest(sdk::rest::Request& request, Respons
         return Error(expiredLogin());
       }
       return Error("\nAuthentication failed. Unable to refresh auth token: " +
-                   sdk::trace::Sanitize(refreshed.error().message) + ". Try again later.\n");
+                   refreshed.error().message + ". Try again later.\n");
     }
     if (auto s = setToken(*refreshed, request); !s) return s.error();
     response = Do(request);

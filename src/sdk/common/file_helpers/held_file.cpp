@@ -243,6 +243,16 @@ LockedTemp MakeLockedTemp(int folder, const std::string& prefix) {
   return LockedTemp{UniqueFd(), "", EEXIST};
 }
 
+// The attributes that keep a file or folder from being replaced or changed,
+// by their name in messages; "" when it has none (or cannot tell).
+std::string_view Unchangeable(int fd) {
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return {};
+  if (flags & FS_IMMUTABLE_FL) return "immutable";
+  if (flags & FS_APPEND_FL) return "append-only";
+  return {};
+}
+
 // Removes the temporary files named `prefix` and a suffix in `folder` that no
 // live process holds: those a killed or failed save left behind.
 void RemoveLeftovers(int folder, const std::string& prefix) {
@@ -360,20 +370,6 @@ void HeldFile::Prepared::Drop() {
   fd_ = UniqueFd();
 }
 
-namespace {
-
-// The attributes that keep a file or folder from being replaced or changed,
-// by their name in messages; "" when it has none (or cannot tell).
-std::string_view Unchangeable(int fd) {
-  int flags = 0;
-  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return {};
-  if (flags & FS_IMMUTABLE_FL) return "immutable";
-  if (flags & FS_APPEND_FL) return "append-only";
-  return {};
-}
-
-}  // namespace
-
 Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin) const {
   const int folder = folder_fd_.get();
   auto refused = [&](const std::string& cause) {
@@ -429,8 +425,8 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   if (::fchmod(fd, existed ? st.st_mode & 07777 : new_mode) != 0) {
     return refused(std::strerror(errno));
   }
-  const std::size_t room = (existed ? static_cast<std::size_t>(st.st_size) : 0) + margin;
-  if (room > 0) {
+  if (margin > 0) {
+    const std::size_t room = (existed ? static_cast<std::size_t>(st.st_size) : 0) + margin;
     if (const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(room)); err != 0) {
       return refused(std::strerror(err));
     }

@@ -59,9 +59,9 @@ class HeldFile {
     std::string name_;
   };
 
-  // Prepares a replacement with room for the current file and `margin` more
-  // bytes, so that a change that cannot be undone is begun only where its
-  // save can be made: the folder takes a new file (not on a read-only or
+  // Prepares a replacement, with room for the current file and `margin` more
+  // bytes where `margin` is above 0, so that a change that cannot be undone
+  // is begun only where its save can be made: the folder takes a new file (not on a read-only or
   // full file system either), neither the file nor the folder is immutable
   // or append-only, and in a folder with the sticky bit the file is this
   // process's to replace. Fails with kCannotSave, naming the folder or file
@@ -79,7 +79,7 @@ class HeldFile {
   platform::Status Commit(Prepared prepared, std::string_view bytes,
                           const WriteStep& write = WriteAll) const;
 
-  // Prepare and Commit in one.
+  // Prepare (no room reserved: the bytes are at hand) and Commit in one.
   platform::Status Replace(std::string_view bytes, mode_t new_mode,
                            const WriteStep& write = WriteAll) const;
 

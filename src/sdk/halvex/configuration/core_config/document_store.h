@@ -98,13 +98,10 @@ class DocumentStore {
     platform::Result<file_helpers::FileLock> file_lock = persistor_->Lock(wait);
     if (!file_lock.ok()) return file_lock.error();
     if (locked != nullptr) *locked = file_lock->get() >= 0;
-    Data fresh = make_data_(*persistor_);
-    platform::Status loaded = persistor_->Load(fresh);
-    if (!loaded.ok()) {
+    if (platform::Status loaded = LoadAfresh(); !loaded.ok()) {
       Report(loaded.error());
       return loaded;
     }
-    data_ = std::move(fresh);
     const ReadySave ready = [this, margin] { return persistor_->PrepareSave(margin); };
     platform::Result<bool> changed = change(data_, ready);
     if (!changed.ok() || !*changed) {
@@ -122,14 +119,19 @@ class DocumentStore {
     std::unique_lock guard(lock_);
     Init();
     if (load_failed_) return platform::Error("configuration not read: its file could not be loaded");
-    Data fresh = make_data_(*persistor_);
-    platform::Status loaded = persistor_->Load(fresh);
-    if (!loaded.ok()) return loaded;
-    data_ = std::move(fresh);
-    return {};
+    return LoadAfresh();
   }
 
  private:
+  // Replaces the document by the file's content, read now; a failure keeps
+  // it as it was. The lock is held.
+  platform::Status LoadAfresh() {
+    Data fresh = make_data_(*persistor_);
+    platform::Status loaded = persistor_->Load(fresh);
+    if (loaded.ok()) data_ = std::move(fresh);
+    return loaded;
+  }
+
   void Init() {
     std::call_once(init_once_, [this] {
       platform::Status loaded = persistor_->Load(data_);
