@@ -12,7 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -71,8 +73,8 @@ struct ConfigurationOnItsOwnFileSystem : RenewalOnAUsersHome {
   }
 
   // Mounts a tmpfs of 256 KiB, the user's, on the configuration folder,
-  // puts `doc` in it and fills the rest with "filler".
-  void FillTheFolder(const Json& doc) {
+  // puts `doc` in it and fills the rest with "filler", but for `room` bytes.
+  void FillTheFolder(const Json& doc, off_t room = 0) {
     const std::string options = "size=256k,mode=0700,uid=" + std::to_string(kUser) +
                                 ",gid=" + std::to_string(kUser);
     ASSERT_EQ(::mount("tmpfs", home.config_dir().c_str(), "tmpfs", 0, options.c_str()), 0)
@@ -86,6 +88,9 @@ struct ConfigurationOnItsOwnFileSystem : RenewalOnAUsersHome {
     while (::write(filler, block.data(), block.size()) > 0) {
     }
     const int err = errno;
+    struct stat st {};
+    ASSERT_EQ(::fstat(filler, &st), 0);
+    ASSERT_EQ(::ftruncate(filler, std::max<off_t>(0, st.st_size - room)), 0);
     ::close(filler);
     ASSERT_EQ(err, ENOSPC);
   }
@@ -135,13 +140,22 @@ TEST_F(ConfigurationOnItsOwnFileSystem, ARenewalBeginsOnlyWhereItsAnswerCanBeSav
     std::string cause;  // after "the login token could not be renewed: "
     int attribute;      // 0: a full file system
   };
+  // The room a renewal reserves: the file, and twice the stored pair with a
+  // KiB to spare.
+  const size_t room = config.dump(2).size() +
+                      2 * (config["IAMToken"].get<std::string>().size() +
+                           config["IAMRefreshToken"].get<std::string>().size()) +
+                      1024;
   const Obstacle obstacles[] = {
       {"an immutable config.json",
        "cannot replace " + home.config_path() + ": the file is immutable", FS_IMMUTABLE_FL},
       {"an append-only config.json",
        "cannot replace " + home.config_path() + ": the file is append-only", FS_APPEND_FL},
       {"a full file system",
-       "cannot write in the folder " + home.config_dir() + ": No space left on device", 0},
+       "cannot write in the folder " + home.config_dir() +
+           ": No space left on device: the save needs room for " + std::to_string(room) +
+           " bytes",
+       0},
   };
   size_t asked = 0;
   for (const Obstacle& obstacle : obstacles) {
@@ -234,12 +248,79 @@ TEST_F(ConfigurationOnItsOwnFileSystem, APairStoredMeanwhileIsTakenWhereNothingC
   EXPECT_EQ(home.ReadConfig()["IAMRefreshToken"], "refresh-of-the-other");
 }
 
+// ---- a renewal stopped while it waits on the token service
+
+// The save made ready before the token request: the temporary files of the
+// seven renewals killed during their request each held 64 KiB, and were
+// removed only after a successful save, which the room they took then
+// refused for good. Now the next renewal removes those of runs that no
+// longer run first, and reserves only about what its save needs.
+TEST_F(ConfigurationOnItsOwnFileSystem, RenewalsKilledDuringTheirRequestLeaveNothingThatStopsTheNext) {
+  FillTheFolder(config, 16 << 10);
+  std::atomic<int> pid{0};
+  std::atomic<bool> kill{true};
+  iam.server().SetHandler([&](const test::RecordedRequest&) -> std::optional<FakeResponse> {
+    if (kill) ::kill(pid, SIGKILL);
+    return std::nullopt;
+  });
+  test::RunOptions options = AsUser();
+  options.started = [&](int started) { pid = started; };
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE("killed renewal " + std::to_string(i + 1));
+    auto r = Run(options);
+    ASSERT_EQ(r.signal, SIGKILL) << r.Describe();
+    EXPECT_EQ(iam.request_count(), static_cast<size_t>(i + 1));
+    EXPECT_LE(test::FolderEntries(home.config_dir()).size(), 3u) << "one leftover at most";
+  }
+  // An answer longer than the room reserved is saved where the disk has more.
+  const std::string renewed =
+      test::TestToken().Email("user@example.com").ExpiresIn(3600).Claim("pad", std::string(6000, 'p')).Build();
+  iam.SetTokens(renewed, "refresh-2");
+  kill = false;
+  auto r = Run(options);
+  EXPECT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, listing);
+  EXPECT_EQ(api.last_request().Header("X-Auth-Token"), renewed);
+  EXPECT_EQ(home.ReadConfig()["IAMToken"], "Bearer " + renewed);
+  EXPECT_EQ(test::FolderEntries(home.config_dir()),
+            (std::vector<std::string>{"config.json", "filler"}));
+}
+
+// SIGINT, SIGTERM or SIGHUP during the token request ended the process with
+// its save's temporary file left beside config.json. It is removed, and the
+// process still ends by that signal.
+TEST_F(SharedRenewal, ARenewalStoppedByASignalDuringItsRequestLeavesNoFileBehind) {
+  home.WriteConfig(config);
+  const std::string before = home.ReadConfigText();
+  std::atomic<int> pid{0};
+  std::atomic<int> signal{0};
+  iam.server().SetHandler([&](const test::RecordedRequest&) -> std::optional<FakeResponse> {
+    ::kill(pid, signal);
+    // Held until the signal has done its work: the answer must not come first.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    return std::nullopt;
+  });
+  test::RunOptions options = Options();
+  options.started = [&](int started) { pid = started; };
+  for (const int sent : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sent));
+    signal = sent;
+    auto r = test::RunCorvel(options);
+    EXPECT_EQ(r.signal, sent) << r.Describe();
+    EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
+    EXPECT_EQ(home.ReadConfigText(), before);
+  }
+  EXPECT_EQ(iam.request_count(), 3u);
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
 // ---- what the superuser makes in a user's home
 
 // The superuser's command on a user's home without a configuration folder,
 // or with an empty one, left a folder and a file of the superuser's there:
 // every command of the user failed "configuration error: cannot open
 // .../config.json: Permission denied", and the user could not remove them.
+// Its trace file in the user's home stayed the superuser's as well.
 TEST_F(RenewalOnAUsersHome, WhatTheSuperuserMakesInAUsersHomeIsTheUsers) {
   const std::pair<unsigned, unsigned> user{kUser, kUser};
   for (const bool empty_folder : {false, true}) {
@@ -249,11 +330,16 @@ TEST_F(RenewalOnAUsersHome, WhatTheSuperuserMakesInAUsersHomeIsTheUsers) {
       ASSERT_EQ(::mkdir(home.config_dir().c_str(), 0700), 0);
       ASSERT_EQ(::chown(home.config_dir().c_str(), kUser, kUser), 0);
     }
-    auto r = Run(AsSuperuser());
+    fs::remove(home.dir().Join("trace.log"));
+    test::RunOptions superuser = AsSuperuser();
+    superuser.env.push_back({"HALVEX_TRACE", home.dir().Join("trace.log")});
+    auto r = Run(superuser);
     EXPECT_EQ(r.exit_code, 1) << r.Describe();
     EXPECT_EQ(r.out, Failed("Please login first using 'hx login'"));
     ASSERT_TRUE(home.ConfigExists());
     EXPECT_EQ(OwnerOf(home.config_dir()), user);
+    EXPECT_EQ(OwnerOf(home.dir().Join("trace.log")), user) << "the trace file";
+    EXPECT_EQ(home.dir().Mode("trace.log"), 0600);
     for (const auto& entry : fs::recursive_directory_iterator(home.config_dir())) {
       EXPECT_EQ(OwnerOf(entry.path()), user) << entry.path();
     }
@@ -324,13 +410,74 @@ TEST_F(SharedRenewal, WhereTheFolderCannotBeLockedARefusalAloneIsAnExpiredLogin)
   const std::string before = home.ReadConfigText();
   test::RunOptions options = Options();
   options.flock_errno = ENOLCK;
+  const auto start = std::chrono::steady_clock::now();
   auto r = test::RunCorvel(options);
+  // A bound of seconds, well under the runner's limit: the other process
+  // either saved in that time or is not saving.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 1) << r.Describe();
   EXPECT_EQ(r.out, kExpiredLogin);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(iam.request_count(), 1u);
   EXPECT_EQ(api.request_count(), 0u);
+  EXPECT_EQ(home.ReadConfigText(), before);
+}
+
+// After a refused renewal the file was read again and any pair but the one
+// sent was taken: a pair emptied by a logout meanwhile went on as an empty
+// token, and an older, expired pair written back was sent to the API. Only a
+// pair whose times hold is taken; anything else is the expired login.
+TEST_F(SharedRenewal, ARefusedRenewalTakesNoStoredPairThatDoesNotHold) {
+  struct Case {
+    const char* name;
+    std::string token;
+    std::string refresh_token;
+    bool lockless;
+  };
+  const std::string older =
+      "Bearer " + test::TestToken().Email("user@example.com").ExpiresIn(-7200).Build();
+  const Case cases[] = {
+      {"an older, expired pair", older, "refresh-0", false},
+      {"an emptied pair", "", "", false},
+      {"an older, expired pair, without the folder's lock", older, "refresh-0", true},
+      {"an emptied pair, without the folder's lock", "", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    home.WriteConfig(config);
+    Json stored = config;
+    stored["IAMToken"] = c.token;
+    stored["IAMRefreshToken"] = c.refresh_token;
+    // Stored by another process while this one's request is refused.
+    iam.server().SetHandler([&](const test::RecordedRequest&) -> std::optional<FakeResponse> {
+      home.WriteConfig(stored);
+      return FakeResponse::Json(400, R"({"errorCode":"BXNIM0407E","errorMessage":"invalid"})");
+    });
+    test::RunOptions options = Options();
+    if (c.lockless) options.flock_errno = ENOLCK;
+    auto r = test::RunCorvel(options);
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out, kExpiredLogin);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(api.request_count(), 0u);
+  }
+}
+
+// A lock that every try finds interrupted (EINTR) is waited for only as
+// long as one held by another process: the command ends at the bound.
+TEST_F(SharedRenewal, ALockInterruptedAtEveryTryIsWaitedForOnlyUntilItsBound) {
+  config["HTTPTimeout"] = 2;  // the bound of the wait for the lock
+  home.WriteConfig(config);
+  const std::string before = home.ReadConfigText();
+  test::RunOptions options = Options();
+  options.flock_errno = EINTR;
+  auto r = test::RunCorvel(options);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.out, Failed("the login token could not be renewed: " + home.config_dir() +
+                          " stayed locked by another process for 2 seconds"));
+  EXPECT_EQ(iam.request_count(), 0u);
   EXPECT_EQ(home.ReadConfigText(), before);
 }
 

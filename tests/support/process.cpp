@@ -121,6 +121,38 @@ std::string RunInChild(const RunOptions::User& user, const std::function<std::st
   return text;
 }
 
+BackgroundChild::BackgroundChild(const RunOptions::User& user, const std::function<void()>& work) {
+  const pid_t parent = ::getpid();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+    if (!BecomeUser(user)) ::_exit(126);
+    work();
+    ::_exit(0);
+  }
+  if (pid_ < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
+}
+
+BackgroundChild::~BackgroundChild() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+void BackgroundChild::Pause() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGSTOP);
+  int status = 0;
+  while (::waitpid(pid_, &status, WUNTRACED) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) || WIFSIGNALED(status)) pid_ = -1;  // reaped
+}
+
+void BackgroundChild::Resume() {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
 std::string RunResult::Describe() const {
   std::ostringstream s;
   if (!start_error.empty()) {

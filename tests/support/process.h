@@ -68,6 +68,26 @@ bool SanitizerReported(const RunResult& result);
 // fails the test, and gives "".
 std::string RunInChild(const RunOptions::User& user, const std::function<std::string()>& work);
 
+// A child process of this one, running `work` as another user while the
+// test goes on, that can be paused and resumed. It ends when `work` returns,
+// when it is stopped, or with this process.
+class BackgroundChild {
+ public:
+  BackgroundChild(const RunOptions::User& user, const std::function<void()>& work);
+  ~BackgroundChild();  // kills and reaps it
+  BackgroundChild(const BackgroundChild&) = delete;
+  BackgroundChild& operator=(const BackgroundChild&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // Stops it (SIGSTOP) and returns once it is stopped, between two system
+  // calls; Resume lets it go on.
+  void Pause();
+  void Resume();
+
+ private:
+  int pid_ = -1;
+};
+
 // Runs `work` as a plain user: as kPlainUser in a child process when this
 // process is the superuser's, whom no permission bit stops, else here.
 std::string AsPlainUser(const std::function<std::string()>& work);

@@ -180,15 +180,15 @@ class PluginContextImpl final : public PluginContext {
     // Another process that renewed first has stored a pair other than the
     // one this process read at its start.
     const std::string held = config_->IAMToken();
+    const core_config::IAMTokenPairHolds holds = [&](const core_config::IAMTokenPair& stored) {
+      return authentication::StoredTokenTimesHold(stored.token, clock_.Now().unix_seconds);
+    };
     using Renewed = std::optional<core_config::IAMTokenPair>;
     auto renewed = config_->RenewIAMTokens(
         RefreshTimeout(http_timeout),
         [&](const core_config::IAMTokenPair& stored,
             const std::function<platform::Status()>& ready) -> Result<Renewed> {
-          if (stored.token != held &&
-              authentication::StoredTokenTimesHold(stored.token, clock_.Now().unix_seconds)) {
-            return Renewed();
-          }
+          if (stored.token != held && holds(stored)) return Renewed();
           // The service may retire the stored refresh token: not asked where
           // the pair it gives could not be saved.
           if (platform::Status readied = ready(); !readied.ok()) return readied.error();
@@ -203,7 +203,8 @@ class PluginContextImpl final : public PluginContext {
             return Error("the IAM token service answered " + storable.error().message);
           }
           return Renewed(core_config::IAMTokenPair{token->IAMText(), token->RefreshToken});
-        });
+        },
+        holds);
     if (!renewed.ok()) return renewed.error();
     return Held(renewed->token);
   }

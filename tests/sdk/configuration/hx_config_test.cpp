@@ -125,6 +125,9 @@ TEST_F(HXConfigTest, RawWritesAfterCreatingTheFileHoldOnlyTheirKeys) {
 
 using ReadySave = std::function<platform::Status()>;
 
+// Takes every pair another process stored.
+bool AnyPair(const IAMTokenPair&) { return true; }
+
 // Remembers the bytes of every save it passes on.
 class RecordingPersistor : public Persistor {
  public:
@@ -184,7 +187,7 @@ TEST_F(HXConfigTest, RenewalStartsFromTheFileAsItIsNowAndSavesOnlyWhatItGives) {
                                                                   const ReadySave&) {
     given.push_back(stored);
     return platform::Result<std::optional<IAMTokenPair>>(std::nullopt);
-  });
+  }, AnyPair);
   ASSERT_TRUE(keep.ok()) << keep.error().message;
   EXPECT_EQ(keep->token, "Bearer other");
   EXPECT_EQ(store->IAMRefreshToken(), "refresh-other");
@@ -196,7 +199,7 @@ TEST_F(HXConfigTest, RenewalStartsFromTheFileAsItIsNowAndSavesOnlyWhatItGives) {
     given.push_back(stored);
     EXPECT_TRUE(ready().ok());
     return platform::Result<std::optional<IAMTokenPair>>(platform::Error("refused"));
-  });
+  }, AnyPair);
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().message, "refused");
   EXPECT_EQ(ReadFile(),
@@ -207,7 +210,7 @@ TEST_F(HXConfigTest, RenewalStartsFromTheFileAsItIsNowAndSavesOnlyWhatItGives) {
     given.push_back(stored);
     EXPECT_TRUE(ready().ok());
     return platform::Result<std::optional<IAMTokenPair>>(IAMTokenPair{"Bearer new", "refresh-new"});
-  });
+  }, AnyPair);
   ASSERT_TRUE(renewed.ok());
   EXPECT_EQ(renewed->refresh_token, "refresh-new");
   EXPECT_EQ(ReadFile(), R"({
@@ -232,21 +235,29 @@ class LocklessPersistor : public DiskPersistor {
 // A renewal that the token service refused because another process had just
 // renewed with the same pair failed "log in again", although the pair that
 // process stored works. The file is read again first; without the file's
-// lock for a while, as the other process may still be saving.
-TEST_F(HXConfigTest, ARefusedRenewalGoesOnWithThePairAnotherProcessStored) {
+// lock for a while, as the other process may still be saving. A pair stored
+// meanwhile that does not hold (emptied by a logout, an older one written
+// back) was taken as well, and sent.
+TEST_F(HXConfigTest, ARefusedRenewalGoesOnOnlyWithAPairAnotherProcessStoredThatHolds) {
   struct Case {
     const char* name;
     bool lockless;
     int stored_after_ms;  // by the other process; -1: nothing stored
+    IAMTokenPair stored = {"Bearer other", "refresh-other"};
   };
+  const IAMTokenPair emptied{"", ""};
+  const IAMTokenPair older{"Bearer older", "refresh-older"};
   const Case cases[] = {
       {"locked, stored while this one asked", false, 0},
       {"lockless, stored while this one asked", true, 0},
       {"lockless, stored after the refusal", true, 300},
       {"locked, nothing stored", false, -1},
       {"lockless, nothing stored", true, -1},
+      {"locked, emptied while this one asked", false, 0, emptied},
+      {"lockless, an older pair written back", true, 0, older},
   };
   const std::string before = R"({"IAMToken": "Bearer old", "IAMRefreshToken": "refresh-old"})";
+  auto holds = [](const IAMTokenPair& pair) { return pair.token == "Bearer other"; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(before);
@@ -257,28 +268,34 @@ TEST_F(HXConfigTest, ARefusedRenewalGoesOnWithThePairAnotherProcessStored) {
                         [this](const platform::Error& e) { errors_.push_back(e.message); });
     HXConfigStore other(std::make_unique<DiskPersistor>(home_.Join(kPath)),
                         [this](const platform::Error& e) { errors_.push_back(e.message); });
+    auto store_other = [&] {
+      if (c.stored.token.empty()) return other.ClearSession();  // a logout
+      other.SetIAMTokens(c.stored.token, c.stored.refresh_token);
+    };
     std::thread later;
-    auto result = store.RenewIAMTokens(std::chrono::seconds(1), [&](const IAMTokenPair& stored,
-                                                                    const ReadySave& ready) {
-      EXPECT_EQ(stored.refresh_token, "refresh-old");
-      EXPECT_TRUE(ready().ok());
-      if (c.stored_after_ms == 0) other.SetIAMTokens("Bearer other", "refresh-other");
-      if (c.stored_after_ms > 0) {
-        later = std::thread([&] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(c.stored_after_ms));
-          other.SetIAMTokens("Bearer other", "refresh-other");
-        });
-      }
-      return platform::Result<std::optional<IAMTokenPair>>(platform::Error("refused"));
-    });
+    auto result = store.RenewIAMTokens(
+        std::chrono::seconds(1),
+        [&](const IAMTokenPair& stored, const ReadySave& ready) {
+          EXPECT_EQ(stored.refresh_token, "refresh-old");
+          EXPECT_TRUE(ready().ok());
+          if (c.stored_after_ms == 0) store_other();
+          if (c.stored_after_ms > 0) {
+            later = std::thread([&] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(c.stored_after_ms));
+              store_other();
+            });
+          }
+          return platform::Result<std::optional<IAMTokenPair>>(platform::Error("refused"));
+        },
+        holds);
     if (later.joinable()) later.join();
-    if (c.stored_after_ms < 0) {
+    if (c.stored_after_ms < 0 || !holds(c.stored)) {
       ASSERT_FALSE(result.ok());
       EXPECT_EQ(result.error().message, "refused");
-      EXPECT_EQ(ReadFile(), before);
+      if (c.stored_after_ms < 0) EXPECT_EQ(ReadFile(), before);
     } else {
       ASSERT_TRUE(result.ok()) << result.error().message;
-      EXPECT_EQ(*result, (IAMTokenPair{"Bearer other", "refresh-other"}));
+      EXPECT_EQ(*result, c.stored);
       EXPECT_EQ(store.IAMToken(), "Bearer other");
       EXPECT_EQ(store.IAMRefreshToken(), "refresh-other");
     }

@@ -2,6 +2,7 @@
 #include "sdk/common/file_helpers/file_helpers.h"
 
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,33 @@ Status WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return {};
+}
+
+Result<uid_t> AsFolderOwner(int folder, const std::function<void()>& make) {
+  struct stat st;
+  const uid_t own = ::geteuid();
+  if (::fstat(folder, &st) != 0 || st.st_uid == own) {
+    make();
+    return own;
+  }
+  // Each call gives the identity it replaced; an id the kernel refuses
+  // (-1) changes nothing, so it reads the identity in force. Only this
+  // thread's identity changes.
+  constexpr auto kRead = static_cast<uid_t>(-1);
+  const auto old_gid = static_cast<gid_t>(::setfsgid(st.st_gid));
+  const auto old_uid = static_cast<uid_t>(::setfsuid(st.st_uid));
+  const bool taken = static_cast<uid_t>(::setfsuid(kRead)) == st.st_uid &&
+                     static_cast<gid_t>(::setfsgid(static_cast<gid_t>(kRead))) == st.st_gid;
+  if (taken) make();
+  ::setfsuid(old_uid);
+  ::setfsgid(old_gid);
+  if (static_cast<uid_t>(::setfsuid(kRead)) != old_uid ||
+      static_cast<gid_t>(::setfsgid(static_cast<gid_t>(kRead))) != old_gid) {
+    return Error("cannot take back this process's own file-system identity");
+  }
+  if (taken) return st.st_uid;
+  make();
+  return own;
 }
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {

@@ -48,6 +48,16 @@ using WriteStep = std::function<platform::Status(int fd, std::string_view bytes)
 // Writes all bytes, retrying short writes.
 platform::Status WriteAll(int fd, std::string_view bytes);
 
+// Runs `make` with the owner of the folder held by `folder` (its user and
+// group) as this thread's file-system identity, where that owner is another
+// user than this process's effective user and this process may take another
+// user's identity (the superuser may): what `make` creates there is that
+// user's from its first moment, so nothing needs to be given away after it
+// exists, and it creates only what that user may. Elsewhere `make` runs as
+// this process. The identity is taken back before this returns. Gives the
+// user `make` ran as, or the failure to take back this process's own.
+platform::Result<uid_t> AsFolderOwner(int folder, const std::function<void()>& make);
+
 // An open file descriptor, closed when destroyed.
 class UniqueFd {
  public:

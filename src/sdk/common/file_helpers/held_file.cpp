@@ -12,8 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <thread>
@@ -79,19 +82,55 @@ Result<Place> WorkingFolder() {
   return SystemError("cannot open the working folder", name, err);
 }
 
-// The owner of the folder held by `fd` where it is another user than this
-// process's (effective) user: what this process makes in it is given to that
-// user. None for a folder of its own, or one whose owner cannot be told.
-std::optional<std::pair<uid_t, gid_t>> OtherOwner(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || st.st_uid == ::geteuid()) return std::nullopt;
-  return std::pair{st.st_uid, st.st_gid};
+// The folders this process has made in folders of other users, each by the
+// folder that holds it and its name there: such a user may rename what their
+// folder holds, so a later walk that finds another folder under that name
+// stops there.
+class MadeFolders {
+ public:
+  void Add(const struct stat& above, const std::string& name, const struct stat& made) {
+    std::lock_guard lock(mu_);
+    Entry entry{above.st_dev, above.st_ino, name, made.st_dev, made.st_ino};
+    for (Entry& e : made_) {
+      if (e.Names(above, name)) {
+        e = std::move(entry);  // made again: the first one is gone
+        return;
+      }
+    }
+    made_.push_back(std::move(entry));
+  }
+  // False where `found`, named `name` in `above`, is not the folder made there.
+  bool Holds(const struct stat& above, const std::string& name, const struct stat& found) {
+    std::lock_guard lock(mu_);
+    for (const Entry& e : made_) {
+      if (e.Names(above, name)) return e.dev == found.st_dev && e.ino == found.st_ino;
+    }
+    return true;
+  }
+
+ private:
+  struct Entry {
+    bool Names(const struct stat& in, const std::string& entry) const {
+      return above_dev == in.st_dev && above_ino == in.st_ino && name == entry;
+    }
+    dev_t above_dev;
+    ino_t above_ino;
+    std::string name;
+    dev_t dev;
+    ino_t ino;
+  };
+  std::mutex mu_;
+  std::vector<Entry> made_;
+};
+
+MadeFolders& Made() {
+  static MadeFolders* made = new MadeFolders;  // never destroyed: walks may run at exit
+  return *made;
 }
 
-// Gives what `fd` holds (O_PATH too) to `owner`, where this process may
-// change owners; elsewhere it stays this process's.
-void GiveTo(int fd, const std::optional<std::pair<uid_t, gid_t>>& owner) {
-  if (owner) (void)!::fchownat(fd, "", owner->first, owner->second, AT_EMPTY_PATH);
+Error NotTheFolderMade(const std::string& path, const std::string& cause) {
+  return Error("the folder " + path + " that this command made was replaced: " + cause +
+               "; nothing is written in it");
 }
 
 // A path split before its last part: "a/b/c" -> {"a/b/", "c"}.
@@ -167,17 +206,9 @@ class Walker {
     if (::fstatat(at.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       const int err = errno;
       if (err != ENOENT || !may_create) return SystemError("cannot open the folder", path, err);
-      if (::mkdirat(at.fd.get(), name.c_str(), folder_mode_) != 0) {
-        if (errno != EEXIST) return SystemError("cannot create the folder", path, errno);
-        return OpenPlace(at.fd.get(), name.c_str(), path);  // made by another process meanwhile
-      }
-      // Given away before anything is made in it: the superuser's command on
-      // a user's home leaves nothing there that stops the user.
-      Result<Place> made = OpenPlace(at.fd.get(), name.c_str(), path);
-      if (made.ok()) GiveTo(made->fd.get(), OtherOwner(at.fd.get()));
-      return made;
+      return Make(at, name, path);
     }
-    if (!S_ISLNK(st.st_mode)) return OpenPlace(at.fd.get(), name.c_str(), path);
+    if (!S_ISLNK(st.st_mode)) return Existing(at, name, path);
     Result<std::string> text = ReadLink(at, name, path);
     if (!text.ok()) return text.error();
     // Nothing is made along a link's text: the kernel makes no folder either.
@@ -191,6 +222,47 @@ class Walker {
       return trusted.error();
     }
     return target;
+  }
+
+  // Makes the folder `name` in `at`, as the user who owns `at`: in another
+  // user's folder it is that user's from the start. Opened again by its
+  // name, it must still be a folder of the user who made it.
+  Result<Place> Make(const Place& at, const std::string& name, const std::string& path) {
+    int err = 0;
+    Result<uid_t> maker = AsFolderOwner(at.fd.get(), [&] {
+      if (::mkdirat(at.fd.get(), name.c_str(), folder_mode_) != 0) err = errno;
+    });
+    if (!maker.ok()) return maker.error();
+    if (err == EEXIST) return Existing(at, name, path);  // made by another process meanwhile
+    if (err != 0) return SystemError("cannot create the folder", path, err);
+    Result<Place> made = OpenPlace(at.fd.get(), name.c_str(), path);
+    if (!made.ok()) return made;
+    struct stat above, st;
+    if (::fstat(at.fd.get(), &above) != 0 || ::fstat(made->fd.get(), &st) != 0) {
+      return SystemError("cannot open the folder", path, errno);
+    }
+    if (st.st_uid != *maker) {
+      return NotTheFolderMade(path, "it belongs to user " + std::to_string(st.st_uid) +
+                                        ", not to user " + std::to_string(*maker) +
+                                        ", who made it");
+    }
+    if (above.st_uid != euid_) Made().Add(above, name, st);
+    return made;
+  }
+
+  // The folder `name` in `at`, found there; where this process made a
+  // folder of that name in `at` before, only that folder.
+  Result<Place> Existing(const Place& at, const std::string& name, const std::string& path) {
+    Result<Place> found = OpenPlace(at.fd.get(), name.c_str(), path);
+    if (!found.ok()) return found;
+    struct stat above, st;
+    if (::fstat(at.fd.get(), &above) != 0 || ::fstat(found->fd.get(), &st) != 0) {
+      return SystemError("cannot open the folder", path, errno);
+    }
+    if (above.st_uid != euid_ && !Made().Holds(above, name, st)) {
+      return NotTheFolderMade(path, "another folder has its name");
+    }
+    return found;
   }
 
   const uid_t euid_ = ::geteuid();
@@ -224,11 +296,21 @@ LockedTemp MakeLockedTemp(int folder, const std::string& prefix) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     LockedTemp temp{UniqueFd(), prefix, 0};
     for (size_t i = 0; i < kTempSuffix; ++i) temp.name += kLetters[pick(random)];
-    temp.fd = UniqueFd(::openat(folder, temp.name.c_str(),
-                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    int err = 0;
+    Result<uid_t> maker = AsFolderOwner(folder, [&] {
+      temp.fd = UniqueFd(::openat(folder, temp.name.c_str(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      err = errno;
+    });
+    if (!maker.ok()) {
+      temp.fd = UniqueFd();  // nothing is written as another user
+      ::unlinkat(folder, temp.name.c_str(), 0);
+      temp.error = EPERM;
+      return temp;
+    }
     if (temp.fd.get() < 0) {
-      if (errno == EEXIST) continue;
-      temp.error = errno;
+      if (err == EEXIST) continue;
+      temp.error = err;
       return temp;
     }
     // Without locks (some network file systems) the file is still written;
@@ -278,6 +360,57 @@ void RemoveLeftovers(int folder, const std::string& prefix) {
   }
   ::closedir(entries);
 }
+
+// The prepared file that SIGINT, SIGTERM or SIGHUP removes before the
+// process ends by that signal, as it would have without a handler: a save
+// stopped while it waits (on the token service, say) leaves nothing behind.
+// One file at a time; a signal that this process ignores stays ignored.
+namespace watch {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+std::atomic<bool> armed{false};
+int folder = -1;
+char name[NAME_MAX + 1];
+struct sigaction previous[std::size(kEndingSignals)];
+bool installed[std::size(kEndingSignals)];
+
+extern "C" void RemoveAndEnd(int signal) {
+  if (armed.load()) (void)::unlinkat(folder, name, 0);
+  struct sigaction ending {};
+  ending.sa_handler = SIG_DFL;
+  sigemptyset(&ending.sa_mask);
+  (void)::sigaction(signal, &ending, nullptr);
+  // Blocked while this handler runs, the signal ends the process on return.
+  (void)::raise(signal);
+}
+
+// Whether `file` in `at` is now watched.
+bool Begin(int at, const std::string& file) {
+  static_assert(std::atomic<bool>::is_always_lock_free);
+  if (armed.load() || file.size() >= sizeof name) return false;
+  folder = at;
+  std::memcpy(name, file.c_str(), file.size() + 1);
+  armed.store(true);
+  struct sigaction handler {};
+  handler.sa_handler = RemoveAndEnd;
+  sigemptyset(&handler.sa_mask);
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    installed[i] = ::sigaction(kEndingSignals[i], nullptr, &previous[i]) == 0 &&
+                   previous[i].sa_handler == SIG_DFL &&
+                   ::sigaction(kEndingSignals[i], &handler, nullptr) == 0;
+  }
+  return true;
+}
+
+void End() {
+  armed.store(false);
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (installed[i]) (void)::sigaction(kEndingSignals[i], &previous[i], nullptr);
+  }
+}
+
+}  // namespace watch
 
 }  // namespace
 
@@ -350,7 +483,15 @@ Result<std::string> HeldFile::Read(std::size_t limit) const {
 }
 
 HeldFile::Prepared::Prepared(UniqueFd folder, UniqueFd fd, std::string name)
-    : folder_(std::move(folder)), fd_(std::move(fd)), name_(std::move(name)) {}
+    : folder_(std::move(folder)), fd_(std::move(fd)), name_(std::move(name)) {
+  watched_ = watch::Begin(folder_.get(), name_);
+}
+
+HeldFile::Prepared::Prepared(Prepared&& other) noexcept
+    : folder_(std::move(other.folder_)),
+      fd_(std::move(other.fd_)),
+      name_(std::move(other.name_)),
+      watched_(std::exchange(other.watched_, false)) {}
 
 HeldFile::Prepared& HeldFile::Prepared::operator=(Prepared&& other) noexcept {
   if (this != &other) {
@@ -358,6 +499,7 @@ HeldFile::Prepared& HeldFile::Prepared::operator=(Prepared&& other) noexcept {
     folder_ = std::move(other.folder_);
     fd_ = std::move(other.fd_);
     name_ = std::move(other.name_);
+    watched_ = std::exchange(other.watched_, false);
   }
   return *this;
 }
@@ -365,9 +507,13 @@ HeldFile::Prepared& HeldFile::Prepared::operator=(Prepared&& other) noexcept {
 HeldFile::Prepared::~Prepared() { Drop(); }
 
 void HeldFile::Prepared::Drop() {
-  if (fd_.get() < 0) return;
-  ::unlinkat(folder_.get(), name_.c_str(), 0);
+  if (fd_.get() >= 0) ::unlinkat(folder_.get(), name_.c_str(), 0);
+  Settled();
+}
+
+void HeldFile::Prepared::Settled() {
   fd_ = UniqueFd();
+  if (std::exchange(watched_, false)) watch::End();
 }
 
 Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin) const {
@@ -405,7 +551,10 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
     return refused(std::strerror(EPERM));
   }
 
-  LockedTemp temp = MakeLockedTemp(folder, "." + name_ + ".tmp-");
+  // What killed saves left would take the room this one needs.
+  const std::string prefix = "." + name_ + ".tmp-";
+  RemoveLeftovers(folder, prefix);
+  LockedTemp temp = MakeLockedTemp(folder, prefix);
   if (temp.error != 0) return refused(std::strerror(temp.error));
   const int folder_copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
   if (folder_copy < 0) {
@@ -415,12 +564,12 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   }
   Prepared prepared(UniqueFd(folder_copy), std::move(temp.fd), std::move(temp.name));
   const int fd = prepared.fd_.get();
-  // The owner first (where we may): the room below is then counted against
-  // that owner's quota, and the file given away is the one this save made.
-  if (existed) {
-    if (st.st_uid != euid || st.st_gid != ::getegid()) (void)!::fchown(fd, st.st_uid, st.st_gid);
-  } else {
-    GiveTo(fd, OtherOwner(folder));
+  // Made as the folder's owner; an existing file keeps its own owner, where
+  // this process may give it (first: the room below is then counted against
+  // that owner's quota).
+  struct stat made;
+  if (existed && ::fstat(fd, &made) == 0 && (made.st_uid != st.st_uid || made.st_gid != st.st_gid)) {
+    (void)!::fchown(fd, st.st_uid, st.st_gid);
   }
   if (::fchmod(fd, existed ? st.st_mode & 07777 : new_mode) != 0) {
     return refused(std::strerror(errno));
@@ -428,7 +577,8 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   if (margin > 0) {
     const std::size_t room = (existed ? static_cast<std::size_t>(st.st_size) : 0) + margin;
     if (const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(room)); err != 0) {
-      return refused(std::strerror(err));
+      return refused(std::string(std::strerror(err)) + ": the save needs room for " +
+                     std::to_string(room) + " bytes");
     }
     if (::fsync(fd) != 0) return refused(std::strerror(errno));
   }
@@ -453,11 +603,10 @@ Status HeldFile::Commit(Prepared prepared, std::string_view bytes, const WriteSt
   if (::renameat(folder, prepared.name_.c_str(), folder, name_.c_str()) != 0) {
     return SystemError("cannot replace", path_, errno);
   }
-  prepared.fd_ = UniqueFd();
+  prepared.Settled();
   // Make the rename itself durable; a failure here loses nothing already written.
   UniqueFd synced(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (synced.get() >= 0) (void)::fsync(synced.get());
-  RemoveLeftovers(folder, "." + name_ + ".tmp-");
   return {};
 }
 

@@ -23,9 +23,12 @@ namespace corvel::sdk::file_helpers {
 // owner's; a link whose target is missing is followed to create it only by
 // the link's own user. Finding fails otherwise, naming the link, and nothing
 // is written. Missing folders of `path` itself (never of a link's text) are
-// made with `folder_mode`. Found once, the file is read, locked and replaced
-// in the folder then reached, so that a link swapped in afterwards is never
-// followed.
+// made with `folder_mode`, each as the owner of the folder above (see
+// AsFolderOwner); a folder made so must still be that user's when it is
+// opened, and a later find reaches under its name only that folder, or
+// fails: the owner of the folder above may rename what it holds. Found
+// once, the file is read, locked and replaced in the folder then reached,
+// so that a link swapped in afterwards is never followed.
 class HeldFile {
  public:
   static platform::Result<HeldFile> Find(const std::string& path, mode_t folder_mode);
@@ -45,7 +48,7 @@ class HeldFile {
   // `room` bytes allocated and flushed. Dropped unmade, it removes its file.
   class Prepared {
    public:
-    Prepared(Prepared&&) noexcept = default;
+    Prepared(Prepared&&) noexcept;
     Prepared& operator=(Prepared&&) noexcept;
     ~Prepared();
 
@@ -53,29 +56,35 @@ class HeldFile {
     friend class HeldFile;
     Prepared(UniqueFd folder, UniqueFd fd, std::string name);
     void Drop();
+    // Done with: renamed into place or removed.
+    void Settled();
 
     UniqueFd folder_;  // O_PATH, the folder it lies in
     UniqueFd fd_;
     std::string name_;
+    bool watched_ = false;  // removed by a signal that ends the process
   };
 
   // Prepares a replacement, with room for the current file and `margin` more
   // bytes where `margin` is above 0, so that a change that cannot be undone
-  // is begun only where its save can be made: the folder takes a new file (not on a read-only or
-  // full file system either), neither the file nor the folder is immutable
-  // or append-only, and in a folder with the sticky bit the file is this
-  // process's to replace. Fails with kCannotSave, naming the folder or file
-  // and the cause. An existing file's mode and, where this process may, its
-  // owner are kept; a new file gets `new_mode` and, made in a folder of
-  // another user's, that user's owner and group.
+  // is begun only where its save can be made: the folder takes a new file
+  // (not on a read-only or full file system either), neither the file nor
+  // the folder is immutable or append-only, and in a folder with the sticky
+  // bit the file is this process's to replace. Fails with kCannotSave, naming
+  // the folder or file and the cause (and, for want of room, the room
+  // needed). The temporary files that killed saves of the same file left
+  // (those no live process holds) are removed first. An existing file's mode
+  // and, where this process may, its owner are kept; a new file gets
+  // `new_mode`. The temporary file is made as the folder's owner (see
+  // AsFolderOwner). Until it is renamed or removed, SIGINT, SIGTERM and
+  // SIGHUP remove it before they end the process.
   platform::Result<Prepared> Prepare(mode_t new_mode, std::size_t margin = 0) const;
 
   // Replaces the file with `bytes` so that a reader sees the old file or the
-  // new one, never a part: the prepared file is written from its start, cut
-  // to length, flushed and renamed over the file. On failure the old file is
-  // untouched and the temporary file removed. After a successful replacement
-  // the temporary files that killed saves of the same file left (those no
-  // live process holds) are removed too.
+  // new one, never a part: the prepared file is written from its start (past
+  // its room where the disk has more), cut to length, flushed and renamed
+  // over the file. On failure the old file is untouched and the temporary
+  // file removed.
   platform::Status Commit(Prepared prepared, std::string_view bytes,
                           const WriteStep& write = WriteAll) const;
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sdk/common/file_helpers/file_helpers.h"
 #include "sdk/i18n/i18n.h"
 
 namespace corvel::sdk::trace {
@@ -28,6 +29,34 @@ std::string ErrnoText(int err) {
     text[0] = static_cast<char>(text[0] - 'A' + 'a');
   }
   return text;
+}
+
+// Makes the trace file at `path`, 0600 (traces can hold account data), as
+// the owner of the folder it goes in: the superuser's trace in a user's
+// folder is that user's from the start. Gives the open file, or -1 and the
+// cause in `err`.
+int CreateTraceFile(const std::string& path, int& err) {
+  const size_t slash = path.rfind('/');
+  const std::string folder_path =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  file_helpers::UniqueFd folder(::open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) {
+    err = errno;
+    return -1;
+  }
+  int fd = -1;
+  err = 0;
+  platform::Result<uid_t> maker = file_helpers::AsFolderOwner(folder.get(), [&] {
+    fd = ::openat(folder.get(), name.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    err = errno;
+  });
+  if (!maker.ok()) {
+    if (fd >= 0) ::close(fd);
+    err = EPERM;
+    return -1;
+  }
+  return fd;
 }
 
 struct LoggerSlot {
@@ -88,10 +117,11 @@ std::shared_ptr<PrinterCloser> NewStdLogger() {
 
 std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path, int fallback_fd) {
   std::string p(path);
-  // Traces can hold account data: the file is the user's alone.
-  int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  int fd = ::open(p.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  int err = errno;
+  if (fd < 0 && err == ENOENT) fd = CreateTraceFile(p, err);
   if (fd >= 0) return std::make_shared<FdLogger>(fd, true);
-  std::string error = "open " + p + ": " + ErrnoText(errno);
+  std::string error = "open " + p + ": " + ErrnoText(err);
   auto fallback = std::make_shared<FdLogger>(fallback_fd, false);
   fallback->Write(i18n::T("An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
                           {{"Path", p}, {"Error", error}}));

@@ -434,6 +434,31 @@ TEST(HeldFile, WhatIsMadeInAnotherUsersFolderIsThatUsers) {
   }
 }
 
+// The user who owns the folder above may rename what this process made
+// there, and put a folder of another's under its name: a later find (of
+// the next configuration file) stops there, and writes nothing into it.
+TEST(HeldFile, AFolderMadeInAUsersFolderIsReachedAgainOnlyAsItself) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  test::TempDir dir;
+  dir.WriteFile("users/keep", "");
+  ASSERT_EQ(::chown(dir.Join("users").c_str(), kOther, kOther), 0);
+  dir.WriteFile("users/kept/secret", "root's");  // the superuser's, in the user's folder
+  auto first = HeldFile::Find(dir.Join("users/.halvex/config.json"), 0700);
+  ASSERT_TRUE(first.ok()) << first.error().message;
+  ASSERT_EQ(::rename(dir.Join("users/.halvex").c_str(), dir.Join("users/made").c_str()), 0);
+  ASSERT_EQ(::rename(dir.Join("users/kept").c_str(), dir.Join("users/.halvex").c_str()), 0);
+
+  auto second = HeldFile::Find(dir.Join("users/.halvex/plugins/corvel/config.json"), 0700);
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error().message, "the folder " + dir.Join("users/.halvex") +
+                                        " that this command made was replaced: another folder "
+                                        "has its name; nothing is written in it");
+  EXPECT_EQ(test::FolderEntries(dir.Join("users/.halvex")), std::vector<std::string>{"secret"});
+  // The folder made is still where the first find holds it.
+  ASSERT_TRUE(first->Replace("{}", 0600).ok());
+  EXPECT_EQ(dir.ReadFile("users/made/config.json"), "{}");
+}
+
 // A relative path starts in the working folder; an absolute one never
 // touches it, which a user may not even be allowed to search.
 TEST(HeldFile, OnlyARelativePathStartsInTheWorkingFolder) {

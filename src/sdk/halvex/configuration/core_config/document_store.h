@@ -73,8 +73,9 @@ class DocumentStore {
     (void)Save(data_.raw);
   }
 
-  // Prepares the save of a change begun under WriteRawLocked; see there.
-  using ReadySave = std::function<platform::Status()>;
+  // Prepares the save of a change begun under WriteRawLocked, with room for
+  // the file and the given number of bytes more; see there.
+  using ReadySave = std::function<platform::Status(std::size_t margin)>;
 
   // A raw write for a change that other processes sharing the file make too,
   // so that each change starts from the last one saved: under the
@@ -82,15 +83,15 @@ class DocumentStore {
   // read afresh, `change(data, ready)` runs on it and gives whether to save
   // the key map, and that save ends before the lock is let go. Before a step
   // that cannot be undone (a renewal that retires the old token), `change`
-  // calls `ready()`, which prepares the save with room for the file and
-  // `margin` more bytes and fails where it could not be made; a change that
+  // calls `ready(margin)`, which prepares the save with room for the file
+  // and `margin` more bytes and fails where it could not be made; a change that
   // finds nothing to do saves nothing and never asks. Gives the failure of
   // the lock, of the read (reported too), of `change` or of the save
   // (reported too); `change` failing saves nothing. `*locked` tells whether
   // the file's lock was held: where the file system has none, the change ran
   // without it.
   template <class F>
-  platform::Status WriteRawLocked(std::chrono::milliseconds wait, std::size_t margin, F change,
+  platform::Status WriteRawLocked(std::chrono::milliseconds wait, F change,
                                   bool* locked = nullptr) {
     std::unique_lock guard(lock_);
     Init();
@@ -102,7 +103,7 @@ class DocumentStore {
       Report(loaded.error());
       return loaded;
     }
-    const ReadySave ready = [this, margin] { return persistor_->PrepareSave(margin); };
+    const ReadySave ready = [this](std::size_t margin) { return persistor_->PrepareSave(margin); };
     platform::Result<bool> changed = change(data_, ready);
     if (!changed.ok() || !*changed) {
       persistor_->DropPreparedSave();

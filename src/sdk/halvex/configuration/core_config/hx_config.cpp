@@ -346,17 +346,22 @@ void HXConfigStore::SetIAMTokens(const std::string& token, const std::string& re
   store_.WriteRaw([&](HXConfigData& d) { PutIAMTokens(d, token, refresh_token); });
 }
 
+std::size_t RenewedPairMargin(const IAMTokenPair& stored) {
+  return 2 * (stored.token.size() + stored.refresh_token.size()) + 1024;
+}
+
 Result<IAMTokenPair> HXConfigStore::RenewIAMTokens(std::chrono::milliseconds wait,
-                                                   const IAMTokenRenewal& renew) {
+                                                   const IAMTokenRenewal& renew,
+                                                   const IAMTokenPairHolds& holds) {
   IAMTokenPair sent, result;
   bool asked = false;
   bool locked = true;
   Status done = store_.WriteRawLocked(
-      wait, kRenewedPairMargin,
-      [&](HXConfigData& d, const std::function<Status()>& ready) -> Result<bool> {
+      wait,
+      [&](HXConfigData& d, const std::function<Status(std::size_t)>& ready) -> Result<bool> {
         sent = {d.IAMToken, d.IAMRefreshToken};
         auto ask = [&]() -> Status {
-          Status readied = ready();
+          Status readied = ready(RenewedPairMargin(sent));
           asked = readied.ok();
           return readied;
         };
@@ -370,7 +375,8 @@ Result<IAMTokenPair> HXConfigStore::RenewIAMTokens(std::chrono::milliseconds wai
   if (done.ok()) return result;
   if (!asked) return done.error();
   // Another process may have renewed with the same pair and stored the one
-  // that the service now holds: that is no lost login.
+  // that the service now holds: that is no lost login. A pair that does not
+  // hold (emptied by a logout, an older one written back) is none either.
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline =
       Clock::now() + (locked ? Clock::duration::zero() : Clock::duration(kUnlockedRenewalReread));
@@ -379,7 +385,7 @@ Result<IAMTokenPair> HXConfigStore::RenewIAMTokens(std::chrono::milliseconds wai
     IAMTokenPair stored = store_.Read([](const HXConfigData& d) {
       return IAMTokenPair{d.IAMToken, d.IAMRefreshToken};
     });
-    if (stored != sent) return stored;
+    if (stored != sent && holds(stored)) return stored;
     if (Clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

@@ -166,9 +166,14 @@ struct IAMTokenPair {
 using IAMTokenRenewal = std::function<platform::Result<std::optional<IAMTokenPair>>(
     const IAMTokenPair& stored, const std::function<platform::Status()>& ready)>;
 
-// The room a renewal's save makes ready beyond the current file, for a new
-// pair longer than the stored one: far more than any token service's.
-inline constexpr std::size_t kRenewedPairMargin = 64 << 10;
+// Whether a pair that another process stored can be taken in place of a
+// renewal of this process's: one whose times hold.
+using IAMTokenPairHolds = std::function<bool(const IAMTokenPair& stored)>;
+
+// The room a renewal's save makes ready beyond the current file: enough for
+// a new pair twice as long as `stored`, a few KiB for real tokens. A longer
+// answer is still saved where the disk has room.
+std::size_t RenewedPairMargin(const IAMTokenPair& stored);
 
 // How long a refused renewal that ran without the file's lock (a file system
 // without locks) goes on reading the file for a pair that another process,
@@ -250,13 +255,14 @@ class HalvexConfig {
   // saves it, into the save `renew` made ready. A renewal that fails once it
   // was ready (the service refused the pair, say) reads the file again: where
   // another process has stored another pair meanwhile, that pair is the
-  // result. Without the file's lock it goes on reading for
-  // kUnlockedRenewalReread, as the other process may still be saving. Gives
-  // the pair stored in the end, or the failure of the lock (kind
-  // file_helpers::kLockFailed), of the read, of getting ready (kind
+  // result where `holds` takes it. Without the file's lock it goes on
+  // reading for kUnlockedRenewalReread, as the other process may still be
+  // saving. Gives the pair stored in the end, or the failure of the lock
+  // (kind file_helpers::kLockFailed), of the read, of getting ready (kind
   // file_helpers::kCannotSave) or of `renew`, with nothing saved.
   virtual platform::Result<IAMTokenPair> RenewIAMTokens(std::chrono::milliseconds wait,
-                                                        const IAMTokenRenewal& renew) = 0;
+                                                        const IAMTokenRenewal& renew,
+                                                        const IAMTokenPairHolds& holds) = 0;
 };
 
 // The host store. Operations never fail: load and save failures go to the
@@ -326,7 +332,8 @@ class HXConfigStore : public virtual HalvexConfig {
   void SetIAMRefreshToken(const std::string& token) override;
   void SetIAMTokens(const std::string& token, const std::string& refresh_token) override;
   platform::Result<IAMTokenPair> RenewIAMTokens(std::chrono::milliseconds wait,
-                                                const IAMTokenRenewal& renew) override;
+                                                const IAMTokenRenewal& renew,
+                                                const IAMTokenPairHolds& holds) override;
 
  private:
   DocumentStore<HXConfigData> store_;
