@@ -292,7 +292,9 @@ TEST_F(HXConfigTest, ARefusedRenewalGoesOnOnlyWithAPairAnotherProcessStoredThatH
     if (c.stored_after_ms < 0 || !holds(c.stored)) {
       ASSERT_FALSE(result.ok());
       EXPECT_EQ(result.error().message, "refused");
-      if (c.stored_after_ms < 0) EXPECT_EQ(ReadFile(), before);
+      if (c.stored_after_ms < 0) {
+        EXPECT_EQ(ReadFile(), before);
+      }
     } else {
       ASSERT_TRUE(result.ok()) << result.error().message;
       EXPECT_EQ(*result, c.stored);
