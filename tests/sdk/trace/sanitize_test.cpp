@@ -224,6 +224,8 @@ TEST_F(SanitizeRegistered, ATokenIsMaskedWhereverItStands) {
       {"escaped as a form value", "refresh=RT%2FSLASH%2BPLUS9.", H("refresh=", ".")},
       {"escaped with lower-case digits", "refresh=RT%2fSLASH%2bPLUS9.", H("refresh=", ".")},
       {"escaped in mixed case", "(RT%2fSLASH%2BPLUS9)", H("(", ")")},
+      {"the signature of a JWT alone", "signature c2lnAccess rejected",
+       H("signature ", " rejected")},
       {"as stored, type word and all", "stored: Bearer eyJ0.eyJ1.c2lnAccess", H("stored: ")},
       {"without its type word", "token eyJ0.eyJ1.c2lnAccess expired", H("token ", " expired")},
       {"two that overlap: one placeholder", "x AAAAsecretBBBBcloseCCCC y", H("x ", " y")},
