@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sdk/halvex/terminal/visible.h"
 #include "sdk/i18n/i18n.h"
 
 namespace corvel::sdk::trace {
@@ -49,7 +50,8 @@ FdLogger::~FdLogger() {
 }
 
 void FdLogger::Write(std::string_view text) {
-  std::string line(text);
+  // A trace quotes what servers sent; read on a terminal, it must not drive it.
+  std::string line = terminal::VisibleDump(text);
   if (line.empty() || line.back() != '\n') line += '\n';
   std::lock_guard lock(mu_);
   if (fd_ < 0) return;

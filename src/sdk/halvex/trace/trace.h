@@ -50,7 +50,8 @@ class NullLogger : public Printer {
   void Write(std::string_view) override {}
 };
 
-// A printer over a file descriptor; writes are serialised, write errors ignored.
+// A printer over a file descriptor; writes are serialised, write errors
+// ignored. What it writes is escaped as terminal::VisibleDump escapes it.
 class FdLogger : public PrinterCloser {
  public:
   // `owned`: Close closes the descriptor (never done for standard error).
