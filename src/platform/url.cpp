@@ -104,14 +104,24 @@ Error ParseError(std::string_view raw, std::string reason) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether `authority` (without a user part) is a host with no port or a port
-// of digits: "[::1]:443", "h", "h:8443"; not "someone:S3C", nor "h:".
-bool HasNumericPortOrNone(std::string_view authority) {
-  const size_t close = authority.rfind(']');
-  const size_t colon = authority.rfind(':');
-  if (colon == std::string_view::npos || (close != std::string_view::npos && colon < close)) {
-    return true;
+// Where the port of `authority` (without a user part) begins, at its ":";
+// npos when it has none. The ":" of a host in brackets ("[::1]") is no
+// port's; elsewhere the first ":" begins it, so that "someone:S3C:RET"
+// has the port "S3C:RET".
+size_t PortColon(std::string_view authority) {
+  size_t from = 0;
+  if (authority.starts_with('[')) {
+    from = authority.find(']');
+    if (from == std::string_view::npos) from = 0;
   }
+  return authority.find(':', from);
+}
+
+// Whether `authority` (without a user part) is a host with no port or a port
+// of digits: "[::1]:443", "h", "h:8443"; not "someone:S3C", "h:" nor "u:1:2".
+bool HasNumericPortOrNone(std::string_view authority) {
+  const size_t colon = PortColon(authority);
+  if (colon == std::string_view::npos) return true;
   const std::string_view port = authority.substr(colon + 1);
   return !port.empty() && std::all_of(port.begin(), port.end(), IsDigit);
 }
@@ -441,10 +451,22 @@ std::string Redacted(std::string_view url) {
     return MaskUserPart(url, first, first + at);
   }
   const size_t at = url.rfind('@');
-  if (HasNumericPortOrNone(authority) || at == std::string_view::npos || at < first) {
-    return std::string(url);
+  if (!HasNumericPortOrNone(authority)) {
+    if (at != std::string_view::npos && at > first) return MaskUserPart(url, first, at);
+    // No user part: after "//", a port that is no number may be a password
+    // whose host was left out ("https://someone:S3CRETPW").
+    const size_t colon = first + PortColon(authority);
+    if (first == 0 || colon + 1 == end) return std::string(url);
+    return MaskUserPart(url, colon, end);
   }
-  return MaskUserPart(url, first, at);
+  // A host and port followed by a piece holding "@" ("https://user:1234/5678@h"):
+  // a password holding "/", "?" or "#" unescaped. A host in brackets is no
+  // user name.
+  if (first == 0 || authority.starts_with('[') || end == url.size()) return std::string(url);
+  const size_t piece_end = std::min(url.find_first_of("/?#", end + 1), url.size());
+  const size_t piece_at = url.substr(0, piece_end).rfind('@');
+  if (piece_at == std::string_view::npos || piece_at < end) return std::string(url);
+  return MaskUserPart(url, first, piece_at);
 }
 
 Url ResolveReference(const Url& base, const Url& ref) {

@@ -94,11 +94,16 @@ size_t AuthorityStart(std::string_view text);
 // "name:xxxxx" when the part holds ":" (the user name kept), else "xxxxx".
 std::string MaskUserPart(std::string_view text, size_t first, size_t last);
 
-// A URL as an error text may show it: its user part masked as MaskUserPart
-// does. The user part runs to the last "@" of the authority (up to the first
-// "/", "?" or "#"); when the authority holds no "@" and is no host[:port]
-// with a port of digits, as when a password holds "/", "?" or "#" unescaped,
-// it runs to the last "@" of the whole text.
+// A URL as an error text may show it, also where the text is no valid URL:
+// its user part masked as MaskUserPart does. The user part runs to the last
+// "@" of the authority (up to the first "/", "?" or "#"). Where the authority
+// holds no "@", a password holding "/", "?" or "#" unescaped may have ended
+// it: when it is no host[:port] with a port of digits, the user part runs to
+// the last "@" of the whole text; when it is one (a host not in brackets),
+// to the last "@" of the piece that follows it up to the next "/", "?" or
+// "#" ("https://user:1234/5678@h/x" -> "https://user:xxxxx@h/x"). Where no
+// "@" follows, a port that is no number is masked as a password whose host
+// was left out: "https://someone:S3CRETPW" -> "https://someone:xxxxx".
 std::string Redacted(std::string_view url);
 
 // Resolves `ref` against `base` (RFC 3986 section 5.2).

@@ -157,6 +157,19 @@ TEST(HostileAnswers, APageThatCantBeReadAsOneFailsTheList) {
   }
 }
 
+// A next page link holding "page_token=" cut the failure message short: the
+// masking took everything after "token=" to the end of the text.
+TEST(HostileAnswers, AFailureMessageHoldingTokenEqualsIsPrintedWhole) {
+  TestWorld w;
+  const std::string link = "https://h/v1/vpcs?limit=50&page_token=abc123";
+  w.api.On("GET", "/v1/vpcs",
+           FakeResponse::Json(200, R"({"vpcs":[{"id":"v1"}],"next":{"href":")" + link + R"("}})"));
+  auto r = w.Run({"vpcs"});
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.out, kProgress + Failed("the next page link \"" + link +
+                                      "\" of the list holds no start value"));
+}
+
 // A status the operation does not expect, with a body that is no error
 // document, once gave "FAILED" and a blank table.
 TEST(HostileAnswers, AnUnexpectedStatusIsNamed) {
@@ -301,6 +314,43 @@ TEST(HostileAnswers, InvisibleCharactersOfTheServerAreShownNotObeyed) {
                            "\"id\": \"i-1" + variation_selector + "\"",
                            std::string("\"name\": \"web\xe1\xa0\x8b\"")}) {
     EXPECT_NE(json.out.find(kept), std::string::npos) << kept << "\n" << json.out;
+  }
+}
+
+// Under CV_DEBUG, and in a trace file, an answer's escape sequences reached
+// the terminal raw: they cleared the screen, set the title and turned the
+// text around, as tables and failure texts no longer let them.
+TEST(HostileAnswers, ControlCharactersOfTheServerAreShownNotObeyedInTheDumps) {
+  TestWorld w;
+  const std::string raw = "gone\x1b[2J\x1b]0;pwned\a\xe2\x80\xaetxt.exe\xef\xb8\x8f";
+  const std::string shown = "gone\\x1b[2J\\x1b]0;pwned\\a\\u202etxt.exe\\ufe0f";
+  w.api.SetHandler([&](const RecordedRequest&) -> std::optional<FakeResponse> {
+    return FakeResponse::Text(500, raw);
+  });
+  struct Case {
+    std::vector<std::string> args;
+    std::string trace_setting;  // "" for CV_DEBUG alone; "file" for a file in the home
+  };
+  const Case cases[] = {{{"vpcs"}, ""}, {{"regions"}, "true"}, {{"regions"}, "file"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.trace_setting);
+    const std::string file = w.home.dir().Join("trace.log");
+    test::RunOptions options;
+    options.env = {{"CV_DEBUG", "true"}};
+    if (!c.trace_setting.empty()) {
+      options.env.push_back({"ORVANECLOUD_TRACE", c.trace_setting == "file" ? file : "true"});
+    }
+    auto r = w.Run(c.args, options);
+    std::string trace;
+    test::ReadWholeFile(file, &trace);
+    for (const std::string* text : {&r.out, &r.err, &trace}) {
+      for (const std::string obeyed : {"\x1b", "\a", "\xe2\x80\xae", "\xef\xb8\x8f"}) {
+        EXPECT_EQ(text->find(obeyed), std::string::npos) << *text;
+      }
+    }
+    const std::string& dump = c.trace_setting == "file" ? trace : r.err;
+    EXPECT_NE(dump.find("HTTP/1.1 500"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(shown), std::string::npos) << dump;
   }
 }
 

@@ -1,8 +1,8 @@
 // Secrets never reach the terminal or the trace: every registered command run
 // with tracing and the debug dump on, over success and failure answers, a
-// token renewal, a proxy that cannot be reached, and a token renewal that
-// fails where the token service's address holds a password or its answer
-// quotes the tokens.
+// token renewal, a proxy that cannot be reached, a token renewal that fails
+// where the token service's address holds a password or its answer quotes
+// the tokens, and an API error document that quotes the token.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +11,7 @@
 
 #include "e2e/network/network_e2e.h"
 #include "platform/base64.h"
+#include "platform/url.h"
 #include "plugin/metadata/catalogue.h"
 
 namespace corvel::e2e {
@@ -23,7 +24,8 @@ using test::RecordedRequest;
 // is a leak.
 const char kSignature[] = "Qz7vK2pX9mWb4RtY1nLc8HdF3sJg6TaE0uVoZiNq5Ke";
 const char kRenewedSignature[] = "Lw4Rk8Zp2Xn6Bt0Vc9Mq3Hs7Jd1Fg5Yu8Ea2Ni6Ol4";
-const char kRefreshToken[] = "refresh-Vn3Tq8Wm5Xz2";
+// Holds "/" and "+", which a form value escapes.
+const char kRefreshToken[] = "refresh-Vn3T/q8W+m5Xz2";
 const char kRenewedRefreshToken[] = "refresh-Hy7Kp4Rc9Ls1";
 const char kIamClientSecret[] = "iam-client-Ws6Jd2Qb8Fx";
 const char kRegionsClientSecret[] = "regions-client-Pm5Gt1Yh7Cz";
@@ -32,7 +34,18 @@ const char kProxyPassword[] = "proxy-Bv9Nk3Ud6Ea";
 // authority of a URL, so that its user part is misread.
 const char kIamPassword[] = "S3CRETPW";
 const char kSlashedIamPassword[] = "S3CRETPW/S3CRETPW";
+// Unregistered values of members whose names hold a "/" and a ":".
+const char kMemberSecrets[][20] = {"member-Jw4Tz8Qp", "member-Hs2Lb6Vn"};
 const char kHidden[] = "[PRIVATE DATA HIDDEN]";
+
+// `text` with the hexadecimal digits of its percent escapes in lower case.
+std::string LowerEscapes(std::string text) {
+  for (size_t at = text.find('%'); at != std::string::npos && at + 2 < text.size();
+       at = text.find('%', at + 1)) {
+    for (size_t i = at + 1; i <= at + 2; ++i) text[i] = static_cast<char>(std::tolower(text[i]));
+  }
+  return text;
+}
 
 std::string Signed(test::TestToken token, const std::string& signature) {
   std::string built = token.Alg("HS256").Build();
@@ -156,6 +169,10 @@ class SecretLeak : public ::testing::Test {
                      kProxyPassword,
                      kIamPassword,
                      kSlashedIamPassword,
+                     platform::url::QueryEscape(kRefreshToken),
+                     LowerEscapes(platform::url::QueryEscape(kRefreshToken)),
+                     kMemberSecrets[0],
+                     kMemberSecrets[1],
                      platform::Base64Encode(std::string("hx:") + kIamClientSecret),
                      platform::Base64Encode(std::string("corvel:") + kRegionsClientSecret)};
     secrets.signatures = {kSignature, kRenewedSignature};
@@ -230,7 +247,8 @@ class SecretLeak : public ::testing::Test {
   // The failures of the renewal of `held_token` (stored with kRefreshToken),
   // which the token service quotes in its answers.
   std::vector<RenewalFailure> RenewalFailures(const std::string& held_token) {
-    const std::string at = "@127.0.0.1:" + std::to_string(test::ClosedPort());
+    const std::string port = std::to_string(test::ClosedPort());
+    const std::string at = "@127.0.0.1:" + port;
     const std::string dead = "https://someone:" + std::string(kIamPassword) + at;
     const std::string refused = "Post \"https://someone:xxxxx" + at + "/identity/token\": ";
     const std::string h = kHidden;
@@ -241,6 +259,12 @@ class SecretLeak : public ::testing::Test {
         {"IAM_ENDPOINT with a password holding \"/\"",
          "https://someone:" + std::string(kSlashedIamPassword) + at, iam.endpoint(), nullptr,
          refused, false},
+        // The user name and the digits before the "/" read as a host and port.
+        {"IAM_ENDPOINT with a password of digits, \"/\" and more",
+         "https://localhost:" + port + "/" + kIamPassword + at, iam.endpoint(), nullptr,
+         "Post \"https://localhost:xxxxx" + at + "/identity/token\": ", false},
+        {"IAM_ENDPOINT with a password and no host", "https://someone:" + std::string(kIamPassword),
+         iam.endpoint(), nullptr, "Post \"https://someone:xxxxx/identity/token\": ", false},
         {"500 echoing the request", "", iam.endpoint(),
          [=](const RecordedRequest& r) {
            return FakeResponse::Text(
@@ -261,27 +285,34 @@ class SecretLeak : public ::testing::Test {
          "token " +
              h + " does not belong to " + h,
          true},
+        {"500 quoting the refresh token with lower-case escapes", "", iam.endpoint(),
+         [](const RecordedRequest&) {
+           return FakeResponse::Text(
+               500, "refresh token " + LowerEscapes(platform::url::QueryEscape(kRefreshToken)) +
+                        " is not valid");
+         },
+         "Error response from server. Status code: 500; message: refresh token " + h +
+             " is not valid",
+         true},
     };
   }
 
-  // Runs `args` in a home logged in with `token` against the failing token
-  // service, with CV_DEBUG on when `debug`, and the trace file in the home
-  // named by `trace_variable` (none when null); `trace` is that file's text.
-  // Every stream is checked for leaks.
-  test::RunResult RunFailingRenewal(const RenewalFailure& failure, const std::string& token,
-                                    std::vector<std::string> args, bool debug,
-                                    const char* trace_variable, std::string* trace) {
+  // Runs `args` in a home logged in with `token` (stored with kRefreshToken,
+  // the token service at `iam_endpoint`), with `env` added and the trace
+  // file in the home named by `trace_variable` (none when null); `trace` is
+  // that file's text. Every stream is checked for leaks.
+  test::RunResult RunChecked(std::vector<std::string> args, const std::string& token,
+                             const std::string& iam_endpoint,
+                             std::vector<std::pair<std::string, std::string>> env,
+                             const char* trace_variable, std::string* trace) {
     test::TestHome home;
-    home.WriteConfig(test::TestHome::LoggedInConfig(token, kRefreshToken, failure.iam_endpoint));
-    if (failure.answer) iam.server().SetHandler(failure.answer);
+    home.WriteConfig(test::TestHome::LoggedInConfig(token, kRefreshToken, iam_endpoint));
     const std::string trace_file = home.dir().Join("trace.log");
     test::RunOptions o;
     o.args = std::move(args);
     o.env = home.Env();
     o.env.insert(o.env.end(), {{"CV_URL", api.host()}, api.TrustEnv(), {"HALVEX_COLOR", "false"}});
-    if (!failure.iam_endpoint_env.empty())
-      o.env.push_back({"IAM_ENDPOINT", failure.iam_endpoint_env});
-    if (debug) o.env.push_back({"CV_DEBUG", "true"});
+    o.env.insert(o.env.end(), env.begin(), env.end());
     if (trace_variable != nullptr) o.env.push_back({trace_variable, trace_file});
     auto r = test::RunCorvel(o);
     trace->clear();
@@ -292,6 +323,20 @@ class SecretLeak : public ::testing::Test {
       for (const auto& leak : LeaksIn(*text, secrets)) ADD_FAILURE() << stream << ": " << leak;
     }
     return r;
+  }
+
+  // RunChecked against the failing token service, with CV_DEBUG on when
+  // `debug`.
+  test::RunResult RunFailingRenewal(const RenewalFailure& failure, const std::string& token,
+                                    std::vector<std::string> args, bool debug,
+                                    const char* trace_variable, std::string* trace) {
+    if (failure.answer) iam.server().SetHandler(failure.answer);
+    std::vector<std::pair<std::string, std::string>> env;
+    if (!failure.iam_endpoint_env.empty())
+      env.push_back({"IAM_ENDPOINT", failure.iam_endpoint_env});
+    if (debug) env.push_back({"CV_DEBUG", "true"});
+    return RunChecked(std::move(args), token, failure.iam_endpoint, std::move(env), trace_variable,
+                      trace);
   }
 
   test::FakeServer api;
@@ -394,6 +439,75 @@ TEST_F(SecretLeak, AFailedRenewalOnA401IsExplainedWithoutThePasswordOrAToken) {
         << trace;
   }
   EXPECT_GT(api.request_count(), 0u);
+}
+
+// The ways a run shows what it does: its environment and its words.
+struct Mode {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> env;
+  const char* trace_variable;  // the trace file's; none when null
+  std::vector<std::string> extra_args;
+};
+
+std::vector<Mode> EveryMode() {
+  return {{"no debug", {}, nullptr, {}},
+          {"CV_DEBUG", {{"CV_DEBUG", "true"}}, nullptr, {}},
+          {"trace file", {}, "ORVANECLOUD_TRACE", {}},
+          {"--json", {}, nullptr, {"--json"}}};
+}
+
+// An API error document that quoted the token it was sent, whole, behind its
+// type word, in a header echo, or its signature alone, was printed in clear
+// by the error table in every mode, while the debug dump of the same answer
+// masked it.
+TEST_F(SecretLeak, AnErrorDocumentQuotingTheTokenIsMaskedInEveryMode) {
+  const std::string token = access_token, signature = kSignature, h = kHidden;
+  api.SetHandler([&](const RecordedRequest&) {
+    Json item = {{"code", "not_authorized"},
+                 {"message", "token Bearer " + token + " is not valid"},
+                 {"more_info", "https://docs.example.com/errors?token=" + token},
+                 {"target", {{"name", "X-Auth-Token: " + token}, {"type", signature}}}};
+    return FakeResponse::Json(401, Json{{"errors", {item}}, {"trace", signature}}.dump());
+  });
+  const std::string table =
+      ErrorTableOf("token " + h + " is not valid", "not_authorized",
+                   "https://docs.example.com/errors?token=" + h, "X-Auth-Token: " + h, h, h);
+  for (const Mode& mode : EveryMode()) {
+    SCOPED_TRACE(mode.name);
+    std::vector<std::string> args = {"vpcs"};
+    args.insert(args.end(), mode.extra_args.begin(), mode.extra_args.end());
+    std::string trace;
+    auto r = RunChecked(args, token, iam.endpoint(), mode.env, mode.trace_variable, &trace);
+    EXPECT_EQ(r.exit_code, 2) << r.Describe();
+    const std::string progress =
+        mode.extra_args.empty()
+            ? "Listing VPCs under account Test Account as user ops@example.com...\n"
+            : "";
+    EXPECT_EQ(r.out, progress + table);
+  }
+  EXPECT_EQ(api.request_count(), 4u);
+}
+
+// JSON members whose names hold a "/" or a ":" were left in clear in the
+// dumps: the name of a member is any text without a double quote.
+TEST_F(SecretLeak, MembersNamedWithASlashOrAColonAreMaskedInTheDumps) {
+  api.SetHandler([](const RecordedRequest& r) {
+    const std::string list = r.path == "/v1/regions" ? "regions" : "vpcs";
+    return FakeResponse::Json(200, R"({")" + list + R"(":[{"name":"n1"}],"oauth/token":")" +
+                                       kMemberSecrets[0] + R"(","x:apikey":")" + kMemberSecrets[1] +
+                                       R"("})");
+  });
+  const std::string masked =
+      std::string(R"("oauth/token":")") + kHidden + R"(","x:apikey":")" + kHidden + "\"}";
+  std::string trace;
+  auto debug =
+      RunChecked({"vpcs"}, access_token, iam.endpoint(), {{"CV_DEBUG", "true"}}, nullptr, &trace);
+  EXPECT_EQ(debug.exit_code, 0) << debug.Describe();
+  EXPECT_NE(debug.err.find(masked), std::string::npos) << debug.err;
+  auto traced =
+      RunChecked({"regions"}, access_token, iam.endpoint(), {}, "ORVANECLOUD_TRACE", &trace);
+  EXPECT_EQ(traced.exit_code, 0) << traced.Describe();
+  EXPECT_NE(trace.find(masked), std::string::npos) << trace;
 }
 
 }  // namespace

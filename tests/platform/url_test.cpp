@@ -154,7 +154,8 @@ TEST(ParseUrl, Errors) {
       {":foo", R"(parse ":foo": missing protocol scheme)"},
       {"a:b/c:d", ""},  // scheme "a", opaque
       {"1a:b", R"(parse "1a:b": first path segment in URL cannot contain colon)"},
-      {"http://h:8x/", R"(parse "http://h:8x/": invalid port ":8x" after host)"},
+      // A port that is no number may be a password: it is not shown.
+      {"http://h:8x/", R"(parse "http://h:xxxxx/": invalid port "xxxxx" after host)"},
       {"http://h/%zz", R"(parse "http://h/%zz": invalid URL escape "%zz")"},
       {"http://h/\n", "parse \"http://h/\n\": net/url: invalid control character in URL"},
       // A user part is never shown, nor a piece of it quoted.
@@ -188,11 +189,34 @@ TEST(RedactedUrl, TheUserPartIsMaskedAsAProxysIs) {
        "https://someone:xxxxx@127.0.0.1:9/identity/token"},
       {"https://u:p?w#d@h", "https://u:xxxxx@h"},
       {"https://u:/pw@h/x", "https://u:xxxxx@h/x"},
+      {"https://u:1:2/3@h/x", "https://u:xxxxx@h/x"},
       // No user part: an "@" in the path or query stays.
       {"https://api.example.com/v1/users/a@b.com", "https://api.example.com/v1/users/a@b.com"},
       {"https://h:8443/v1/a@b?x=c@d", "https://h:8443/v1/a@b?x=c@d"},
       {"https://[::1]:8443/a@b", "https://[::1]:8443/a@b"},
       {"https://h", "https://h"},
+  };
+  for (const auto& [url, shown] : cases) EXPECT_EQ(Redacted(url), shown) << url;
+}
+
+// Texts that are no valid URL, or whose user part reads as a host and port,
+// were shown whole: a password with no host after it, and one holding "/"
+// after digits.
+TEST(RedactedUrl, AUserPartIsMaskedWhereTheTextIsNoValidUrl) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://someone:S3CRETPW", "https://someone:xxxxx"},
+      {"https://someone:S3CRETPW/identity/token", "https://someone:xxxxx/identity/token"},
+      {"https://someone:S3C:RET", "https://someone:xxxxx"},
+      {"https://[::1]:S3CRETPW/x", "https://[::1]:xxxxx/x"},
+      {"https://user:1234/5678@h/x", "https://user:xxxxx@h/x"},
+      {"https://user:1234/5678@h", "https://user:xxxxx@h"},
+      {"https://user:1234?56@78@h#f", "https://user:xxxxx@h#f"},
+      {"https://user:1234#5678@h:1/x@y", "https://user:xxxxx@h:1/x@y"},
+      // What holds no password stays: an empty port, a host in brackets
+      // before a piece holding "@", an "@" in a later piece.
+      {"https://h:/x", "https://h:/x"},
+      {"https://[::1]:8443/a@b", "https://[::1]:8443/a@b"},
+      {"https://h:8443/v1/a@b", "https://h:8443/v1/a@b"},
   };
   for (const auto& [url, shown] : cases) EXPECT_EQ(Redacted(url), shown) << url;
 }

@@ -5,6 +5,7 @@
 
 #include "api/models/quarnerror.h"
 #include "platform/std_streams.h"
+#include "sdk/halvex/terminal/visible.h"
 #include "sdk/halvex/trace/trace.h"
 
 namespace corvel::clientlib::session {
@@ -34,7 +35,10 @@ std::shared_ptr<Session> New(std::string token, std::string host, bool debug,
   rt->Debug = debug;
   auto out = options.debug_out;
   if (!out) out = [](std::string_view text) { platform::StdErr() << text << std::flush; };
-  rt->debug_writer = [out](std::string_view block) { out(sdk::trace::Sanitize(block)); };
+  // A dump quotes the server: masked, and escaped for the terminal it reaches.
+  rt->debug_writer = [out](std::string_view block) {
+    out(sdk::terminal::VisibleDump(sdk::trace::Sanitize(block)));
+  };
   rt->SetConsumer(std::string(runtime::kJSON), quarnJSONConsumer());
   session->runtime = rt;
   session->Quarn = api::client::New(rt, nullptr);

@@ -13,8 +13,9 @@ using plugin::i18n::T;
 namespace terminal = sdk::terminal;
 
 ExitError FailWithError(std::string_view message, terminal::UI& ui) {
-  // A service's text may quote a token this run sent or holds.
-  const std::string shown = sdk::trace::Sanitize(message);
+  // A service's text may quote a token this run sent or holds; the rest of
+  // the message stands.
+  const std::string shown = sdk::trace::MaskSecrets(message);
   sdk::trace::Logger()->Println("Failing with error: ", shown);
   ui.Say(terminal::FailureColor("FAILED"));
   ui.Say(shown + "\n");
@@ -26,20 +27,24 @@ ExitError FailGotError(const platform::Error& error, terminal::UI& ui) {
     sdk::trace::Logger()->Println("Hit Quarn Error");
     ui.Say(terminal::FailureColor("FAILED"));
     auto table = ui.Table({T(""), T("")});
+    // Every cell is the server's text, which may quote a token it was sent.
+    auto row = [&](std::string label, std::string_view cell) {
+      table->Add({std::move(label), sdk::trace::MaskSecrets(cell)});
+    };
     if (quarn->Payload) {
       for (const auto& item : quarn->Payload->Errors) {
         const api::models::QuarnerrorErrorsItems empty;
         const auto& e = item ? *item : empty;
-        table->Add({"Message", e.Message});
-        table->Add({"Code", e.Code});
-        table->Add({"Refer to", e.MoreInfo});
-        table->Add({"Caused by", e.Target ? e.Target->Name : ""});
-        table->Add({"Of type", e.Target ? e.Target->Type : ""});
-        table->Add({"", ""});
+        row("Message", e.Message);
+        row("Code", e.Code);
+        row("Refer to", e.MoreInfo);
+        row("Caused by", e.Target ? e.Target->Name : "");
+        row("Of type", e.Target ? e.Target->Type : "");
+        row("", "");
       }
-      table->Add({"Trace ID", quarn->Payload->Trace});
+      row("Trace ID", quarn->Payload->Trace);
     } else {
-      table->Add({"Trace ID", ""});
+      row("Trace ID", "");
     }
     table->Print();
     return Exit(2);

@@ -15,11 +15,13 @@
 
 namespace corvel::plugin::utils {
 
-// "FAILED", the message as it stands, an empty line; exit status 1.
+// "FAILED", the message as it stands but for the registered secrets
+// (sdk::trace::MaskSecrets), an empty line; exit status 1.
 ExitError FailWithError(std::string_view message, sdk::terminal::UI& ui);
 
-// An API error document as the two-column error table (status 2); a time-out
-// as the translated time-out message, any other error as its text (status 1).
+// An API error document as the two-column error table, each cell masked as
+// FailWithError masks its message (status 2); a time-out as the translated
+// time-out message, any other error as its text (status 1).
 ExitError FailGotError(const platform::Error& error, sdk::terminal::UI& ui);
 
 // Asks `question` (taken as text, never as a format) unless -f/--force is set.

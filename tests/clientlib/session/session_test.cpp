@@ -10,6 +10,7 @@
 
 #include "api/client/scripted_transport.h"
 #include "api/runtime/responses.h"
+#include "sdk/halvex/terminal/color.h"
 
 namespace corvel::clientlib::session {
 namespace {
@@ -158,6 +159,23 @@ TEST(Session, DebugDumpIsMaskedFully) {
     EXPECT_EQ(b.find(token), std::string::npos) << b;
     EXPECT_EQ(b.find("hunter2"), std::string::npos) << b;
   }
+}
+
+// Under CV_DEBUG an answer's escape sequences reached the terminal raw.
+TEST(Session, DebugDumpShowsTheServersControlCharacters) {
+  sdk::terminal::ScopedColors colors(false);
+  auto transport = std::make_shared<ScriptedTransport>();
+  transport->answer = [](const platform::HttpRequest&) {
+    return ScriptedTransport::Reply(
+        200, "{\"regions\":[{\"name\":\"a\x1b[2J\x1b]0;t\a\xe2\x80\xae\xef\xb8\x8f\"}]}\r\n");
+  };
+  std::string dumped;
+  auto s = New("tok", "api.test", true,
+               {.debug_out = [&](std::string_view t) { dumped += t; }, .transport = transport});
+  (void)s->Quarn->Geography->GetRegions(nullptr, s->Auth());
+  EXPECT_TRUE(dumped.ends_with(
+      "\n{\"regions\":[{\"name\":\"a\\x1b[2J\\x1b]0;t\\a\\u202e\\ufe0f\"}]}\r\n\n"))
+      << dumped;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "api/models/shared.h"
 #include "clientlib/errors/errors.h"
 #include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/trace/secrets.h"
 
 namespace corvel::plugin::utils {
 namespace {
@@ -84,6 +85,62 @@ TEST(FailGotError, ErrorDocumentTable) {
     EXPECT_EQ(e.message, "");
     EXPECT_EQ(t.out.str(), c.table) << c.document;
   }
+}
+
+// A token this run holds, and the signature of it alone.
+class FailureOfAQuotingServer : public ::testing::Test {
+ protected:
+  static constexpr const char* kToken = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJvcHMifQ.Sg9Qz7vK2pX9mWb4";
+  static constexpr const char* kSignature = "Sg9Qz7vK2pX9mWb4";
+  static constexpr const char* kHidden = "[PRIVATE DATA HIDDEN]";
+  void SetUp() override {
+    sdk::trace::ForgetSecrets();
+    sdk::trace::RegisterSecret(std::string("Bearer ") + kToken);
+  }
+  void TearDown() override { sdk::trace::ForgetSecrets(); }
+  sdk::terminal::ScopedColors colors{false};
+};
+
+// The whole masking cut a message at "token=" and took its second line.
+TEST_F(FailureOfAQuotingServer, AMessageHoldingTokenEqualsIsPrintedWhole) {
+  const std::string messages[] = {
+      "the next page link \"https://h/v1/vpcs?limit=50&page_token=abc123\" of the list holds no "
+      "start value",
+      "refused: password=x\nthe second line",
+      "Authorization: Basic Zm9v\n{\"apikey\": \"k\"}",
+  };
+  for (const auto& message : messages) {
+    Terminal t;
+    FailWithError(message, *t.ui);
+    EXPECT_EQ(t.out.str(), "FAILED\n" + message + "\n\n");
+  }
+  Terminal t;
+  FailWithError(std::string("token ") + kToken + " (signature " + kSignature + ") is\nnot valid",
+                *t.ui);
+  EXPECT_EQ(t.out.str(), std::string("FAILED\ntoken ") + kHidden + " (signature " + kHidden +
+                             ") is\nnot valid\n\n");
+}
+
+// An error document quoting the token it was sent was printed in clear.
+TEST_F(FailureOfAQuotingServer, TheErrorTableMasksTheTokenInEveryCell) {
+  const std::string token = kToken, signature = kSignature, h = kHidden;
+  const std::string document = R"({"errors":[{"code":"bad )" + signature +
+                               R"(","message":"token Bearer )" + token +
+                               R"( is not valid","more_info":"https://docs/x?t=)" + token +
+                               R"(","target":{"name":"X-Auth-Token: )" + token + R"(","type":")" +
+                               signature + R"("}}],"trace":")" + signature + R"("})";
+  Terminal t;
+  auto e = FailGotError(QuarnErr(document), *t.ui);
+  EXPECT_EQ(e.exit_code, 2);
+  const std::string blank(15, ' ');
+  std::string table = "FAILED\n";
+  for (const std::string& line :
+       {blank, "Message     token " + h + " is not valid   ", "Code        bad " + h + "   ",
+        "Refer to    https://docs/x?t=" + h + "   ", "Caused by   X-Auth-Token: " + h + "   ",
+        "Of type     " + h + "   ", blank, "Trace ID    " + h + "   "}) {
+    table += line + "\n";
+  }
+  EXPECT_EQ(t.out.str(), table);
 }
 
 TEST(FailGotError, TimeOutAndOtherErrors) {

@@ -8,6 +8,8 @@
 #include "sdk/halvex/authentication/errors.h"
 #include "sdk/halvex/authentication/uaa.h"
 #include "sdk/halvex/settings.h"
+#include "sdk/halvex/trace/secrets.h"
+#include "sdk/halvex/trace/trace.h"
 #include "sdk/rest/recording_transport.h"
 
 namespace corvel::sdk::authentication {
@@ -121,6 +123,21 @@ TEST_F(IAMTest, ErrorAnswersMapByCode) {
     EXPECT_EQ(got.error().kind, c.kind) << c.body;
     EXPECT_EQ(got.error().message, c.text);
   }
+}
+
+// A token service that quoted the client's secret or the Basic value that
+// carries it had it shown in clear.
+TEST(IAMSecrets, TheClientSecretAndItsBasicValueAreRegistered) {
+  trace::ForgetSecrets();
+  auto transport = std::make_shared<RecordingTransport>();
+  auto repo = NewIAMAuthRepository({"https://iam.example/identity/token", "cid", "Cs-3vL9q/Xw"},
+                                   rest::Client{transport, {}, {}});
+  const std::string basic = platform::Base64Encode("cid:Cs-3vL9q/Xw");
+  EXPECT_EQ(
+      trace::MaskSecrets("quoted Cs-3vL9q%2fXw, Cs-3vL9q/Xw and Basic " + basic + " or " + basic),
+      "quoted [PRIVATE DATA HIDDEN], [PRIVATE DATA HIDDEN] and [PRIVATE DATA HIDDEN] or "
+      "[PRIVATE DATA HIDDEN]");
+  trace::ForgetSecrets();
 }
 
 TEST_F(IAMTest, TransportFailurePassesUnchanged) {

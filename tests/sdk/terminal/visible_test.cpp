@@ -118,6 +118,23 @@ TEST(Visible, OwnColourSequencesStayWhileColoursAreOn) {
   EXPECT_EQ(Visible("\x1b[1;36"), "\\x1b[1;36");
 }
 
+// A dump of HTTP text keeps its line ends; a carriage return anywhere else
+// still goes back over what was written, and is shown.
+TEST(VisibleDump, KeepsTheLineEndsOfHttpTextAndShowsTheRest) {
+  ScopedColors off(false);
+  const std::pair<std::string, std::string> cases[] = {
+      {"HTTP/1.1 200 OK\r\nA: b\r\n\r\n{}", "HTTP/1.1 200 OK\r\nA: b\r\n\r\n{}"},
+      {"fake\rreal\r\n", "fake\\rreal\r\n"},
+      {"\r\r\n\n\r", "\\r\r\n\n\\r"},
+      {"{\"n\":\"a\x1b[2J\x1b]0;t\a\xe2\x80\xae\xef\xb8\x8f\tb\"}\r\n",
+       "{\"n\":\"a\\x1b[2J\\x1b]0;t\\a\\u202e\\ufe0f\\tb\"}\r\n"},
+  };
+  for (const auto& [in, shown] : cases) EXPECT_EQ(VisibleDump(in), shown) << in;
+  ScopedColors on(true);
+  const std::string heading = HeaderColor("REQUEST:") + " [t]\r\n";
+  EXPECT_EQ(VisibleDump(heading + "\x1b[2J"), heading + "\\x1b[2J");
+}
+
 struct Io {
   std::istringstream in{"y\n"};
   std::ostringstream out;

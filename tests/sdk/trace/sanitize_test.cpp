@@ -64,8 +64,28 @@ TEST(Sanitize, FormAndQueryValues) {
       {"username=ann&password=p4ss&x=1", H("username=ann&password=", "&x=1")},
       {"PassCode=12,34&x=1", H("PassCode=", "&x=1")},
       {"apikey=ABC&APIKEY=DEF", H("apikey=", "&") + H("APIKEY=")},
-      {"GET /v1/x?token=abc HTTP/1.1\r\nHost: h\r\n", H("GET /v1/x?token=")},
       {"a=1&b=2", "a=1&b=2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
+}
+
+// The value ran to the end of the text: a request line lost its protocol and
+// every line after it, a message its reason.
+TEST(Sanitize, AFormValueEndsWhereTheValueEnds) {
+  struct Case {
+    const char* in;
+    std::string want;
+  } cases[] = {
+      {"GET /v1/x?token=abc HTTP/1.1\r\nHost: h\r\n",
+       H("GET /v1/x?token=", " HTTP/1.1\r\nHost: h\r\n")},
+      {"the next page link \"https://h/v1/vpcs?limit=50&page_token=abc123\" of the list holds no "
+       "start value",
+       H("the next page link \"https://h/v1/vpcs?limit=50&page_token=",
+         "\" of the list holds no start value")},
+      {"refused: password=p4ss\nsecond line", H("refused: password=", "\nsecond line")},
+      {"apikey=k1\r\nnext", H("apikey=", "\r\nnext")},
+      {"{'next': 'h?token=t1', 'n': 2}", H("{'next': 'h?token=", "', 'n': 2}")},
+      {"passcode=9\tx", H("passcode=", "\tx")},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
 }
@@ -119,16 +139,33 @@ TEST(Sanitize, KeysFollowedByAnUnderscoreStay) {
   EXPECT_EQ(Sanitize("{\"iam_apikey\": \"k\"}"), H("{\"iam_apikey\":\"", "\"") + "}");
 }
 
+// A key is any text without a double quote: names holding "/", ":" or "'"
+// were left in clear.
+TEST(Sanitize, MemberNamesHoldingASlashAColonOrAQuoteAreMasked) {
+  struct Case {
+    const char* in;
+    std::string want;
+  } cases[] = {
+      {R"({"oauth/token": "T1", "x:apikey": 42, "it's a password": true})",
+       H(R"({"oauth/token":")", R"(", )") + H(R"("x:apikey":")", R"(", )") +
+           H(R"("it's a password":")", R"("})")},
+      {R"({"https://h/v1/token": "T2", "token@h": null})",
+       H(R"({"https://h/v1/token":")", R"(", )") + H(R"("token@h":")", R"("})")},
+      {R"({"X-Auth.refresh token-2": "RT"})", H(R"({"X-Auth.refresh token-2":")", "\"}")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
+}
+
 // An error text quoting the token service's URL read as a JSON member whose
-// key names a token: the transport's words after it were masked.
-TEST(Sanitize, OnlyANameIsAKey) {
+// key names a token: the transport's words after it were masked. A member's
+// value begins as a JSON value does.
+TEST(Sanitize, AQuotedUrlFollowedByOtherTextIsNoMember) {
   const char* keep[] = {
       R"(Post "https://someone:xxxxx@127.0.0.1:9/identity/token": Failed to connect)",
-      R"({"https://h/v1/token": "shown", "a:token": 1, "token@h": 2})",
+      R"(Post "https://h/identity/token": net/http: timeout)",
+      R"(Post "https://h/identity/token": trueish, nullable, falsely)",
   };
   for (const char* in : keep) EXPECT_EQ(Sanitize(in), in);
-  EXPECT_EQ(Sanitize(R"({"X-Auth.refresh token-2": "RT"})"),
-            H(R"({"X-Auth.refresh token-2":")", "\"}"));
 }
 
 TEST(Sanitize, UnclosedSecretRunsToTheEnd) {
@@ -185,6 +222,10 @@ TEST_F(SanitizeRegistered, ATokenIsMaskedWhereverItStands) {
        R"({"errorCode":"BXNIM0407E","errorMessage":"Refresh token RT-SECRET-123 is not valid"})",
        H(R"({"errorCode":"BXNIM0407E","errorMessage":"Refresh token )", R"( is not valid"})")},
       {"escaped as a form value", "refresh=RT%2FSLASH%2BPLUS9.", H("refresh=", ".")},
+      {"escaped with lower-case digits", "refresh=RT%2fSLASH%2bPLUS9.", H("refresh=", ".")},
+      {"escaped in mixed case", "(RT%2fSLASH%2BPLUS9)", H("(", ")")},
+      {"the signature of a JWT alone", "signature c2lnAccess rejected",
+       H("signature ", " rejected")},
       {"as stored, type word and all", "stored: Bearer eyJ0.eyJ1.c2lnAccess", H("stored: ")},
       {"without its type word", "token eyJ0.eyJ1.c2lnAccess expired", H("token ", " expired")},
       {"two that overlap: one placeholder", "x AAAAsecretBBBBcloseCCCC y", H("x ", " y")},
@@ -192,6 +233,19 @@ TEST_F(SanitizeRegistered, ATokenIsMaskedWhereverItStands) {
       {"a part of a token alone", "RT-SECRET-12", "RT-SECRET-12"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.name;
+}
+
+// What the program shows of a failure is the message as it stands, but for
+// the registered values: none of the patterns of HTTP text apply.
+TEST_F(SanitizeRegistered, MaskSecretsMasksTheRegisteredValuesAndNothingElse) {
+  const std::string message =
+      "the next page link \"https://h/v1/vpcs?page_token=abc123\" of the list holds no start "
+      "value\nAuthorization: Basic Zm9vOmJhcg==\n{\"apikey\": \"k\", \"password\": 1}";
+  EXPECT_EQ(MaskSecrets(message), message);
+  EXPECT_EQ(MaskSecrets("echo: RT%2fSLASH%2bPLUS9 / RT-SECRET-123\nsecond line"),
+            H("echo: ", " / ") + H("", "\nsecond line"));
+  ForgetSecrets();
+  EXPECT_EQ(MaskSecrets("RT-SECRET-123"), "RT-SECRET-123");
 }
 
 }  // namespace

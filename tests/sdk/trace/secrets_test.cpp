@@ -28,6 +28,17 @@ TEST_F(Secrets, WhatAValueRegisters) {
        {"Bearer eyJ0.eyJ1.c2ln", "Bearer+eyJ0.eyJ1.c2ln", "eyJ0.eyJ1.c2ln"}},
       {"bearer \teyJ0.eyJ1.c2ln",
        {"bearer+%09eyJ0.eyJ1.c2ln", "bearer \teyJ0.eyJ1.c2ln", "eyJ0.eyJ1.c2ln"}},
+      // A JWT: its signature too, alone and behind the type word; "/" and
+      // "+" of a signature in base64 escaped in its form value.
+      {"eyJhbGci.eyJzdWIi.SIGNATURE-1_x", {"eyJhbGci.eyJzdWIi.SIGNATURE-1_x", "SIGNATURE-1_x"}},
+      {"Bearer eyJhbGci.eyJzdWIi.SIG/NATURE+2",
+       {"Bearer+eyJhbGci.eyJzdWIi.SIG%2FNATURE%2B2", "Bearer eyJhbGci.eyJzdWIi.SIG/NATURE+2",
+        "eyJhbGci.eyJzdWIi.SIG%2FNATURE%2B2", "eyJhbGci.eyJzdWIi.SIG/NATURE+2", "SIG%2FNATURE%2B2",
+        "SIG/NATURE+2"}},
+      // No JWT: four parts, an empty part, a byte base64 has not.
+      {"aaaa.bbbb.cccc.SIGNATURE3", {"aaaa.bbbb.cccc.SIGNATURE3"}},
+      {"aaaa..SIGNATURE4", {"aaaa..SIGNATURE4"}},
+      {"a:aa.bbbb.SIGNATURE5", {"a%3Aaa.bbbb.SIGNATURE5", "a:aa.bbbb.SIGNATURE5"}},
       // The token behind the type word is too short on its own.
       {"Bearer opaque", {"Bearer opaque", "Bearer+opaque"}},
       // As a form value: "/" and "+" escaped.

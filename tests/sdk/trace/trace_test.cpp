@@ -91,6 +91,16 @@ TEST(FileLogger, LineEndings) {
             "kept%d\n");
 }
 
+// A trace quotes what servers sent: read on a terminal, its escape sequences
+// cleared the screen, set the title and turned the text around.
+TEST(FileLogger, ControlCharactersAreWrittenEscaped) {
+  test::TempDir dir;
+  auto p = NewFileLogger(dir.Join("t"));
+  p->Printf("\n%s\n%s", "REQUEST:", "GET / HTTP/1.1\r\nX: \x1b[2J\x1b]0;t\a\xe2\x80\xae\r\n\r\n");
+  EXPECT_EQ(dir.ReadFile("t"),
+            "\nREQUEST:\nGET / HTTP/1.1\r\nX: \\x1b[2J\\x1b]0;t\\a\\u202e\r\n\r\n");
+}
+
 TEST(FileLogger, UnopenableFileFallsBackToStandardError) {
   test::TempDir dir;
   Pipe err;

@@ -51,6 +51,9 @@ class IAMRepository final : public IAMAuthRepository {
       config_.ClientID = halvex::BuiltinSettings().iam_client_id;
       config_.ClientSecret = halvex::BuiltinSettings().iam_client_secret;
     }
+    // Sent with every token request; a service may quote either.
+    trace::RegisterSecret(config_.ClientSecret);
+    trace::RegisterSecret(BasicAuthorization(config_.ClientID, config_.ClientSecret));
   }
 
   Result<Token> AuthenticateAPIKey(const std::string& api_key) override {

@@ -110,13 +110,8 @@ size_t PlainPrefix(std::string_view text) {
   return i;
 }
 
-}  // namespace
-
-void MakeVisible(std::string& text) {
-  if (PlainPrefix(text) != text.size()) text = Visible(text);
-}
-
-std::string Visible(std::string_view text) {
+// Visible, and VisibleDump where `keep_crlf`.
+std::string Escaped(std::string_view text, bool keep_crlf) {
   size_t i = PlainPrefix(text);
   if (i == text.size()) return std::string(text);
   const bool keep_colors = ColorsActive();
@@ -127,6 +122,11 @@ std::string Visible(std::string_view text) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
       out += text[i++];
+      continue;
+    }
+    if (c == '\r' && keep_crlf && i + 1 < text.size() && text[i + 1] == '\n') {
+      out += "\r\n";
+      i += 2;
       continue;
     }
     if (c == 0x1B && keep_colors) {
@@ -168,5 +168,15 @@ std::string Visible(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+void MakeVisible(std::string& text) {
+  if (PlainPrefix(text) != text.size()) text = Visible(text);
+}
+
+std::string Visible(std::string_view text) { return Escaped(text, false); }
+
+std::string VisibleDump(std::string_view text) { return Escaped(text, true); }
 
 }  // namespace corvel::sdk::terminal

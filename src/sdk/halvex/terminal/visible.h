@@ -27,4 +27,9 @@ std::string Visible(std::string_view text);
 // As Visible, in place: text that needs no change is left as it is.
 void MakeVisible(std::string& text);
 
+// As Visible, but a carriage return right before a line feed stays: the line
+// end of HTTP text, which moves no text that was written. For dumps and trace
+// lines, which quote what a server sent.
+std::string VisibleDump(std::string_view text);
+
 }  // namespace corvel::sdk::terminal

@@ -18,17 +18,12 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A key names a secret when it holds one of the words with no "_" after that
-// word in the key: refresh_token and apikey do, token_type does not. Only a
-// name can: letters, digits, blanks, "_", "-" and "."; a quoted URL followed
-// by ":" (an error text's `Post "https://h/identity/token": ...`) is no key.
+// word in the key: refresh_token, oauth/token and x:apikey do, token_type does
+// not. A key is any text without a double quote.
 bool IsSecretKey(std::string_view key) {
   std::string lower;
-  for (char c : key) {
-    const bool name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == ' ' || c == '_' || c == '-' || c == '.';
-    if (!name) return false;
-    lower += Lower(c);
-  }
+  lower.reserve(key.size());
+  for (char c : key) lower += Lower(c);
   for (std::string_view word : kSecretWords) {
     for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
       if (lower.find('_', at + word.size()) == std::string::npos) return true;
@@ -75,6 +70,16 @@ size_t ValueEnd(std::string_view text, size_t i) {
   return j;
 }
 
+// Whether a JSON value begins at `i`: a string, an object, an array, a
+// number, or true, false or null as a whole word. An error text's quoted URL
+// followed by ": Failed to connect" is no member.
+bool StartsJsonValue(std::string_view text, size_t i) {
+  const char c = text[i];
+  if (c == '"' || c == '{' || c == '[' || c == '-' || (c >= '0' && c <= '9')) return true;
+  const std::string_view word = text.substr(i, ValueEnd(text, i) - i);
+  return word == "true" || word == "false" || word == "null";
+}
+
 // Every member "key": value whose key names a secret becomes "key":"<placeholder>".
 std::string MaskJsonMembers(std::string_view text) {
   std::string out;
@@ -91,9 +96,8 @@ std::string MaskJsonMembers(std::string_view text) {
     if (j >= text.size() || text[j] != ':') continue;
     ++j;
     while (j < text.size() && IsSpace(text[j])) ++j;
-    if (j >= text.size()) continue;
-    size_t end = ValueEnd(text, j);
-    if (end == j) continue;
+    if (j >= text.size() || !StartsJsonValue(text, j)) continue;
+    const size_t end = ValueEnd(text, j);
     out.append(text.substr(copied, i - copied));
     out += '"';
     out.append(key);
@@ -107,18 +111,43 @@ std::string MaskJsonMembers(std::string_view text) {
   return out;
 }
 
-// Every registered value in `text` becomes the placeholder; values that
-// overlap or touch become one placeholder, so that no part of either shows.
-std::string MaskRegistered(std::string_view text) {
+bool IsHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// `text` with the hexadecimal digits of every percent escape in upper case,
+// so that "%2f" and "%2F" compare equal. Of the same length: a place in it
+// is that place in `text`.
+std::string FoldEscapes(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i + 2 < out.size(); ++i) {
+    if (out[i] != '%' || !IsHex(out[i + 1]) || !IsHex(out[i + 2])) continue;
+    for (size_t k = i + 1; k <= i + 2; ++k) {
+      if (out[k] >= 'a') out[k] = static_cast<char>(out[k] - 'a' + 'A');
+    }
+    i += 2;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string MaskSecrets(std::string_view text) {
+  const std::vector<std::string> secrets = RegisteredSecrets();
+  if (secrets.empty()) return std::string(text);
+  const std::string folded = FoldEscapes(text);
   std::vector<bool> hidden;
-  for (const std::string& secret : RegisteredSecrets()) {
-    for (size_t at = text.find(secret); at != std::string_view::npos;
-         at = text.find(secret, at + 1)) {
+  for (const std::string& secret : secrets) {
+    const std::string needle = FoldEscapes(secret);
+    for (size_t at = folded.find(needle); at != std::string::npos;
+         at = folded.find(needle, at + 1)) {
       if (hidden.empty()) hidden.resize(text.size());
-      std::fill_n(hidden.begin() + static_cast<std::ptrdiff_t>(at), secret.size(), true);
+      std::fill_n(hidden.begin() + static_cast<std::ptrdiff_t>(at), needle.size(), true);
     }
   }
   if (hidden.empty()) return std::string(text);
+  // Values that overlap or touch become one placeholder, so that no part of
+  // either shows.
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -132,16 +161,17 @@ std::string MaskRegistered(std::string_view text) {
   return out;
 }
 
-}  // namespace
-
 std::string Sanitize(std::string_view text) {
   // Header lines: the rest of the line, a carriage return included.
   static const platform::Regex header(R"((?im)^(authorization|x-auth[^\s:]*):[ \t]*.*)");
-  // Form and query values: up to the next "&", else to the end of the text.
-  static const platform::Regex form(R"((?i)(password|token|apikey|passcode)=[^&]*(&|$))");
-  std::string masked = MaskRegistered(text);
+  // Form and query values: up to the value's end, an "&", a blank, a quote
+  // or the end of a line; never the rest of the text. A value already masked
+  // is the placeholder, blanks and all.
+  static const platform::Regex form(R"re((?i)(password|token|apikey|passcode)=(\Q)re" +
+                                    std::string(kPrivateDataPlaceholder) + R"re(\E|[^&\s"']*))re");
+  std::string masked = MaskSecrets(text);
   masked = header.ReplaceAll(masked, "${1}: " + std::string(kPrivateDataPlaceholder));
-  masked = form.ReplaceAll(masked, "${1}=" + std::string(kPrivateDataPlaceholder) + "${2}");
+  masked = form.ReplaceAll(masked, "${1}=" + std::string(kPrivateDataPlaceholder));
   return MaskJsonMembers(masked);
 }
 

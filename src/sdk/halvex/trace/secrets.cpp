@@ -38,6 +38,25 @@ std::string_view BehindTypeWord(std::string_view value) {
   return TrimBlanks(value.substr(word));
 }
 
+bool IsBase64Byte(char c) {
+  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '+' ||
+         c == '/' || c == '=';
+}
+
+// The signature of a JWT, the last of its three parts; "" when `value` is no
+// three base64 parts joined by ".".
+std::string_view JwtSignature(std::string_view value) {
+  const size_t first = value.find('.');
+  const size_t last = value.rfind('.');
+  if (first == std::string_view::npos || value.find('.', first + 1) != last) return {};
+  if (first == 0 || last == first + 1 || last + 1 == value.size()) return {};
+  if (!std::all_of(value.begin(), value.end(),
+                   [](char c) { return c == '.' || IsBase64Byte(c); })) {
+    return {};
+  }
+  return value.substr(last + 1);
+}
+
 // Adds `value` in its place by length, once; the lock is held.
 void Add(std::vector<std::string>& values, std::string value) {
   if (value.size() < kShortestSecret ||
@@ -54,9 +73,10 @@ void Add(std::vector<std::string>& values, std::string value) {
 void RegisterSecret(std::string_view value) {
   value = TrimBlanks(value);
   const std::string_view token = BehindTypeWord(value);
+  const std::string_view signature = JwtSignature(token.empty() ? value : token);
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mu);
-  for (std::string_view v : {value, token}) {
+  for (std::string_view v : {value, token, signature}) {
     if (v.empty()) continue;
     Add(registry.values, std::string(v));
     Add(registry.values, platform::url::QueryEscape(v));

@@ -1,4 +1,4 @@
-// The secret values this process holds, which Sanitize masks wherever they stand.
+// The secret values this process holds, which MaskSecrets masks wherever they stand.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +15,11 @@ inline constexpr size_t kShortestSecret = 8;
 
 // Registers `value`, blanks around it dropped, for the life of the process; a
 // value of the form "<type word> <token>" (an access token as stored, "Bearer
-// eyJ...") registers the token behind the type word too, and each of them its
-// form as a form or query value where escaping changes it. What is shorter
-// than kShortestSecret is not registered. Safe from any thread.
+// eyJ...") registers the token behind the type word too; a JWT (three base64
+// parts joined by ".") its signature, which a service may quote alone; and
+// each of them its form as a form or query value where escaping changes it.
+// What is shorter than kShortestSecret is not registered. Safe from any
+// thread.
 void RegisterSecret(std::string_view value);
 
 // The registered values, longest first.

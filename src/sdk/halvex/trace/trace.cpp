@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "sdk/common/file_helpers/file_helpers.h"
+#include "sdk/halvex/terminal/visible.h"
 #include "sdk/i18n/i18n.h"
 
 namespace corvel::sdk::trace {
@@ -78,7 +79,8 @@ FdLogger::~FdLogger() {
 }
 
 void FdLogger::Write(std::string_view text) {
-  std::string line(text);
+  // A trace quotes what servers sent; read on a terminal, it must not drive it.
+  std::string line = terminal::VisibleDump(text);
   if (line.empty() || line.back() != '\n') line += '\n';
   std::lock_guard lock(mu_);
   if (fd_ < 0) return;

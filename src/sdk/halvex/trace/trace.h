@@ -50,7 +50,8 @@ class NullLogger : public Printer {
   void Write(std::string_view) override {}
 };
 
-// A printer over a file descriptor; writes are serialised, write errors ignored.
+// A printer over a file descriptor; writes are serialised, write errors
+// ignored. What it writes is escaped as terminal::VisibleDump escapes it.
 class FdLogger : public PrinterCloser {
  public:
   // `owned`: Close closes the descriptor (never done for standard error).
@@ -82,14 +83,22 @@ std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path, int fallback
 std::shared_ptr<Printer> Logger();
 void SetLogger(std::shared_ptr<Printer> printer);
 
-// `text` with credentials replaced by "[PRIVATE DATA HIDDEN]": every value
-// registered with RegisterSecret (secrets.h), wherever it stands; the values
-// of Authorization and X-Auth... header lines (any letter case); form and
-// query values of password, token, apikey and passcode (also as the end of a
-// longer name, refresh_token); JSON members whose key holds one of these
-// words (not followed by "_" in the key, so token_type stays), whatever the
-// value's kind. The one masking of the program: trace dumps and the failure
-// texts it shows go through it.
+// `text` with every value registered with RegisterSecret (secrets.h) replaced
+// by "[PRIVATE DATA HIDDEN]", wherever it stands; a percent escape matches
+// with its hexadecimal digits in either case ("%2f" for "%2F"). Nothing else
+// changes: the masking of what the program shows from a server's answer
+// (failure texts, the error table).
+std::string MaskSecrets(std::string_view text);
+
+// MaskSecrets, then the patterns of HTTP text: the values of Authorization
+// and X-Auth... header lines (any letter case; the rest of the line); form
+// and query values of password, token, apikey and passcode (also as the end
+// of a longer name, refresh_token), each up to its end: an "&", a blank, a
+// quote or the end of a line; JSON members whose key (any text without a
+// double quote) holds one of these words, not followed by "_" in the key (so
+// token_type stays), whatever the value's kind; a member's value begins as a
+// JSON value does, so a quoted URL followed by other text is no member. The
+// masking of trace dumps and the debug lines that quote a failure.
 std::string Sanitize(std::string_view text);
 
 inline constexpr std::string_view kPrivateDataPlaceholder = "[PRIVATE DATA HIDDEN]";
