@@ -45,7 +45,7 @@ TEST_F(RenewalOnAUsersHome, AFolderTheUserRenamesMeanwhileIsNeverGivenAwayNorWri
   };
 
   std::vector<std::unique_ptr<test::BackgroundChild>> swappers;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 2; ++i) {
     swappers.push_back(std::make_unique<test::BackgroundChild>(
         test::RunOptions::User{kUser, kUser}, [&] {
           for (;;) {
@@ -56,7 +56,7 @@ TEST_F(RenewalOnAUsersHome, AFolderTheUserRenamesMeanwhileIsNeverGivenAwayNorWri
     ASSERT_TRUE(swappers.back()->started());
   }
 
-  constexpr int kCommands = 150;
+  constexpr int kCommands = 200;
   int refused = 0;
   std::vector<std::string> faults;
   for (int i = 0; i < kCommands && faults.empty(); ++i) {
