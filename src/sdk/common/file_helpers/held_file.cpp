@@ -235,34 +235,43 @@ class Walker {
     if (!maker.ok()) return maker.error();
     if (err == EEXIST) return Existing(at, name, path);  // made by another process meanwhile
     if (err != 0) return SystemError("cannot create the folder", path, err);
-    Result<Place> made = OpenPlace(at.fd.get(), name.c_str(), path);
-    if (!made.ok()) return made;
-    struct stat above, st;
-    if (::fstat(at.fd.get(), &above) != 0 || ::fstat(made->fd.get(), &st) != 0) {
-      return SystemError("cannot open the folder", path, errno);
-    }
-    if (st.st_uid != *maker) {
-      return NotTheFolderMade(path, "it belongs to user " + std::to_string(st.st_uid) +
+    Result<Opened> made = Open(at, name, path);
+    if (!made.ok()) return made.error();
+    if (made->st.st_uid != *maker) {
+      return NotTheFolderMade(path, "it belongs to user " + std::to_string(made->st.st_uid) +
                                         ", not to user " + std::to_string(*maker) +
                                         ", who made it");
     }
-    if (above.st_uid != euid_) Made().Add(above, name, st);
-    return made;
+    if (made->above.st_uid != euid_) Made().Add(made->above, name, made->st);
+    return std::move(made->place);
   }
 
   // The folder `name` in `at`, found there; where this process made a
   // folder of that name in `at` before, only that folder.
   Result<Place> Existing(const Place& at, const std::string& name, const std::string& path) {
-    Result<Place> found = OpenPlace(at.fd.get(), name.c_str(), path);
-    if (!found.ok()) return found;
-    struct stat above, st;
-    if (::fstat(at.fd.get(), &above) != 0 || ::fstat(found->fd.get(), &st) != 0) {
-      return SystemError("cannot open the folder", path, errno);
-    }
-    if (above.st_uid != euid_ && !Made().Holds(above, name, st)) {
+    Result<Opened> found = Open(at, name, path);
+    if (!found.ok()) return found.error();
+    if (found->above.st_uid != euid_ && !Made().Holds(found->above, name, found->st)) {
       return NotTheFolderMade(path, "another folder has its name");
     }
-    return found;
+    return std::move(found->place);
+  }
+
+  // The folder `name` in `at`, opened, with its status and that of `at`.
+  struct Opened {
+    Place place;
+    struct stat above;
+    struct stat st;
+  };
+  static Result<Opened> Open(const Place& at, const std::string& name, const std::string& path) {
+    Result<Place> place = OpenPlace(at.fd.get(), name.c_str(), path);
+    if (!place.ok()) return place.error();
+    Opened opened{std::move(*place), {}, {}};
+    if (::fstat(at.fd.get(), &opened.above) != 0 ||
+        ::fstat(opened.place.fd.get(), &opened.st) != 0) {
+      return SystemError("cannot open the folder", path, errno);
+    }
+    return opened;
   }
 
   const uid_t euid_ = ::geteuid();

@@ -346,9 +346,16 @@ void HXConfigStore::SetIAMTokens(const std::string& token, const std::string& re
   store_.WriteRaw([&](HXConfigData& d) { PutIAMTokens(d, token, refresh_token); });
 }
 
+namespace {
+
+// The room a renewal's save makes ready beyond the current file: enough for
+// a new pair twice as long as `stored`, a few KiB for real tokens. A longer
+// answer is still saved where the disk has room.
 std::size_t RenewedPairMargin(const IAMTokenPair& stored) {
   return 2 * (stored.token.size() + stored.refresh_token.size()) + 1024;
 }
+
+}  // namespace
 
 Result<IAMTokenPair> HXConfigStore::RenewIAMTokens(std::chrono::milliseconds wait,
                                                    const IAMTokenRenewal& renew,

@@ -170,11 +170,6 @@ using IAMTokenRenewal = std::function<platform::Result<std::optional<IAMTokenPai
 // renewal of this process's: one whose times hold.
 using IAMTokenPairHolds = std::function<bool(const IAMTokenPair& stored)>;
 
-// The room a renewal's save makes ready beyond the current file: enough for
-// a new pair twice as long as `stored`, a few KiB for real tokens. A longer
-// answer is still saved where the disk has room.
-std::size_t RenewedPairMargin(const IAMTokenPair& stored);
-
 // How long a refused renewal that ran without the file's lock (a file system
 // without locks) goes on reading the file for a pair that another process,
 // renewing at the same time, may still be saving.
