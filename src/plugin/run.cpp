@@ -13,11 +13,10 @@ namespace corvel::plugin {
 namespace {
 
 // The trace printer of this run: ORVANECLOUD_TRACE, else HALVEX_TRACE, else
-// the host's trace setting; a variable that is set wins even when "false".
+// the host's trace setting, followed only as far as the user whose file
+// names it may go; a variable that is set wins even when "false".
 void initTrace(sdk::plugin::PluginContext& context) {
-  std::string setting = sdk::halvex::TraceEnv().Get();
-  if (setting.empty()) setting = context.Trace();
-  sdk::trace::SetLogger(sdk::trace::NewLogger(setting));
+  sdk::trace::SetLogger(sdk::trace::NewLogger(context.Trace(), context.TraceNamedBy()));
 }
 
 }  // namespace

@@ -166,7 +166,12 @@ class PluginContextImpl final : public PluginContext {
   sdk::plugin::PluginConfig& PluginConfig() override { return *plugin_config_; }
   std::string PluginDirectory() override { return plugin_path_; }
   std::string Trace() override {
-    return EnvFirst({"ORVANECLOUD_TRACE", "HALVEX_TRACE"}, config_->Trace());
+    const std::string named = halvex::TraceEnv().Get(env_);
+    return named.empty() ? config_->Trace() : named;
+  }
+  std::optional<file_helpers::FileOwner> TraceNamedBy() override {
+    if (!halvex::TraceEnv().Get(env_).empty()) return std::nullopt;
+    return config_->Owner();
   }
   std::string UserEmail() override { return config_->UserEmail(); }
   bool VersionCheckEnabled() override { return !config_->CheckCLIVersionDisabled(); }

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/datetime.h"
 #include "platform/http.h"
 #include "platform/result.h"
+#include "sdk/common/file_helpers/file_helpers.h"
 #include "sdk/halvex/env.h"
 #include "sdk/halvex/models/models.h"
 #include "sdk/plugin/plugin_config.h"
@@ -90,6 +92,9 @@ class PluginContext {
   virtual platform::Result<std::string> RefreshIAMToken() = 0;
   // ORVANECLOUD_TRACE, else HALVEX_TRACE, else the host setting.
   virtual std::string Trace() = 0;
+  // Who named Trace(): the owner of the host configuration file where the
+  // setting is that file's; none where the environment names it.
+  virtual std::optional<file_helpers::FileOwner> TraceNamedBy() = 0;
   virtual std::string UserEmail() = 0;
   virtual bool VersionCheckEnabled() = 0;
 };

@@ -6,6 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace corvel::sdk::trace {
@@ -107,9 +112,86 @@ TEST(FileLogger, UnopenableFileFallsBackToStandardError) {
   const std::string path = dir.Join("missing/trace.log");
   auto p = NewFileLogger(path, err.fds[1]);
   p->Println("later line");
-  EXPECT_EQ(err.Drain(), "An error occurred when creating log file '" + path + "':\nopen " + path +
-                             ": no such file or directory\n\nlater line\n");
+  EXPECT_EQ(err.Drain(), "An error occurred when creating log file '" + path +
+                             "':\ncannot open the folder " + dir.Join("missing") +
+                             ": No such file or directory\n\nlater line\n");
   EXPECT_FALSE(dir.Exists("missing"));
+}
+
+// The superuser's command wrote its trace into any file that a user's
+// configuration file named, a root-only one too, and made one in any
+// folder. A path named by another user is reached with that user's rights
+// alone; one that reaches standard error writes to it.
+TEST(FileLogger, APathNamedByAnotherUserIsReachedOnlyWithThatUsersRights) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
+  const file_helpers::FileOwner user{test::kPlainUser, test::kPlainUser};
+  struct Case {
+    const char* name;
+    std::string path;                           // "<dir>" stands for the folder
+    std::optional<file_helpers::FileOwner> by;  // who named it
+    std::string error;                          // "": opened
+  };
+  const Case cases[] = {
+      {"the superuser's file, named by the user", "<dir>/root-only/existing", user,
+       "open <dir>/root-only/existing: permission denied"},
+      {"a new file in the superuser's folder, named by the user", "<dir>/root-only/new", user,
+       "open <dir>/root-only/new: permission denied"},
+      {"a new file in the user's folder, named by the user", "<dir>/users/trace.log", user, ""},
+      {"the superuser's file, named by the superuser", "<dir>/root-only/existing",
+       file_helpers::FileOwner{0, 0}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    dir.WriteFile("root-only/existing", "root's\n", 0644);
+    ASSERT_EQ(::chmod(dir.Join("root-only").c_str(), 0755), 0);
+    dir.WriteFile("users/keep", "");
+    ASSERT_EQ(::chown(dir.Join("users").c_str(), user.uid, user.gid), 0);
+    std::string path = c.path;
+    path.replace(0, 5, dir.path());
+    std::string error = c.error;
+    if (!error.empty()) error.replace(error.find("<dir>"), 5, dir.path());
+    Pipe err;
+    NewFileLogger(path, err.fds[1], c.by)->Println("traced");
+    const std::string shown = err.Drain();
+    if (!error.empty()) {
+      EXPECT_EQ(shown, "An error occurred when creating log file '" + path + "':\n" + error +
+                           "\n\ntraced\n");
+      EXPECT_EQ(dir.ReadFile("root-only/existing"), "root's\n");
+      EXPECT_EQ(test::FolderEntries(dir.Join("root-only")), std::vector<std::string>{"existing"});
+      continue;
+    }
+    EXPECT_EQ(shown, "");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.by->uid) << "made as whoever named it, or kept";
+    EXPECT_EQ(st.st_mode & 07777, c.by->uid == 0 ? 0644u : 0600u);
+    EXPECT_TRUE(test::ReadWholeFile(path, &error));
+    EXPECT_TRUE(error.ends_with("traced\n")) << error;
+  }
+
+  // Standard error, which the user may not open, is this process's own.
+  Pipe err;
+  NewFileLogger("/proc/self/fd/" + std::to_string(err.fds[1]), err.fds[1], user)->Println("traced");
+  EXPECT_EQ(err.Drain(), "traced\n");
+}
+
+// Where this process cannot act as the user whose file named the path,
+// the path is not followed.
+TEST(FileLogger, APathNamedByAUserThisProcessCannotActAsIsNotFollowed) {
+  test::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string path = dir.Join("trace.log");
+  const std::string shown = test::AsPlainUser([&] {
+    Pipe err;
+    NewFileLogger(path, err.fds[1], file_helpers::FileOwner{4321, 4321})->Println("traced");
+    return err.Drain();
+  });
+  EXPECT_EQ(shown, "An error occurred when creating log file '" + path +
+                       "':\na configuration file of user 4321 names it, and this command cannot "
+                       "act as that user\n\ntraced\n");
+  EXPECT_FALSE(dir.Exists("trace.log"));
 }
 
 TEST(FdLogger, CloseOfTheStandardErrorPrinterLeavesItOpen) {

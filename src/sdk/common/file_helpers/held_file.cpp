@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -141,6 +143,14 @@ std::pair<std::string_view, std::string_view> SplitLast(std::string_view path) {
 }
 
 bool NamesAFile(std::string_view name) { return !name.empty() && name != "." && name != ".."; }
+
+// Whether the folder held by `fd` is in the process file system, whose links
+// (a process's open files, its working folder) the kernel follows to what
+// they stand for, not by their text.
+bool OnProcessFileSystem(int fd) {
+  struct statfs fs;
+  return ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
 
 // Resolves paths as the kernel does, part by part, deciding at each symbolic
 // link whether this process may follow it to write.
@@ -423,21 +433,31 @@ void End() {
 
 }  // namespace
 
-HeldFile::HeldFile(UniqueFd folder_fd, std::string folder, std::string name)
+HeldFile::HeldFile(UniqueFd folder_fd, std::string folder, std::string name, bool through_link)
     : folder_fd_(std::move(folder_fd)),
+      through_link_(through_link),
       folder_(std::move(folder)),
       name_(std::move(name)),
       path_(JoinPath(folder_, name_)) {}
 
 Result<HeldFile> HeldFile::Find(const std::string& path, mode_t folder_mode) {
+  return Find(path, folder_mode, Use::kStore);
+}
+
+Result<HeldFile> HeldFile::FindToAppend(const std::string& path) {
+  return Find(path, std::nullopt, Use::kAppend);
+}
+
+Result<HeldFile> HeldFile::Find(const std::string& path, std::optional<mode_t> folder_mode,
+                                Use use) {
   auto [folder_text, name_text] = SplitLast(path);
   if (!NamesAFile(name_text)) return Error(path + " names a folder, not a file");
-  Walker walker(folder_mode);
+  Walker walker(folder_mode.value_or(0));
   // Only a relative path has anything to do with the working folder, which
   // this process may not even be allowed to search.
   Result<Place> start = folder_text.starts_with('/') ? Result<Place>(Place{}) : WorkingFolder();
   if (!start.ok()) return start.error();
-  Result<Place> folder = walker.Folder(*start, folder_text, true);
+  Result<Place> folder = walker.Folder(*start, folder_text, folder_mode.has_value());
   std::string name(name_text);
   // The links met on the way from `path` to the file, each judged by what
   // is found at the end.
@@ -447,6 +467,15 @@ Result<HeldFile> HeldFile::Find(const std::string& path, mode_t folder_mode) {
   };
   std::vector<Link> links;
   std::optional<uid_t> owner;  // of the file found; none when it is missing
+  bool through_link = false;
+  // Refuses what cannot be used so.
+  auto unusable = [use](const std::string& at, mode_t mode) -> std::optional<Error> {
+    if (S_ISDIR(mode)) return Error(at + " is a folder, not a file");
+    if (S_ISREG(mode)) return std::nullopt;
+    if (use == Use::kStore) return Error(at + " is not a regular file");
+    if (S_ISCHR(mode) || S_ISFIFO(mode)) return std::nullopt;
+    return Error(at + " is neither a file nor a character device or a FIFO");
+  };
   for (;;) {
     if (!folder.ok()) return folder.error();
     const std::string at = JoinPath(folder->path, name);
@@ -457,29 +486,38 @@ Result<HeldFile> HeldFile::Find(const std::string& path, mode_t folder_mode) {
       break;
     }
     if (!S_ISLNK(st.st_mode)) {
-      if (S_ISDIR(st.st_mode)) return Error(at + " is a folder, not a file");
-      if (!S_ISREG(st.st_mode)) return Error(at + " is not a regular file");
+      if (auto refused = unusable(at, st.st_mode)) return *refused;
       owner = st.st_uid;
+      break;
+    }
+    links.push_back({at, st.st_uid});
+    if (use == Use::kAppend && OnProcessFileSystem(folder->fd.get())) {
+      struct stat reached;
+      if (::fstatat(folder->fd.get(), name.c_str(), &reached, 0) != 0) {
+        return SystemError("cannot open", at, errno);
+      }
+      if (auto refused = unusable(at, reached.st_mode)) return *refused;
+      owner = reached.st_uid;
+      through_link = true;
       break;
     }
     Result<std::string> text = walker.ReadLink(*folder, name, at);
     if (!text.ok()) return text.error();
-    links.push_back({at, st.st_uid});
     auto [text_folder, text_name] = SplitLast(*text);
     if (!NamesAFile(text_name)) return Error(at + " points to a folder, not a file");
     name = std::string(text_name);
     folder = walker.Folder(*folder, text_folder, false);
   }
-  const std::string found = JoinPath(folder->path, name);
+  const std::string found = through_link ? links.back().path : JoinPath(folder->path, name);
   for (const Link& link : links) {
     if (Status trusted = walker.Trust(link.path, link.owner, owner, found); !trusted.ok()) {
       return trusted.error();
     }
   }
-  return HeldFile(std::move(folder->fd), std::move(folder->path), std::move(name));
+  return HeldFile(std::move(folder->fd), std::move(folder->path), std::move(name), through_link);
 }
 
-Result<std::string> HeldFile::Read(std::size_t limit) const {
+Result<std::string> HeldFile::Read(std::size_t limit, FileOwner* owner) const {
   // Non-blocking, so that a pipe swapped in is refused instead of waited on.
   UniqueFd fd(
       ::openat(folder_fd_.get(), name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -488,7 +526,46 @@ Result<std::string> HeldFile::Read(std::size_t limit) const {
   if (::fstat(fd.get(), &st) != 0) return SystemError("cannot read", path_, errno);
   if (!S_ISREG(st.st_mode)) return Error(path_ + " is not a regular file");
   if (static_cast<std::uintmax_t>(st.st_size) > limit) return TooLarge(path_, limit);
+  if (owner != nullptr) *owner = {st.st_uid, st.st_gid};
   return ReadOpenFile(fd.get(), path_, limit);
+}
+
+Result<UniqueFd> HeldFile::OpenToAppend(mode_t new_mode) const {
+  const int folder = folder_fd_.get();
+  auto failed = [&](int err) { return Error("open " + path_ + ": " + ErrnoText(err)); };
+  constexpr int kAppend = O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  // A link of the process file system is followed; any other link met now
+  // was swapped in after the file was found.
+  const int reach = through_link_ ? 0 : O_NOFOLLOW;
+  // Made by another process between the two tries: opened as it is.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UniqueFd fd(::openat(folder, name_.c_str(), kAppend | reach));
+    int err = errno;
+    if (fd.get() < 0 && err == ENOENT && !through_link_) {
+      Result<uid_t> maker = AsFolderOwner(folder, [&] {
+        fd = UniqueFd(
+            ::openat(folder, name_.c_str(), kAppend | O_CREAT | O_EXCL | O_NOFOLLOW, new_mode));
+        err = errno;
+      });
+      if (!maker.ok()) return maker.error();
+      if (fd.get() < 0 && err == EEXIST) continue;
+    }
+    if (fd.get() < 0) return failed(err);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return failed(errno);
+    if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+      return Error(path_ + " is neither a file nor a character device or a FIFO");
+    }
+    return fd;
+  }
+  return failed(EEXIST);
+}
+
+bool HeldFile::Is(int fd) const {
+  struct stat found, open;
+  return ::fstatat(folder_fd_.get(), name_.c_str(), &found,
+                   through_link_ ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstat(fd, &open) == 0 && found.st_dev == open.st_dev && found.st_ino == open.st_ino;
 }
 
 HeldFile::Prepared::Prepared(UniqueFd folder, UniqueFd fd, std::string name)

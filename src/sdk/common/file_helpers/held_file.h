@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,19 +30,36 @@ namespace corvel::sdk::file_helpers {
 // fails: the owner of the folder above may rename what it holds. Found
 // once, the file is read, locked and replaced in the folder then reached,
 // so that a link swapped in afterwards is never followed.
+//
+// A file may also be found to append to it (a trace): then no folder is
+// made, and a character device or a FIFO is taken as well as a regular file.
+// A link of the process file system (/proc/self/fd/2, which /dev/stderr
+// names) leads to an open file rather than to a path: it is followed as the
+// kernel follows it, judged by the owner of what it reaches.
 class HeldFile {
  public:
   static platform::Result<HeldFile> Find(const std::string& path, mode_t folder_mode);
+  static platform::Result<HeldFile> FindToAppend(const std::string& path);
 
   // The folder reached and the file's path in it, for messages.
   const std::string& folder() const { return folder_; }
   const std::string& path() const { return path_; }
 
   // The whole file, up to `limit` bytes (see ReadFile; a file whose size is
-  // already above it fails unread). Only a regular file is read; a missing
-  // one fails with kNotFound.
-  platform::Result<std::string> Read(
-      std::size_t limit = std::numeric_limits<std::size_t>::max()) const;
+  // already above it fails unread), and its owner in `owner` where given.
+  // Only a regular file is read; a missing one fails with kNotFound.
+  platform::Result<std::string> Read(std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                                     FileOwner* owner = nullptr) const;
+
+  // The file opened for reading and appending, without ever blocking on it
+  // (a FIFO nobody drains loses what does not fit; a write that would wait
+  // fails). A missing file is made with `new_mode`, exclusively, as the
+  // owner of its folder (see AsFolderOwner). Anything but a regular file, a
+  // character device or a FIFO is refused.
+  platform::Result<UniqueFd> OpenToAppend(mode_t new_mode) const;
+
+  // Whether the file found is the one open as `fd`.
+  bool Is(int fd) const;
 
   // A replacement made ready as far as it can go without its bytes: a
   // temporary file in the folder, given its owner and mode, with room for
@@ -100,9 +118,16 @@ class HeldFile {
   platform::Result<FileLock> LockFolder(std::chrono::milliseconds wait) const;
 
  private:
-  HeldFile(UniqueFd folder_fd, std::string folder, std::string name);
+  enum class Use {
+    kStore,   // a regular file, read and replaced; missing folders made
+    kAppend,  // a regular file, a character device or a FIFO, appended to
+  };
+  HeldFile(UniqueFd folder_fd, std::string folder, std::string name, bool through_link);
+  static platform::Result<HeldFile> Find(const std::string& path, std::optional<mode_t> folder_mode,
+                                         Use use);
 
   UniqueFd folder_fd_;  // O_PATH
+  bool through_link_;   // `name_` is a link of the process file system
   std::string folder_;
   std::string name_;
   std::string path_;

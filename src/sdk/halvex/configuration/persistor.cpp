@@ -30,11 +30,13 @@ bool DiskPersistor::Exists() const { return !file_path_.empty() && fh::FileExist
 Status DiskPersistor::Load(DataInterface& document) {
   Result<const fh::HeldFile*> file = File();
   if (!file.ok()) return file.error();
-  Result<std::string> bytes = (*file)->Read(kMaxConfigBytes);
+  fh::FileOwner owner{};
+  Result<std::string> bytes = (*file)->Read(kMaxConfigBytes, &owner);
   if (!bytes.ok()) {
     if (bytes.error().kind == fh::kNotFound) return Save(document);
     return bytes.error();
   }
+  owner_ = owner;
   Status decoded = document.Unmarshal(*bytes);
   if (!decoded.ok()) {
     return Error((*file)->path() + ": " + decoded.error().message, decoded.error().kind);

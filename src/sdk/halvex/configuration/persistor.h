@@ -41,6 +41,9 @@ class Persistor {
   virtual platform::Status PrepareSave(std::size_t margin) = 0;
   // Drops the save prepared and not made, if any.
   virtual void DropPreparedSave() = 0;
+  // The owner of the file as last loaded; none before a load, or where the
+  // document was not read from a file of its own.
+  virtual std::optional<file_helpers::FileOwner> Owner() const { return std::nullopt; }
 };
 
 // The file is found at the first load, save or lock, through every link on
@@ -59,6 +62,7 @@ class DiskPersistor : public Persistor {
   platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) override;
   platform::Status PrepareSave(std::size_t margin) override;
   void DropPreparedSave() override;
+  std::optional<file_helpers::FileOwner> Owner() const override { return owner_; }
   const std::string& file_path() const { return file_path_; }
 
  private:
@@ -68,6 +72,7 @@ class DiskPersistor : public Persistor {
   file_helpers::WriteStep write_;
   std::optional<file_helpers::HeldFile> file_;
   std::optional<file_helpers::HeldFile::Prepared> prepared_;
+  std::optional<file_helpers::FileOwner> owner_;
 };
 
 // The most bytes a configuration file is read up to, far above any real one:

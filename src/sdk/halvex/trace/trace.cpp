@@ -5,9 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include "sdk/common/file_helpers/file_helpers.h"
+#include "sdk/common/file_helpers/held_file.h"
 #include "sdk/halvex/terminal/visible.h"
 #include "sdk/i18n/i18n.h"
 
@@ -22,42 +21,26 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-// The text of an errno value in the lower-case form of the host's messages.
-std::string ErrnoText(int err) {
-  std::string text = std::strerror(err);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' &&
-      !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z')) {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+// The trace file at `path`, found and opened as `named_by` where that is
+// another user; standard error (`stderr_fd`) where the path reaches it.
+platform::Result<int> OpenTrace(const std::string& path,
+                                const std::optional<file_helpers::FileOwner>& named_by,
+                                int stderr_fd) {
+  std::optional<file_helpers::ActingAs> acting;
+  if (named_by && named_by->uid != ::geteuid()) {
+    acting.emplace(*named_by);
+    if (!acting->taken()) {
+      return platform::Error("a configuration file of user " + std::to_string(named_by->uid) +
+                             " names it, and this command cannot act as that user");
+    }
   }
-  return text;
-}
-
-// Makes the trace file at `path`, 0600 (traces can hold account data), as
-// the owner of the folder it goes in: the superuser's trace in a user's
-// folder is that user's from the start. Gives the open file, or -1 and the
-// cause in `err`.
-int CreateTraceFile(const std::string& path, int& err) {
-  const size_t slash = path.rfind('/');
-  const std::string folder_path =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  file_helpers::UniqueFd folder(::open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() < 0) {
-    err = errno;
-    return -1;
-  }
-  int fd = -1;
-  err = 0;
-  platform::Result<uid_t> maker = file_helpers::AsFolderOwner(folder.get(), [&] {
-    fd = ::openat(folder.get(), name.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    err = errno;
-  });
-  if (!maker.ok()) {
-    if (fd >= 0) ::close(fd);
-    err = EPERM;
-    return -1;
-  }
-  return fd;
+  platform::Result<file_helpers::HeldFile> file = file_helpers::HeldFile::FindToAppend(path);
+  if (!file.ok()) return file.error();
+  if (file->Is(stderr_fd)) return stderr_fd;
+  // Traces can hold account data: the owner alone reads a new one.
+  platform::Result<file_helpers::UniqueFd> fd = file->OpenToAppend(0600);
+  if (!fd.ok()) return fd.error();
+  return fd->Release();
 }
 
 struct LoggerSlot {
@@ -100,15 +83,16 @@ platform::Status FdLogger::Close() {
   if (!owned_ || fd_ < 0) return {};
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) return platform::Error("close: " + ErrnoText(errno));
+  if (::close(fd) != 0) return platform::Error("close: " + file_helpers::ErrnoText(errno));
   return {};
 }
 
-std::shared_ptr<Printer> NewLogger(std::string_view setting) {
+std::shared_ptr<Printer> NewLogger(std::string_view setting,
+                                   const std::optional<file_helpers::FileOwner>& named_by) {
   std::string lowered = Lower(setting);
   if (lowered.empty() || lowered == "false") return std::make_shared<NullLogger>();
   if (lowered == "true") return NewStdLogger();
-  return NewFileLogger(setting);
+  return NewFileLogger(setting, STDERR_FILENO, named_by);
 }
 
 std::shared_ptr<PrinterCloser> NewStdLogger() {
@@ -117,16 +101,15 @@ std::shared_ptr<PrinterCloser> NewStdLogger() {
   return std::make_shared<FdLogger>(STDERR_FILENO, false);
 }
 
-std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path, int fallback_fd) {
+std::shared_ptr<PrinterCloser> NewFileLogger(
+    std::string_view path, int fallback_fd,
+    const std::optional<file_helpers::FileOwner>& named_by) {
   std::string p(path);
-  int fd = ::open(p.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-  int err = errno;
-  if (fd < 0 && err == ENOENT) fd = CreateTraceFile(p, err);
-  if (fd >= 0) return std::make_shared<FdLogger>(fd, true);
-  std::string error = "open " + p + ": " + ErrnoText(err);
+  platform::Result<int> fd = OpenTrace(p, named_by, fallback_fd);
+  if (fd.ok()) return std::make_shared<FdLogger>(*fd, *fd != fallback_fd);
   auto fallback = std::make_shared<FdLogger>(fallback_fd, false);
   fallback->Write(i18n::T("An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
-                          {{"Path", p}, {"Error", error}}));
+                          {{"Path", p}, {"Error", fd.error().message}}));
   return fallback;
 }
 

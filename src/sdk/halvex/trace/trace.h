@@ -3,11 +3,13 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/format.h"
 #include "platform/result.h"
+#include "sdk/common/file_helpers/file_helpers.h"
 
 namespace corvel::sdk::trace {
 
@@ -67,17 +69,31 @@ class FdLogger : public PrinterCloser {
 };
 
 // The setting, compared without letter case: "" or "false" a NullLogger,
-// "true" standard error, anything else the file at that path (exactly as given).
-std::shared_ptr<Printer> NewLogger(std::string_view setting);
+// "true" standard error, anything else the file at that path (exactly as
+// given). `named_by`: the owner of the configuration file that names the
+// setting (see NewFileLogger); none where this process's own user names it.
+std::shared_ptr<Printer> NewLogger(
+    std::string_view setting,
+    const std::optional<file_helpers::FileOwner>& named_by = std::nullopt);
 
 // A printer on standard error.
 std::shared_ptr<PrinterCloser> NewStdLogger();
 
-// A printer appending to the file at `path`, created with mode 0600 when
-// missing. When it cannot be opened: a printer on `fallback_fd` (standard
-// error), on which the translated "An error occurred when creating log file
-// '<path>':\n<error>\n\n" is written first.
-std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path, int fallback_fd = 2);
+// A printer appending to the file at `path`, found as a configuration file
+// is (file_helpers::HeldFile::FindToAppend: no folder made, another user's
+// link followed only to what that user owns) and opened without ever
+// blocking; a missing file is made with mode 0600 as the owner of its
+// folder. A path that reaches standard error (`fallback_fd`: /dev/stderr,
+// say) writes to it. A path that `named_by`, another user than this
+// process's, named in their configuration file is found and opened as that
+// user (see file_helpers::ActingAs), so it reaches only what they may
+// write; where this process cannot act as them, it is not followed. When it
+// cannot be opened: a printer on `fallback_fd`, on which the translated "An
+// error occurred when creating log file '<path>':\n<error>\n\n" is written
+// first.
+std::shared_ptr<PrinterCloser> NewFileLogger(
+    std::string_view path, int fallback_fd = 2,
+    const std::optional<file_helpers::FileOwner>& named_by = std::nullopt);
 
 // The program-wide trace printer: a NullLogger until SetLogger.
 std::shared_ptr<Printer> Logger();

@@ -364,8 +364,8 @@ TEST(HeldFile, PrepareRefusesWhatIsImmutableOrAppendOnly) {
     const std::string refused = Prepared(*file);
     const bool replaced = file->Replace("{\"saved\": true}", 0600).ok();
     ASSERT_TRUE(test::SetAttributes(dir.Join(c.at), c.flags, false));
-    const std::string what = std::string_view(c.at) == ".halvex" ? "cannot write in the folder "
-                                                                  : "cannot replace ";
+    const std::string what =
+        std::string_view(c.at) == ".halvex" ? "cannot write in the folder " : "cannot replace ";
     EXPECT_EQ(refused, what + dir.Join(".halvex") + c.refusal);
     EXPECT_FALSE(replaced);
     EXPECT_EQ(dir.ReadFile(".halvex/config.json"), "{}");
@@ -422,8 +422,9 @@ TEST(HeldFile, WhatIsMadeInAnotherUsersFolderIsThatUsers) {
     ASSERT_TRUE(file.ok()) << file.error().message;
     ASSERT_TRUE(file->Replace("{}", 0600).ok());
     const bool users = std::string_view(home) == "users";
-    for (const std::string& at : std::vector<std::string>{base, base + "/plugins", base + "/plugins/corvel",
-                                 base + "/plugins/corvel/config.json"}) {
+    for (const std::string& at :
+         std::vector<std::string>{base, base + "/plugins", base + "/plugins/corvel",
+                                  base + "/plugins/corvel/config.json"}) {
       struct stat st {};
       ASSERT_EQ(::stat(dir.Join(at).c_str(), &st), 0) << at;
       EXPECT_EQ(st.st_uid, users ? kOther : 0u) << at;
@@ -436,7 +437,8 @@ TEST(HeldFile, WhatIsMadeInAnotherUsersFolderIsThatUsers) {
 
 // The user who owns the folder above may rename what this process made
 // there, and put a folder of another's under its name: a later find (of
-// the next configuration file) stops there, and writes nothing into it.
+// the next configuration file, or of a trace file) stops there, and writes
+// nothing into it.
 TEST(HeldFile, AFolderMadeInAUsersFolderIsReachedAgainOnlyAsItself) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
   test::TempDir dir;
@@ -448,15 +450,93 @@ TEST(HeldFile, AFolderMadeInAUsersFolderIsReachedAgainOnlyAsItself) {
   ASSERT_EQ(::rename(dir.Join("users/.halvex").c_str(), dir.Join("users/made").c_str()), 0);
   ASSERT_EQ(::rename(dir.Join("users/kept").c_str(), dir.Join("users/.halvex").c_str()), 0);
 
+  const std::string replaced = "the folder " + dir.Join("users/.halvex") +
+                               " that this command made was replaced: another folder "
+                               "has its name; nothing is written in it";
   auto second = HeldFile::Find(dir.Join("users/.halvex/plugins/corvel/config.json"), 0700);
   ASSERT_FALSE(second.ok());
-  EXPECT_EQ(second.error().message, "the folder " + dir.Join("users/.halvex") +
-                                        " that this command made was replaced: another folder "
-                                        "has its name; nothing is written in it");
+  EXPECT_EQ(second.error().message, replaced);
+  // A trace file there is found the same way.
+  auto trace = HeldFile::FindToAppend(dir.Join("users/.halvex/trace.log"));
+  ASSERT_FALSE(trace.ok());
+  EXPECT_EQ(trace.error().message, replaced);
   EXPECT_EQ(test::FolderEntries(dir.Join("users/.halvex")), std::vector<std::string>{"secret"});
   // The folder made is still where the first find holds it.
   ASSERT_TRUE(first->Replace("{}", 0600).ok());
   EXPECT_EQ(dir.ReadFile("users/made/config.json"), "{}");
+}
+
+// A file to append to (a trace) is found by the same walk, and opened
+// without ever waiting: a regular file, a character device or a FIFO (which
+// loses what does not fit); nothing else. No folder is made for it, and a
+// missing file is made alone, 0600.
+TEST(HeldFile, AFileToAppendToIsFoundAndOpenedWithoutWaiting) {
+  struct Case {
+    const char* name;
+    void (*make)(const test::TempDir&);
+    std::string path;     // "<dir>" stands for the folder
+    std::string refusal;  // "": opened; else the start of the message
+    std::string before;   // of <dir>/logs/trace.log, a regular file, where it is one
+  };
+  const Case cases[] = {
+      {"an existing file",
+       [](const test::TempDir& d) { d.WriteFile("logs/trace.log", "before\n"); },
+       "<dir>/logs/trace.log", "", "before\n"},
+      {"a missing file", [](const test::TempDir& d) { d.WriteFile("logs/keep", ""); },
+       "<dir>/logs/trace.log", "", ""},
+      {"a FIFO nobody drains",
+       [](const test::TempDir& d) {
+         d.WriteFile("logs/keep", "");
+         ASSERT_EQ(::mkfifo(d.Join("logs/trace.log").c_str(), 0600), 0);
+       },
+       "<dir>/logs/trace.log", "", ""},
+      {"a character device", [](const test::TempDir&) {}, "/dev/null", "", ""},
+      {"standard error, a link of the process file system", [](const test::TempDir&) {},
+       "/dev/stderr", "", ""},
+      {"a missing folder", [](const test::TempDir&) {}, "<dir>/logs/trace.log",
+       "cannot open the folder <dir>/logs: No such file or directory", ""},
+      {"a folder", [](const test::TempDir& d) { d.WriteFile("logs/trace.log/keep", ""); },
+       "<dir>/logs/trace.log", "<dir>/logs/trace.log is a folder, not a file", ""},
+      {"a socket",
+       [](const test::TempDir& d) {
+         d.WriteFile("logs/keep", "");
+         ASSERT_EQ(::mknod(d.Join("logs/trace.log").c_str(), S_IFSOCK | 0600, 0), 0);
+       },
+       "<dir>/logs/trace.log",
+       "<dir>/logs/trace.log is neither a file nor a character device or a FIFO", ""},
+  };
+  auto in = [](const test::TempDir& dir, std::string text) {
+    for (size_t i; (i = text.find("<dir>")) != std::string::npos;) text.replace(i, 5, dir.path());
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    c.make(dir);
+    const std::vector<std::string> entries = test::FolderEntries(dir.path());
+    auto file = HeldFile::FindToAppend(in(dir, c.path));
+    auto fd = file.ok() ? file->OpenToAppend(0600) : platform::Result<UniqueFd>(file.error());
+    if (!c.refusal.empty()) {
+      ASSERT_FALSE(fd.ok());
+      const std::string refusal = in(dir, c.refusal);
+      EXPECT_EQ(fd.error().message.substr(0, refusal.size()), refusal);
+      EXPECT_EQ(test::FolderEntries(dir.path()), entries) << "nothing made";
+      continue;
+    }
+    ASSERT_TRUE(fd.ok()) << fd.error().message;
+    EXPECT_EQ(file->Is(STDERR_FILENO), c.path == "/dev/stderr");
+    if (c.path.starts_with("/dev/")) continue;
+    // More than a pipe holds: what does not fit is lost, nothing waits.
+    const std::string line(4095, 'x');
+    for (int i = 0; i < 32; ++i) (void)!::write(fd->get(), (line + "\n").data(), line.size() + 1);
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.Join("logs/trace.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (S_ISFIFO(st.st_mode)) continue;
+    std::string after = c.before;
+    for (int i = 0; i < 32; ++i) after += line + "\n";
+    EXPECT_EQ(dir.ReadFile("logs/trace.log"), after);
+  }
 }
 
 // A relative path starts in the working folder; an absolute one never

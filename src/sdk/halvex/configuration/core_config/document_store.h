@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <utility>
 
@@ -40,6 +41,13 @@ class DocumentStore {
     std::shared_lock guard(lock_);
     Init();
     return reader(static_cast<const Data&>(data_));
+  }
+
+  // The owner of the document's file as loaded (see Persistor::Owner).
+  std::optional<file_helpers::FileOwner> Owner() {
+    std::shared_lock guard(lock_);
+    Init();
+    return persistor_->Owner();
   }
 
   // A copy of one field.
@@ -119,7 +127,8 @@ class DocumentStore {
   platform::Status Reread() {
     std::unique_lock guard(lock_);
     Init();
-    if (load_failed_) return platform::Error("configuration not read: its file could not be loaded");
+    if (load_failed_)
+      return platform::Error("configuration not read: its file could not be loaded");
     return LoadAfresh();
   }
 
