@@ -49,6 +49,12 @@ bool HoldsOpenForReading(int pid, const std::string& folder) {
   return false;
 }
 
+// The path of the file that process `pid` has open as `fd`, "" when none.
+std::string OpenAs(int pid, int fd) {
+  std::error_code error;
+  return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
+}
+
 // The user's commands and the superuser's on the user's home.
 struct Runner {
   const char* name;
@@ -312,6 +318,65 @@ TEST_F(SharedRenewal, ARenewalStoppedByASignalDuringItsRequestLeavesNoFileBehind
   }
   EXPECT_EQ(iam.request_count(), 3u);
   EXPECT_EQ(api.request_count(), 0u);
+}
+
+// The save's temporary file was made, then waited for its lock, and only
+// then were the signal handlers set: SIGINT, SIGTERM or SIGHUP during that
+// wait (which a user holding the lock of a file in their own folder makes
+// as long as they like) left the file beside config.json. The handlers are
+// set before the file exists.
+TEST_F(SharedRenewal, ASignalWhileTheFreshFileWaitsForItsLockLeavesNoFileBehind) {
+  home.WriteConfig(config);
+  const std::string before = home.ReadConfigText();
+  for (const int sent : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sent));
+    std::string waiting;  // the file whose lock was waited for
+    std::vector<std::string> meanwhile;
+    test::RunOptions options = Options();
+    options.at_flock = [&](int pid, int fd, int operation) {
+      if (operation != LOCK_EX) return;  // the folder's lock and the sweep's are only tried
+      waiting = OpenAs(pid, fd);
+      meanwhile = test::FolderEntries(home.config_dir());
+      ::kill(pid, sent);
+    };
+    auto r = test::RunCorvel(options);
+    const std::string fresh = home.config_dir() + "/.config.json.tmp-";
+    ASSERT_TRUE(waiting.starts_with(fresh) && waiting.size() == fresh.size() + 6)
+        << "no wait for the lock of a fresh file: " << waiting;
+    const std::string name = waiting.substr(home.config_dir().size() + 1);
+    EXPECT_EQ(meanwhile, (std::vector<std::string>{name, "config.json"})) << "made before the wait";
+    EXPECT_EQ(r.signal, sent) << r.Describe();
+    EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
+    EXPECT_EQ(home.ReadConfigText(), before);
+  }
+  EXPECT_EQ(iam.request_count(), 0u);
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
+// A command that `nohup` started ignores SIGHUP; the save's handler set
+// over that ignored signal would let a hang-up end it all the same. It
+// stays ignored: the command renews its login, saves the renewed pair and
+// leaves no file behind.
+TEST_F(SharedRenewal, AHangUpTheCommandIgnoresStaysIgnoredDuringItsRenewal) {
+  home.WriteConfig(config);
+  std::atomic<int> pid{0};
+  iam.server().SetHandler([&](const test::RecordedRequest&) -> std::optional<FakeResponse> {
+    ::kill(pid, SIGHUP);
+    return std::nullopt;
+  });
+  const std::string renewed = test::TestToken().Email("user@example.com").ExpiresIn(3600).Build();
+  iam.SetTokens(renewed, "refresh-2");
+  test::RunOptions options = Options();
+  options.ignored_signals = {SIGHUP};
+  options.started = [&](int started) { pid = started; };
+  auto r = test::RunCorvel(options);
+  EXPECT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, listing);
+  EXPECT_EQ(iam.request_count(), 1u);
+  EXPECT_EQ(api.last_request().Header("X-Auth-Token"), renewed);
+  EXPECT_EQ(home.ReadConfig()["IAMToken"], "Bearer " + renewed);
+  EXPECT_EQ(home.ReadConfig()["IAMRefreshToken"], "refresh-2");
+  EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
 }
 
 // ---- what the superuser makes in a user's home
