@@ -143,6 +143,11 @@ std::pair<std::string_view, std::string_view> SplitLast(std::string_view path) {
 
 bool NamesAFile(std::string_view name) { return !name.empty() && name != "." && name != ".."; }
 
+std::function<void(int, const std::string&)>& FolderMadeStep() {
+  static auto* step = new std::function<void(int, const std::string&)>;  // walks may run at exit
+  return *step;
+}
+
 // Resolves paths as the kernel does, part by part, deciding at each symbolic
 // link whether this process may follow it to write.
 class Walker {
@@ -236,6 +241,7 @@ class Walker {
     if (!maker.ok()) return maker.error();
     if (err == EEXIST) return Existing(at, name, path);  // made by another process meanwhile
     if (err != 0) return SystemError("cannot create the folder", path, err);
+    if (FolderMadeStep()) FolderMadeStep()(at.fd.get(), name);
     Result<Opened> made = Open(at, name, path);
     if (!made.ok()) return made.error();
     if (made->st.st_uid != *maker) {
@@ -485,6 +491,10 @@ void RemoveLeftovers(int folder, const std::string& prefix) {
 }
 
 }  // namespace
+
+void SetFolderMadeStepForTesting(std::function<void(int at, const std::string& name)> step) {
+  FolderMadeStep() = std::move(step);
+}
 
 HeldFile::HeldFile(UniqueFd folder_fd, std::string folder, std::string name)
     : folder_fd_(std::move(folder_fd)),

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -109,5 +110,11 @@ class HeldFile {
   std::string name_;
   std::string path_;
 };
+
+// Runs `step` each time HeldFile::Find has made a folder (`name` in the
+// folder held by `at`), before it opens it again: the moment at which the
+// owner of the folder above may already have renamed it. Tests set it, to
+// see the folder made and swap its name; it is empty otherwise.
+void SetFolderMadeStepForTesting(std::function<void(int at, const std::string& name)> step);
 
 }  // namespace corvel::sdk::file_helpers
