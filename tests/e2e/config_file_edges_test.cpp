@@ -292,6 +292,54 @@ TEST_F(ConfigurationOnItsOwnFileSystem, RenewalsKilledDuringTheirRequestLeaveNot
             (std::vector<std::string>{"config.json", "filler"}));
 }
 
+// The sweep before a save removes what killed saves left: a regular file
+// under a temporary file's name whose lock it takes. Whatever else bears
+// such a name stays: what is no regular file, and a file put under the
+// name after the sweep opened the one there (its lock proves nothing of
+// the new one). Without that check, each would go, and no test said so.
+TEST_F(SharedRenewal, TheSweepOfLeftoversRemovesOnlyAFileItLockedUnderItsName) {
+  home.WriteConfig(config);
+  const std::string dir = home.config_dir();
+  struct Entry {
+    const char* name;  // ".config.json.tmp-" and six characters, as a temporary file's
+    void (*make)(const std::string& path);
+    bool kept;
+  };
+  const Entry entries[] = {
+      {".config.json.tmp-Killed", [](const std::string& p) { std::ofstream(p) << "{}"; }, false},
+      {".config.json.tmp-Folder", [](const std::string& p) { fs::create_directory(p); }, true},
+      {".config.json.tmp-NoFile",
+       [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true},
+      {".config.json.tmp-Linked",
+       [](const std::string& p) { fs::create_symlink("config.json", p); }, true},
+      {".config.json.tmp-Reused", [](const std::string& p) { std::ofstream(p) << "{}"; }, true},
+  };
+  std::vector<std::string> kept{"config.json"};
+  for (const Entry& e : entries) {
+    e.make(dir + "/" + e.name);
+    if (e.kept) kept.push_back(e.name);
+  }
+  std::sort(kept.begin(), kept.end());
+  // The file under the last name is replaced once the sweep holds it open.
+  const std::string swapped = dir + "/" + entries[4].name;
+  std::ofstream(dir + "/replacement") << "another save's";
+  bool replaced = false;
+  test::RunOptions options = Options();
+  options.at_flock = [&](int pid, int fd, int) {
+    if (!replaced && OpenAs(pid, fd) == swapped) {
+      replaced = ::rename((dir + "/replacement").c_str(), swapped.c_str()) == 0;
+    }
+  };
+  auto r = test::RunCorvel(options);
+  EXPECT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, listing);
+  EXPECT_TRUE(replaced) << "the sweep never held " << swapped;
+  EXPECT_EQ(test::FolderEntries(dir), kept);
+  std::string text;
+  EXPECT_TRUE(test::ReadWholeFile(swapped, &text) && text == "another save's") << text;
+  EXPECT_EQ(iam.request_count(), 1u);
+}
+
 // SIGINT, SIGTERM or SIGHUP during the token request ended the process with
 // its save's temporary file left beside config.json. It is removed, and the
 // process still ends by that signal.
