@@ -272,7 +272,7 @@ TEST_F(ConfigurationOnItsOwnFileSystem, RenewalsKilledDuringTheirRequestLeaveNot
   test::RunOptions options = AsUser();
   options.started = [&](int started) { pid = started; };
   for (int i = 0; i < 7; ++i) {
-    SCOPED_TRACE("killed renewal " + std::to_string(i + 1));
+    SCOPED_TRACE(testing::Message() << "killed renewal " << i + 1);
     auto r = Run(options);
     ASSERT_EQ(r.signal, SIGKILL) << r.Describe();
     EXPECT_EQ(iam.request_count(), static_cast<size_t>(i + 1));
