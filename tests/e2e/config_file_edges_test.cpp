@@ -49,6 +49,12 @@ bool HoldsOpenForReading(int pid, const std::string& folder) {
   return false;
 }
 
+// The path of the file that process `pid` has open as `fd`, "" when none.
+std::string OpenAs(int pid, int fd) {
+  std::error_code error;
+  return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
+}
+
 // The user's commands and the superuser's on the user's home.
 struct Runner {
   const char* name;
@@ -266,7 +272,7 @@ TEST_F(ConfigurationOnItsOwnFileSystem, RenewalsKilledDuringTheirRequestLeaveNot
   test::RunOptions options = AsUser();
   options.started = [&](int started) { pid = started; };
   for (int i = 0; i < 7; ++i) {
-    SCOPED_TRACE("killed renewal " + std::to_string(i + 1));
+    SCOPED_TRACE(testing::Message() << "killed renewal " << i + 1);
     auto r = Run(options);
     ASSERT_EQ(r.signal, SIGKILL) << r.Describe();
     EXPECT_EQ(iam.request_count(), static_cast<size_t>(i + 1));
@@ -284,6 +290,54 @@ TEST_F(ConfigurationOnItsOwnFileSystem, RenewalsKilledDuringTheirRequestLeaveNot
   EXPECT_EQ(home.ReadConfig()["IAMToken"], "Bearer " + renewed);
   EXPECT_EQ(test::FolderEntries(home.config_dir()),
             (std::vector<std::string>{"config.json", "filler"}));
+}
+
+// The sweep before a save removes what killed saves left: a regular file
+// under a temporary file's name whose lock it takes. Whatever else bears
+// such a name stays: what is no regular file, and a file put under the
+// name after the sweep opened the one there (its lock proves nothing of
+// the new one). Without that check, each would go, and no test said so.
+TEST_F(SharedRenewal, TheSweepOfLeftoversRemovesOnlyAFileItLockedUnderItsName) {
+  home.WriteConfig(config);
+  const std::string dir = home.config_dir();
+  struct Entry {
+    const char* name;  // ".config.json.tmp-" and six characters, as a temporary file's
+    void (*make)(const std::string& path);
+    bool kept;
+  };
+  const Entry entries[] = {
+      {".config.json.tmp-Killed", [](const std::string& p) { std::ofstream(p) << "{}"; }, false},
+      {".config.json.tmp-Folder", [](const std::string& p) { fs::create_directory(p); }, true},
+      {".config.json.tmp-NoFile",
+       [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true},
+      {".config.json.tmp-Linked",
+       [](const std::string& p) { fs::create_symlink("config.json", p); }, true},
+      {".config.json.tmp-Reused", [](const std::string& p) { std::ofstream(p) << "{}"; }, true},
+  };
+  std::vector<std::string> kept{"config.json"};
+  for (const Entry& e : entries) {
+    e.make(dir + "/" + e.name);
+    if (e.kept) kept.push_back(e.name);
+  }
+  std::sort(kept.begin(), kept.end());
+  // The file under the last name is replaced once the sweep holds it open.
+  const std::string swapped = dir + "/" + entries[4].name;
+  std::ofstream(dir + "/replacement") << "another save's";
+  bool replaced = false;
+  test::RunOptions options = Options();
+  options.at_flock = [&](int pid, int fd, int) {
+    if (!replaced && OpenAs(pid, fd) == swapped) {
+      replaced = ::rename((dir + "/replacement").c_str(), swapped.c_str()) == 0;
+    }
+  };
+  auto r = test::RunCorvel(options);
+  EXPECT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, listing);
+  EXPECT_TRUE(replaced) << "the sweep never held " << swapped;
+  EXPECT_EQ(test::FolderEntries(dir), kept);
+  std::string text;
+  EXPECT_TRUE(test::ReadWholeFile(swapped, &text) && text == "another save's") << text;
+  EXPECT_EQ(iam.request_count(), 1u);
 }
 
 // SIGINT, SIGTERM or SIGHUP during the token request ended the process with
@@ -312,6 +366,65 @@ TEST_F(SharedRenewal, ARenewalStoppedByASignalDuringItsRequestLeavesNoFileBehind
   }
   EXPECT_EQ(iam.request_count(), 3u);
   EXPECT_EQ(api.request_count(), 0u);
+}
+
+// The save's temporary file was made, then waited for its lock, and only
+// then were the signal handlers set: SIGINT, SIGTERM or SIGHUP during that
+// wait (which a user holding the lock of a file in their own folder makes
+// as long as they like) left the file beside config.json. The handlers are
+// set before the file exists.
+TEST_F(SharedRenewal, ASignalWhileTheFreshFileWaitsForItsLockLeavesNoFileBehind) {
+  home.WriteConfig(config);
+  const std::string before = home.ReadConfigText();
+  for (const int sent : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sent));
+    std::string waiting;  // the file whose lock was waited for
+    std::vector<std::string> meanwhile;
+    test::RunOptions options = Options();
+    options.at_flock = [&](int pid, int fd, int operation) {
+      if (operation != LOCK_EX) return;  // the folder's lock and the sweep's are only tried
+      waiting = OpenAs(pid, fd);
+      meanwhile = test::FolderEntries(home.config_dir());
+      ::kill(pid, sent);
+    };
+    auto r = test::RunCorvel(options);
+    const std::string fresh = home.config_dir() + "/.config.json.tmp-";
+    ASSERT_TRUE(waiting.starts_with(fresh) && waiting.size() == fresh.size() + 6)
+        << "no wait for the lock of a fresh file: " << waiting;
+    const std::string name = waiting.substr(home.config_dir().size() + 1);
+    EXPECT_EQ(meanwhile, (std::vector<std::string>{name, "config.json"})) << "made before the wait";
+    EXPECT_EQ(r.signal, sent) << r.Describe();
+    EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
+    EXPECT_EQ(home.ReadConfigText(), before);
+  }
+  EXPECT_EQ(iam.request_count(), 0u);
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
+// A command that `nohup` started ignores SIGHUP; the save's handler set
+// over that ignored signal would let a hang-up end it all the same. It
+// stays ignored: the command renews its login, saves the renewed pair and
+// leaves no file behind.
+TEST_F(SharedRenewal, AHangUpTheCommandIgnoresStaysIgnoredDuringItsRenewal) {
+  home.WriteConfig(config);
+  std::atomic<int> pid{0};
+  iam.server().SetHandler([&](const test::RecordedRequest&) -> std::optional<FakeResponse> {
+    ::kill(pid, SIGHUP);
+    return std::nullopt;
+  });
+  const std::string renewed = test::TestToken().Email("user@example.com").ExpiresIn(3600).Build();
+  iam.SetTokens(renewed, "refresh-2");
+  test::RunOptions options = Options();
+  options.ignored_signals = {SIGHUP};
+  options.started = [&](int started) { pid = started; };
+  auto r = test::RunCorvel(options);
+  EXPECT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, listing);
+  EXPECT_EQ(iam.request_count(), 1u);
+  EXPECT_EQ(api.last_request().Header("X-Auth-Token"), renewed);
+  EXPECT_EQ(home.ReadConfig()["IAMToken"], "Bearer " + renewed);
+  EXPECT_EQ(home.ReadConfig()["IAMRefreshToken"], "refresh-2");
+  EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
 }
 
 // ---- what the superuser makes in a user's home

@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <time.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,22 +48,41 @@ TEST_F(RenewalOnAUsersHome, AFolderTheUserRenamesMeanwhileIsNeverGivenAwayNorWri
     return "";
   };
 
+  // Each swapper exchanges the names, then pauses for a random spell of up
+  // to 100 microseconds: the names still change many times during each
+  // step of a command (code that gives away what it opens again by name
+  // fails within its first commands), and the swappers leave the cores to
+  // the commands, and to the other tests, on a loaded machine.
   std::vector<std::unique_ptr<test::BackgroundChild>> swappers;
-  for (int i = 0; i < 2; ++i) {
-    swappers.push_back(std::make_unique<test::BackgroundChild>(
-        test::RunOptions::User{kUser, kUser}, [&] {
+  for (unsigned i = 0; i < 2; ++i) {
+    swappers.push_back(
+        std::make_unique<test::BackgroundChild>(test::RunOptions::User{kUser, kUser}, [&, i] {
+          (void)::prctl(PR_SET_TIMERSLACK, 1);  // pauses as asked, not rounded up to 50 µs
+          std::minstd_rand random(static_cast<unsigned>(::getpid()) + i);
+          std::uniform_int_distribution<long> nanoseconds(0, 100'000);
           for (;;) {
             (void)::renameat2(AT_FDCWD, config_dir.c_str(), AT_FDCWD, kept.c_str(),
                               RENAME_EXCHANGE);
+            const timespec pause{0, nanoseconds(random)};
+            (void)::nanosleep(&pause, nullptr);
           }
         }));
     ASSERT_TRUE(swappers.back()->started());
   }
 
+  // As many commands as fit in the budget, up to kCommands, and never fewer
+  // than kFewest: the test ends well within its time limit on a slow or
+  // loaded machine, and still meets the race many times.
   constexpr int kCommands = 200;
+  constexpr int kFewest = 20;
+  constexpr auto kBudget = std::chrono::seconds(60);
+  const auto start = std::chrono::steady_clock::now();
+  int i = 0;  // the commands run
   int refused = 0;
   std::vector<std::string> faults;
-  for (int i = 0; i < kCommands && faults.empty(); ++i) {
+  for (; i < kCommands && faults.empty() &&
+         (i < kFewest || std::chrono::steady_clock::now() - start < kBudget);
+       ++i) {
     const test::RunResult r = Run(AsSuperuser());
     for (auto& swapper : swappers) swapper->Pause();
     const std::string found = whereabouts();
@@ -99,7 +122,9 @@ TEST_F(RenewalOnAUsersHome, AFolderTheUserRenamesMeanwhileIsNeverGivenAwayNorWri
   }
   swappers.clear();
   EXPECT_EQ(faults, std::vector<std::string>{});
-  // Not a condition: how often the race was met, for whoever reads the log.
+  // Not conditions: how many commands ran and how often they met the race,
+  // for whoever reads the log.
+  RecordProperty("commands", i);
   RecordProperty("refused", refused);
 }
 

@@ -40,6 +40,10 @@ struct SharedRenewal : ::testing::Test {
   test::FakeIam iam;
   test::TestHome home;
   Json config;
+  // What the command prints where it runs (no VPCs).
+  const std::string listing =
+      "Listing VPCs under account Test Account as user user@example.com...\n" +
+      Tabulate({{"ID", "Name", "Default", "Created", "Status", "Tags"}});
 };
 
 // The home of another user than the one running the tests (the superuser):
@@ -113,9 +117,6 @@ struct RenewalOnAUsersHome : SharedRenewal {
   test::TempDir open_folder;
 
   std::string lock_file() const { return home.config_path() + ".lock"; }
-  const std::string listing =
-      "Listing VPCs under account Test Account as user user@example.com...\n" +
-      Tabulate({{"ID", "Name", "Default", "Created", "Status", "Tags"}});
 };
 
 // Gives `at` in the home, and each folder on the way to it, to the user.

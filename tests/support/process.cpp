@@ -7,7 +7,9 @@
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 namespace corvel::test {
 namespace {
@@ -61,17 +64,92 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return out;
 }
 
-// Makes every flock(2) of this process and its children fail with `err`.
-bool FailFlock(int err) {
+// Gives every flock(2) of this process and its children `action` (a seccomp
+// filter): the filter's listener for SECCOMP_RET_USER_NOTIF, 0 otherwise,
+// -1 when the filter could not be set.
+long FilterFlock(unsigned action, unsigned flags) {
   sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(err) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, action),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
+  return ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, flags, &program);
+}
+
+// Makes every flock(2) of this process and its children fail with `err`.
+bool FailFlock(int err) {
+  return FilterFlock(SECCOMP_RET_ERRNO | (static_cast<unsigned>(err) & SECCOMP_RET_DATA), 0) >= 0;
+}
+
+// A message of one byte that carries one file descriptor.
+struct FdMessage {
+  FdMessage() {
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+  }
+  FdMessage(const FdMessage&) = delete;
+  FdMessage& operator=(const FdMessage&) = delete;
+
+  char byte = 0;
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+};
+
+// Makes every flock(2) of this process and its children wait for the answer
+// of a supervisor, to which the filter's listener is sent through `socket`.
+bool WatchFlock(int socket) {
+  const long listener = FilterFlock(SECCOMP_RET_USER_NOTIF, SECCOMP_FILTER_FLAG_NEW_LISTENER);
+  if (listener < 0) return false;
+  const int fd = static_cast<int>(listener);
+  FdMessage sent;
+  cmsghdr* header = CMSG_FIRSTHDR(&sent.message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof fd);
+  std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+  const bool ok = ::sendmsg(socket, &sent.message, 0) == 1;
+  ::close(fd);
+  return ok;
+}
+
+// The listener WatchFlock sent, -1 when the child sent none.
+int ReceiveListener(int socket) {
+  FdMessage received;
+  ssize_t n;
+  while ((n = ::recvmsg(socket, &received.message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+  }
+  const cmsghdr* header = n == 1 ? CMSG_FIRSTHDR(&received.message) : nullptr;
+  if (header == nullptr || header->cmsg_type != SCM_RIGHTS) return -1;
+  int fd = -1;
+  std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+  return fd;
+}
+
+// Answers the child's flock calls on `listener` until every process under
+// the filter is gone or `done` is set: each goes on once `at_flock` returns.
+void AnswerFlocks(int listener, int pid, const std::function<void(int, int, int)>& at_flock,
+                  const std::atomic<bool>& done) {
+  while (!done) {
+    pollfd ready{listener, POLLIN, 0};
+    const int n = ::poll(&ready, 1, 100);
+    if (n < 0 && errno != EINTR) return;
+    if (n > 0 && (ready.revents & (POLLHUP | POLLERR)) != 0) return;
+    if (n <= 0) continue;
+    seccomp_notif call{};
+    // Fails where the call was given up meanwhile (a signal interrupted it).
+    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &call) != 0) continue;
+    at_flock(pid, static_cast<int>(call.data.args[0]), static_cast<int>(call.data.args[1]));
+    seccomp_notif_resp answer{};
+    answer.id = call.id;
+    answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    (void)::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
+  }
 }
 
 // Drops the supplementary groups and takes `user`'s group, then the user:
@@ -177,6 +255,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   std::vector<char*> envp = Pointers(env_strings);
   const char* cwd = options.cwd.empty() ? nullptr : options.cwd.c_str();
   const std::optional<RunOptions::User> user = options.user;
+  const std::vector<int>& ignored = options.ignored_signals;
 
   // Writing to a child that stopped reading must give EPIPE, not end the test.
   ::signal(SIGPIPE, SIG_IGN);
@@ -185,25 +264,37 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   const bool feed = options.stdin_data.has_value() && !options.close_stdin;
   int null_fd = -1;
   if (!options.close_stdin && !feed) null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if ((feed && !MakePipe(in)) || !MakePipe(out) || !MakePipe(err) || !MakePipe(status_pipe)) {
-    result.start_error = std::string("pipe: ") + std::strerror(errno);
+  int listening[2] = {-1, -1};  // the child's flock listener comes through it
+  auto close_all = [&] {
     for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1], &status_pipe[0],
-                    &status_pipe[1], &null_fd})
+                    &status_pipe[1], &null_fd, &listening[0], &listening[1]})
       CloseFd(*fd);
+  };
+  if ((feed && !MakePipe(in)) || !MakePipe(out) || !MakePipe(err) || !MakePipe(status_pipe) ||
+      (options.at_flock && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, listening) != 0)) {
+    result.start_error = std::string("pipe: ") + std::strerror(errno);
+    close_all();
     return result;
   }
 
   pid_t pid = ::fork();
   if (pid < 0) {
     result.start_error = std::string("fork: ") + std::strerror(errno);
-    for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1], &status_pipe[0],
-                    &status_pipe[1], &null_fd})
-      CloseFd(*fd);
+    close_all();
     return result;
   }
   if (pid == 0) {
-    // Child: default signal handling, its own streams, then the program.
-    ::signal(SIGPIPE, SIG_DFL);
+    // Child: each signal's default action but for those asked ignored, none
+    // blocked, its own streams, then the program.
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) {
+      action.sa_handler = SIG_DFL;
+      for (const int i : ignored) {
+        if (i == signal) action.sa_handler = SIG_IGN;
+      }
+      (void)::sigaction(signal, &action, nullptr);  // SIGKILL, SIGSTOP: refused, and default
+    }
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -225,6 +316,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
     if (cwd != nullptr && ::chdir(cwd) != 0) give_up();
     if (user && !BecomeUser(*user)) give_up();
     if (options.flock_errno && !FailFlock(*options.flock_errno)) give_up();
+    if (options.at_flock && !WatchFlock(listening[1])) give_up();
     ::execve(argv[0], argv.data(), envp.data());
     give_up();
   }
@@ -234,6 +326,18 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   CloseFd(err[1]);
   CloseFd(status_pipe[1]);
   CloseFd(null_fd);
+  CloseFd(listening[1]);
+
+  // The child's flock calls are answered from the moment it sends their
+  // listener, which it does before the program starts.
+  const int listener = listening[0] >= 0 ? ReceiveListener(listening[0]) : -1;
+  CloseFd(listening[0]);
+  std::atomic<bool> reaped{false};
+  std::thread answering;
+  if (listener >= 0) {
+    answering =
+        std::thread(AnswerFlocks, listener, pid, std::cref(options.at_flock), std::cref(reaped));
+  }
 
   int exec_errno = 0;
   if (::read(status_pipe[0], &exec_errno, sizeof exec_errno) ==
@@ -311,6 +415,9 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  reaped = true;
+  if (answering.joinable()) answering.join();
+  if (listener >= 0) ::close(listener);
   if (WIFEXITED(status)) {
     result.exit_code = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

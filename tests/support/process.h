@@ -36,6 +36,16 @@ struct RunOptions {
   // Every flock(2) of the child fails with this errno, as on a file system
   // that has no such locks (a seccomp filter set before the program starts).
   std::optional<int> flock_errno;
+  // Each flock(2) of the child waits, before it is made, until this returns:
+  // called on a thread of this process with the child's process id, the file
+  // descriptor and the operation, as if another process held the lock until
+  // then (a test may change the file or signal the child meanwhile). Unset:
+  // flock is not watched. Not together with `flock_errno`.
+  std::function<void(int pid, int fd, int operation)> at_flock;
+  // The signals the child starts with ignored (as `nohup` starts a program
+  // with SIGHUP ignored); every other one starts with its default action,
+  // whatever this process does with it.
+  std::vector<int> ignored_signals;
 };
 
 // The user that tests run as a plain user when they run as the superuser

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+
+#include <filesystem>
+#include <iterator>
+
+#include "support/temp_dir.h"
 
 namespace corvel::test {
 namespace {
@@ -95,6 +102,63 @@ TEST(RunProgram, RunsInTheGivenFolder) {
   RunOptions o;
   o.cwd = "/tmp";
   EXPECT_EQ(Shell("pwd", o).out, "/tmp\n");
+}
+
+// A test that sends a signal expects its default action, however the suite
+// was started: `nohup ctest` left SIGHUP ignored in every program, and a
+// SIGHUP sent to end one did nothing. Only the signals asked for start ignored.
+TEST(RunProgram, StartsEverySignalWithItsDefaultActionButThoseAskedIgnored) {
+  const int ours[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+  struct sigaction before[std::size(ours)];
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  for (size_t i = 0; i < std::size(ours); ++i)
+    ASSERT_EQ(::sigaction(ours[i], &ignore, &before[i]), 0);
+  struct Case {
+    std::vector<int> ignored;
+    const char* mask;  // bit n-1 stands for signal n
+  };
+  const Case cases[] = {{{}, "0000000000000000"},
+                        {{SIGHUP}, "0000000000000001"},
+                        {{SIGHUP, SIGTERM}, "0000000000004001"}};
+  for (const Case& c : cases) {
+    RunOptions o;
+    o.args = {"^SigIgn:", "/proc/self/status"};
+    o.ignored_signals = c.ignored;
+    const RunResult r = RunProgram("/bin/grep", o);
+    EXPECT_EQ(r.out, std::string("SigIgn:\t") + c.mask + "\n") << r.Describe();
+  }
+  for (size_t i = 0; i < std::size(ours); ++i) ::sigaction(ours[i], &before[i], nullptr);
+}
+
+// Each flock of the child waits for the test, which sees the file and the
+// operation and may change the file or end the child meanwhile.
+TEST(RunProgram, AChildsFlockWaitsUntilTheTestLetsItGo) {
+  TempDir dir;
+  dir.WriteFile("locked", "");
+  for (const bool end_it : {false, true}) {
+    SCOPED_TRACE(end_it ? "ended during the wait" : "let go");
+    std::vector<std::string> seen;
+    RunOptions o;
+    o.args = {"-x", dir.Join("locked"), "-c", "printf locked"};
+    o.at_flock = [&](int pid, int fd, int operation) {
+      std::error_code error;
+      seen.push_back(std::filesystem::read_symlink(
+                         "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error)
+                         .string() +
+                     (operation == LOCK_EX ? " LOCK_EX" : " another operation"));
+      if (end_it) ::kill(pid, SIGTERM);
+    };
+    const RunResult r = RunProgram("/usr/bin/flock", o);
+    EXPECT_EQ(seen, std::vector<std::string>{dir.Join("locked") + " LOCK_EX"});
+    if (end_it) {
+      EXPECT_EQ(r.signal, SIGTERM) << r.Describe();
+      EXPECT_EQ(r.out, "");
+    } else {
+      EXPECT_EQ(r.exit_code, 0) << r.Describe();
+      EXPECT_EQ(r.out, "locked");
+    }
+  }
 }
 
 #ifdef CORVEL_SANITIZER_REPORT

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -152,6 +153,11 @@ bool OnProcessFileSystem(int fd) {
   return ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
+std::function<void(int, const std::string&)>& FolderMadeStep() {
+  static auto* step = new std::function<void(int, const std::string&)>;  // walks may run at exit
+  return *step;
+}
+
 // Resolves paths as the kernel does, part by part, deciding at each symbolic
 // link whether this process may follow it to write.
 class Walker {
@@ -245,6 +251,7 @@ class Walker {
     if (!maker.ok()) return maker.error();
     if (err == EEXIST) return Existing(at, name, path);  // made by another process meanwhile
     if (err != 0) return SystemError("cannot create the folder", path, err);
+    if (FolderMadeStep()) FolderMadeStep()(at.fd.get(), name);
     Result<Opened> made = Open(at, name, path);
     if (!made.ok()) return made.error();
     if (made->st.st_uid != *maker) {
@@ -296,6 +303,101 @@ std::string Span(std::chrono::milliseconds wait) {
   return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
+// The prepared file that SIGINT, SIGTERM or SIGHUP removes before the
+// process ends by that signal, as it would have without a handler: a save
+// stopped at any step (waiting for its file's lock, or on the token service)
+// leaves nothing behind. The handlers are set before the file is made, and
+// remove only what this process made: never a file of another process that
+// held the chosen name. One file at a time; a signal that this process
+// ignores stays ignored.
+namespace watch {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// What the name holds, for the handler.
+enum State : int {
+  kIdle,      // nothing watched; the handlers are not set
+  kNamed,     // no file of this process's
+  kChanging,  // a file being made or removed, by a thread that blocks the signals
+  kOurs,      // this process's file
+};
+std::atomic<int> state{kIdle};
+int folder = -1;
+char name[NAME_MAX + 1];
+struct sigaction previous[std::size(kEndingSignals)];
+bool installed[std::size(kEndingSignals)];
+
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kEndingSignals) sigaddset(&set, signal);
+  return set;
+}
+
+extern "C" void RemoveAndEnd(int signal) {
+  int now = state.load();
+  // Another thread is amid its step, which no signal interrupts: a moment.
+  while (now == kChanging) now = state.load();
+  if (now == kOurs) (void)::unlinkat(folder, name, 0);
+  struct sigaction ending {};
+  ending.sa_handler = SIG_DFL;
+  sigemptyset(&ending.sa_mask);
+  (void)::sigaction(signal, &ending, nullptr);
+  // Blocked while this handler runs, the signal ends the process on return.
+  (void)::raise(signal);
+}
+
+// Sets the handlers for a file yet to be made in `at`; false where another
+// file is watched.
+bool Begin(int at) {
+  static_assert(std::atomic<int>::is_always_lock_free);
+  int idle = kIdle;
+  if (!state.compare_exchange_strong(idle, kNamed)) return false;
+  folder = at;
+  struct sigaction handler {};
+  handler.sa_handler = RemoveAndEnd;
+  handler.sa_mask = EndingSignals();
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    installed[i] = ::sigaction(kEndingSignals[i], nullptr, &previous[i]) == 0 &&
+                   previous[i].sa_handler == SIG_DFL &&
+                   ::sigaction(kEndingSignals[i], &handler, nullptr) == 0;
+  }
+  return true;
+}
+
+// Takes `file` (NAME_MAX bytes at most) as the name of the file to make.
+void Name(const std::string& file) {
+  state.store(kNamed);
+  std::memcpy(name, file.c_str(), file.size() + 1);
+}
+
+// Runs `step`, which makes or removes the named file and tells whether the
+// name then holds this process's file, with the signals blocked in this
+// thread: one that comes meanwhile is handled after, knowing that. Where
+// the file is not `watched`, `step` alone.
+void Change(bool watched, const std::function<bool()>& step) {
+  if (!watched) {
+    step();
+    return;
+  }
+  const sigset_t ending = EndingSignals();
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
+  state.store(kChanging);
+  state.store(step() ? kOurs : kNamed);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Once the file is renamed or removed.
+void End() {
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (installed[i]) (void)::sigaction(kEndingSignals[i], &previous[i], nullptr);
+  }
+  state.store(kIdle);
+}
+
+}  // namespace watch
+
 // A temporary file of Replace, made and locked. The lock is held until the
 // file has been renamed into place, so that another save can tell a file in
 // use from one that a killed process left behind.
@@ -307,7 +409,9 @@ struct LockedTemp {
 
 constexpr size_t kTempSuffix = 6;
 
-LockedTemp MakeLockedTemp(int folder, const std::string& prefix) {
+// Makes the temporary file in `folder`, watched where `watched` (see watch)
+// from the moment it exists.
+LockedTemp MakeLockedTemp(int folder, const std::string& prefix, bool watched) {
   static constexpr std::string_view kLetters =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
@@ -315,15 +419,23 @@ LockedTemp MakeLockedTemp(int folder, const std::string& prefix) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     LockedTemp temp{UniqueFd(), prefix, 0};
     for (size_t i = 0; i < kTempSuffix; ++i) temp.name += kLetters[pick(random)];
+    if (temp.name.size() > NAME_MAX) return LockedTemp{UniqueFd(), "", ENAMETOOLONG};
+    if (watched) watch::Name(temp.name);
     int err = 0;
     Result<uid_t> maker = AsFolderOwner(folder, [&] {
-      temp.fd = UniqueFd(::openat(folder, temp.name.c_str(),
-                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-      err = errno;
+      watch::Change(watched, [&] {
+        temp.fd = UniqueFd(::openat(folder, temp.name.c_str(),
+                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        err = errno;
+        return temp.fd.get() >= 0;
+      });
     });
     if (!maker.ok()) {
-      temp.fd = UniqueFd();  // nothing is written as another user
-      ::unlinkat(folder, temp.name.c_str(), 0);
+      watch::Change(watched, [&] {  // nothing is written as another user
+        if (temp.fd.get() >= 0) ::unlinkat(folder, temp.name.c_str(), 0);
+        temp.fd = UniqueFd();
+        return false;
+      });
       temp.error = EPERM;
       return temp;
     }
@@ -332,13 +444,21 @@ LockedTemp MakeLockedTemp(int folder, const std::string& prefix) {
       temp.error = err;
       return temp;
     }
-    // Without locks (some network file systems) the file is still written;
-    // leftovers are then never taken for someone else's.
-    if (::flock(temp.fd.get(), LOCK_EX) != 0) return temp;
+    // Waited for with the signals open: a user may hold the lock of a file
+    // in their own folder for ever. Without locks (some network file
+    // systems) the file is still written; leftovers are then never taken
+    // for someone else's.
+    int locked;
+    while ((locked = ::flock(temp.fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) return temp;
     // Another save may have taken the fresh file for a leftover and removed
     // it before the lock was ours: make a new one.
     struct stat st;
-    if (::fstat(temp.fd.get(), &st) == 0 && st.st_nlink == 0) continue;
+    if (::fstat(temp.fd.get(), &st) == 0 && st.st_nlink == 0) {
+      watch::Change(watched, [] { return false; });
+      continue;
+    }
     return temp;
   }
   return LockedTemp{UniqueFd(), "", EEXIST};
@@ -380,58 +500,11 @@ void RemoveLeftovers(int folder, const std::string& prefix) {
   ::closedir(entries);
 }
 
-// The prepared file that SIGINT, SIGTERM or SIGHUP removes before the
-// process ends by that signal, as it would have without a handler: a save
-// stopped while it waits (on the token service, say) leaves nothing behind.
-// One file at a time; a signal that this process ignores stays ignored.
-namespace watch {
-
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-std::atomic<bool> armed{false};
-int folder = -1;
-char name[NAME_MAX + 1];
-struct sigaction previous[std::size(kEndingSignals)];
-bool installed[std::size(kEndingSignals)];
-
-extern "C" void RemoveAndEnd(int signal) {
-  if (armed.load()) (void)::unlinkat(folder, name, 0);
-  struct sigaction ending {};
-  ending.sa_handler = SIG_DFL;
-  sigemptyset(&ending.sa_mask);
-  (void)::sigaction(signal, &ending, nullptr);
-  // Blocked while this handler runs, the signal ends the process on return.
-  (void)::raise(signal);
-}
-
-// Whether `file` in `at` is now watched.
-bool Begin(int at, const std::string& file) {
-  static_assert(std::atomic<bool>::is_always_lock_free);
-  if (armed.load() || file.size() >= sizeof name) return false;
-  folder = at;
-  std::memcpy(name, file.c_str(), file.size() + 1);
-  armed.store(true);
-  struct sigaction handler {};
-  handler.sa_handler = RemoveAndEnd;
-  sigemptyset(&handler.sa_mask);
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    installed[i] = ::sigaction(kEndingSignals[i], nullptr, &previous[i]) == 0 &&
-                   previous[i].sa_handler == SIG_DFL &&
-                   ::sigaction(kEndingSignals[i], &handler, nullptr) == 0;
-  }
-  return true;
-}
-
-void End() {
-  armed.store(false);
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    if (installed[i]) (void)::sigaction(kEndingSignals[i], &previous[i], nullptr);
-  }
-}
-
-}  // namespace watch
-
 }  // namespace
+
+void SetFolderMadeStepForTesting(std::function<void(int at, const std::string& name)> step) {
+  FolderMadeStep() = std::move(step);
+}
 
 HeldFile::HeldFile(UniqueFd folder_fd, std::string folder, std::string name, bool through_link)
     : folder_fd_(std::move(folder_fd)),
@@ -568,10 +641,8 @@ bool HeldFile::Is(int fd) const {
          ::fstat(fd, &open) == 0 && found.st_dev == open.st_dev && found.st_ino == open.st_ino;
 }
 
-HeldFile::Prepared::Prepared(UniqueFd folder, UniqueFd fd, std::string name)
-    : folder_(std::move(folder)), fd_(std::move(fd)), name_(std::move(name)) {
-  watched_ = watch::Begin(folder_.get(), name_);
-}
+HeldFile::Prepared::Prepared(UniqueFd folder)
+    : folder_(std::move(folder)), watched_(watch::Begin(folder_.get())) {}
 
 HeldFile::Prepared::Prepared(Prepared&& other) noexcept
     : folder_(std::move(other.folder_)),
@@ -593,7 +664,12 @@ HeldFile::Prepared& HeldFile::Prepared::operator=(Prepared&& other) noexcept {
 HeldFile::Prepared::~Prepared() { Drop(); }
 
 void HeldFile::Prepared::Drop() {
-  if (fd_.get() >= 0) ::unlinkat(folder_.get(), name_.c_str(), 0);
+  if (fd_.get() >= 0) {
+    watch::Change(watched_, [&] {
+      ::unlinkat(folder_.get(), name_.c_str(), 0);
+      return false;
+    });
+  }
   Settled();
 }
 
@@ -640,15 +716,15 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   // What killed saves left would take the room this one needs.
   const std::string prefix = "." + name_ + ".tmp-";
   RemoveLeftovers(folder, prefix);
-  LockedTemp temp = MakeLockedTemp(folder, prefix);
-  if (temp.error != 0) return refused(std::strerror(temp.error));
   const int folder_copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-  if (folder_copy < 0) {
-    const int err = errno;
-    ::unlinkat(folder, temp.name.c_str(), 0);
-    return refused(std::strerror(err));
-  }
-  Prepared prepared(UniqueFd(folder_copy), std::move(temp.fd), std::move(temp.name));
+  if (folder_copy < 0) return refused(std::strerror(errno));
+  // Watched before its file exists: a signal that ends the process at any
+  // step from here on leaves nothing behind.
+  Prepared prepared{UniqueFd(folder_copy)};
+  LockedTemp temp = MakeLockedTemp(folder_copy, prefix, prepared.watched_);
+  if (temp.error != 0) return refused(std::strerror(temp.error));
+  prepared.fd_ = std::move(temp.fd);
+  prepared.name_ = std::move(temp.name);
   const int fd = prepared.fd_.get();
   // Made as the folder's owner; an existing file keeps its own owner, where
   // this process may give it (first: the room below is then counted against
@@ -686,9 +762,12 @@ Status HeldFile::Commit(Prepared prepared, std::string_view bytes, const WriteSt
   }
   if (::fsync(fd) != 0) return fail(Error(std::string("flush failed: ") + std::strerror(errno)));
   // Renamed while still open and locked; closed (and unlocked) after.
-  if (::renameat(folder, prepared.name_.c_str(), folder, name_.c_str()) != 0) {
-    return SystemError("cannot replace", path_, errno);
-  }
+  int err = 0;
+  watch::Change(prepared.watched_, [&] {
+    if (::renameat(folder, prepared.name_.c_str(), folder, name_.c_str()) != 0) err = errno;
+    return err != 0;
+  });
+  if (err != 0) return SystemError("cannot replace", path_, err);
   prepared.Settled();
   // Make the rename itself durable; a failure here loses nothing already written.
   UniqueFd synced(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -72,7 +73,8 @@ class HeldFile {
 
    private:
     friend class HeldFile;
-    Prepared(UniqueFd folder, UniqueFd fd, std::string name);
+    // Watched from here on, before its file is made in `folder`.
+    explicit Prepared(UniqueFd folder);
     void Drop();
     // Done with: renamed into place or removed.
     void Settled();
@@ -94,8 +96,9 @@ class HeldFile {
   // (those no live process holds) are removed first. An existing file's mode
   // and, where this process may, its owner are kept; a new file gets
   // `new_mode`. The temporary file is made as the folder's owner (see
-  // AsFolderOwner). Until it is renamed or removed, SIGINT, SIGTERM and
-  // SIGHUP remove it before they end the process.
+  // AsFolderOwner). From before it exists until it is renamed or removed,
+  // SIGINT, SIGTERM and SIGHUP remove it before they end the process (those
+  // the process ignores stay ignored).
   platform::Result<Prepared> Prepare(mode_t new_mode, std::size_t margin = 0) const;
 
   // Replaces the file with `bytes` so that a reader sees the old file or the
@@ -132,5 +135,11 @@ class HeldFile {
   std::string name_;
   std::string path_;
 };
+
+// Runs `step` each time HeldFile::Find has made a folder (`name` in the
+// folder held by `at`), before it opens it again: the moment at which the
+// owner of the folder above may already have renamed it. Tests set it, to
+// see the folder made and swap its name; it is empty otherwise.
+void SetFolderMadeStepForTesting(std::function<void(int at, const std::string& name)> step);
 
 }  // namespace corvel::sdk::file_helpers

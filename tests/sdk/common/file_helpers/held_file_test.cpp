@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "support/process.h"
@@ -536,6 +538,66 @@ TEST(HeldFile, AFileToAppendToIsFoundAndOpenedWithoutWaiting) {
     std::string after = c.before;
     for (int i = 0; i < 32; ++i) after += line + "\n";
     EXPECT_EQ(dir.ReadFile("logs/trace.log"), after);
+  }
+}
+
+// The superuser's command made the configuration folder as itself, opened
+// it again by its name and gave what it found there to the user: the user,
+// exchanging that name with a folder of the superuser's meanwhile, was
+// given that folder (only a race test met it, by chance). The folder is
+// the user's from its first moment, and another folder found under its name
+// when it is opened again stops the find, with nothing written or given.
+TEST(HeldFile, AFolderSwappedRightAfterItWasMadeIsRefusedAndNothingIsGivenAway) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  constexpr uid_t kThird = 4323;
+  struct Case {
+    const char* name;
+    std::optional<uid_t> swapped_in;  // the owner of the folder swapped in; none: no swap
+  };
+  const Case cases[] = {
+      {"nothing swapped", std::nullopt},
+      {"the superuser's folder swapped in", 0},
+      {"a third user's folder swapped in", kThird},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.WriteFile("users/kept/secret", "kept");
+    ASSERT_EQ(::chmod(dir.Join("users/kept").c_str(), 0700), 0);
+    Own(dir, "users", kOther);
+    Own(dir, "users/kept", c.swapped_in.value_or(0));
+    std::vector<std::string> made;  // each folder as the step saw it
+    SetFolderMadeStepForTesting([&](int at, const std::string& name) {
+      struct stat st {};
+      made.push_back(::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                         ? name + " of user " + std::to_string(st.st_uid) + ", group " +
+                               std::to_string(st.st_gid)
+                         : name + ": " + std::strerror(errno));
+      if (c.swapped_in) ::renameat2(at, name.c_str(), at, "kept", RENAME_EXCHANGE);
+    });
+    auto file = HeldFile::Find(dir.Join("users/.halvex/config.json"), 0700);
+    SetFolderMadeStepForTesting({});
+
+    EXPECT_EQ(made, std::vector<std::string>{".halvex of user 4321, group 4321"});
+    const std::string found = dir.Join("users/.halvex");
+    if (!c.swapped_in) {
+      ASSERT_TRUE(file.ok()) << file.error().message;
+      EXPECT_EQ(file->folder(), found);
+      continue;
+    }
+    ASSERT_FALSE(file.ok());
+    EXPECT_EQ(file.error().message,
+              "the folder " + found + " that this command made was replaced: it belongs to user " +
+                  std::to_string(*c.swapped_in) +
+                  ", not to user 4321, who made it; nothing is written in it");
+    struct stat st {};
+    ASSERT_EQ(::stat(found.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, *c.swapped_in) << "the folder swapped in is not given away";
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(test::FolderEntries(found), std::vector<std::string>{"secret"});
+    EXPECT_EQ(dir.ReadFile("users/.halvex/secret"), "kept");
+    EXPECT_EQ(test::FolderEntries(dir.Join("users/kept")), std::vector<std::string>{})
+        << "nothing made in the folder made";
   }
 }
 
