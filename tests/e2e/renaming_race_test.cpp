@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 // its name and gave what it opened to the user. The user, exchanging the
 // names of the new folder and a folder of the superuser's (a root-kept
 // ~/.ssh) meanwhile, was given that folder now and then (53 of 300 runs
-// with the sanitizers), and the superuser's config.json was written into it.
+// with the sanitizers), and the superuser's config.json was written into it;
+// its trace file, named in that folder, was made in it (67 of 300 runs).
 TEST_F(RenewalOnAUsersHome, AFolderTheUserRenamesMeanwhileIsNeverGivenAwayNorWrittenInto) {
   fs::remove_all(home.config_dir());
   const std::string kept = home.dir().Join("kept");
@@ -76,6 +77,10 @@ TEST_F(RenewalOnAUsersHome, AFolderTheUserRenamesMeanwhileIsNeverGivenAwayNorWri
   constexpr int kCommands = 200;
   constexpr int kFewest = 20;
   constexpr auto kBudget = std::chrono::seconds(60);
+  // The trace file in the configuration folder, found again after the
+  // folder was made: the superuser's trace was made in the folder swapped in.
+  test::RunOptions traced = AsSuperuser();
+  traced.env.push_back({"HALVEX_TRACE", config_dir + "/trace.log"});
   const auto start = std::chrono::steady_clock::now();
   int i = 0;  // the commands run
   int refused = 0;
@@ -83,7 +88,7 @@ TEST_F(RenewalOnAUsersHome, AFolderTheUserRenamesMeanwhileIsNeverGivenAwayNorWri
   for (; i < kCommands && faults.empty() &&
          (i < kFewest || std::chrono::steady_clock::now() - start < kBudget);
        ++i) {
-    const test::RunResult r = Run(AsSuperuser());
+    const test::RunResult r = Run(traced);
     for (auto& swapper : swappers) swapper->Pause();
     const std::string found = whereabouts();
     const std::string made = found == kept ? config_dir : kept;
