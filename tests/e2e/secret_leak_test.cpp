@@ -152,6 +152,21 @@ std::vector<std::string> LeaksIn(const std::string& text, const Secrets& secrets
   return found;
 }
 
+// The ways a run shows what it does: its environment and its words.
+struct Mode {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> env;
+  const char* trace_variable;  // the trace file's; none when null
+  std::vector<std::string> extra_args;
+};
+
+std::vector<Mode> EveryMode() {
+  return {{"no debug", {}, nullptr, {}},
+          {"CV_DEBUG", {{"CV_DEBUG", "true"}}, nullptr, {}},
+          {"trace file", {}, "ORVANECLOUD_TRACE", {}},
+          {"--json", {}, nullptr, {"--json"}}};
+}
+
 class SecretLeak : public ::testing::Test {
  protected:
   SecretLeak() {
@@ -259,10 +274,14 @@ class SecretLeak : public ::testing::Test {
         {"IAM_ENDPOINT with a password holding \"/\"",
          "https://someone:" + std::string(kSlashedIamPassword) + at, iam.endpoint(), nullptr,
          refused, false},
-        // The user name and the digits before the "/" read as a host and port.
+        // The user name and the digits before the "/" read as a host and
+        // port, the one contacted: it stays.
         {"IAM_ENDPOINT with a password of digits, \"/\" and more",
          "https://localhost:" + port + "/" + kIamPassword + at, iam.endpoint(), nullptr,
-         "Post \"https://localhost:xxxxx" + at + "/identity/token\": ", false},
+         "Post \"https://localhost:" + port + "/xxxxx" + at + "/identity/token\": ", false},
+        {"IAM_ENDPOINT naming another host after an \"@\" in its path",
+         "https://127.0.0.1:" + port + "/@api.good.example", iam.endpoint(), nullptr,
+         "Post \"https://127.0.0.1:" + port + "/@api.good.example/identity/token\": ", false},
         {"IAM_ENDPOINT with a password and no host", "https://someone:" + std::string(kIamPassword),
          iam.endpoint(), nullptr, "Post \"https://someone:xxxxx/identity/token\": ", false},
         {"500 echoing the request", "", iam.endpoint(),
@@ -325,16 +344,14 @@ class SecretLeak : public ::testing::Test {
     return r;
   }
 
-  // RunChecked against the failing token service, with CV_DEBUG on when
-  // `debug`.
+  // RunChecked against the failing token service, with `env` added.
   test::RunResult RunFailingRenewal(const RenewalFailure& failure, const std::string& token,
-                                    std::vector<std::string> args, bool debug,
+                                    std::vector<std::string> args,
+                                    std::vector<std::pair<std::string, std::string>> env,
                                     const char* trace_variable, std::string* trace) {
     if (failure.answer) iam.server().SetHandler(failure.answer);
-    std::vector<std::pair<std::string, std::string>> env;
     if (!failure.iam_endpoint_env.empty())
       env.push_back({"IAM_ENDPOINT", failure.iam_endpoint_env});
-    if (debug) env.push_back({"CV_DEBUG", "true"});
     return RunChecked(std::move(args), token, failure.iam_endpoint, std::move(env), trace_variable,
                       trace);
   }
@@ -388,6 +405,24 @@ TEST_F(SecretLeak, AProxyThatCannotBeReached) {
   EXPECT_EQ(api.request_count(), 0u);
 }
 
+// A proxy's password with no "@" and no host after it was shown whole in
+// every mode: only a user part before an "@" was masked.
+TEST_F(SecretLeak, AProxyPasswordWithNoHostIsMaskedInEveryMode) {
+  const std::string proxy = std::string("http://ops:") + kProxyPassword;
+  for (const Mode& mode : EveryMode()) {
+    SCOPED_TRACE(mode.name);
+    std::vector<std::string> args = {"vpcs"};
+    args.insert(args.end(), mode.extra_args.begin(), mode.extra_args.end());
+    auto env = mode.env;
+    env.push_back({"HTTPS_PROXY", proxy});
+    std::string trace;
+    auto r = RunChecked(args, access_token, iam.endpoint(), env, mode.trace_variable, &trace);
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_NE(r.out.find("\": the proxy http://ops:xxxxx "), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
 // The debug line of a failed renewal showed the password of the token
 // service's address, and a token that the service quoted in its answer.
 TEST_F(SecretLeak, AFailedRenewalIsExplainedWithoutThePasswordOrATokenInTheDebugLine) {
@@ -396,14 +431,14 @@ TEST_F(SecretLeak, AFailedRenewalIsExplainedWithoutThePasswordOrATokenInTheDebug
   for (const auto& failure : RenewalFailures(expired_token)) {
     SCOPED_TRACE(failure.name);
     std::string trace;
-    auto debug = RunFailingRenewal(failure, expired_token, {"vpcs"}, true, nullptr, &trace);
+    auto debug = RunFailingRenewal(failure, expired_token, {"vpcs"}, {{"CV_DEBUG", "true"}},
+                                   nullptr, &trace);
     EXPECT_EQ(debug.exit_code, 1) << debug.Describe();
     EXPECT_EQ(debug.out, expired_login);
     ExpectCause(debug.err, "Failed to refresh IAM token: " + failure.cause, failure.whole_cause,
                 "\n");
 
-    auto traced =
-        RunFailingRenewal(failure, expired_token, {"vpcs"}, false, "HALVEX_TRACE", &trace);
+    auto traced = RunFailingRenewal(failure, expired_token, {"vpcs"}, {}, "HALVEX_TRACE", &trace);
     EXPECT_EQ(traced.exit_code, 1) << traced.Describe();
     EXPECT_EQ(traced.out, expired_login);
     EXPECT_EQ(traced.err, "");
@@ -418,42 +453,35 @@ TEST_F(SecretLeak, AFailedRenewalIsExplainedWithoutThePasswordOrATokenInTheDebug
 }
 
 // The regions client renews the token on a 401; the failure of that renewal
-// is the command's failure, on standard output.
+// is the command's failure, on standard output in every mode.
 TEST_F(SecretLeak, AFailedRenewalOnA401IsExplainedWithoutThePasswordOrAToken) {
   api.SetHandler(Unauthorized);
   for (const auto& failure : RenewalFailures(access_token)) {
-    SCOPED_TRACE(failure.name);
-    std::string trace;
-    auto r =
-        RunFailingRenewal(failure, access_token, {"regions"}, true, "ORVANECLOUD_TRACE", &trace);
-    EXPECT_EQ(r.exit_code, 1) << r.Describe();
-    const std::string progress =
-        "Listing regions under account Test Account as user ops@example.com...\n";
-    ASSERT_TRUE(r.out.starts_with(progress)) << r.out;
-    const std::string failed = "FAILED\n\nAuthentication failed. Unable to refresh auth token: ";
-    const std::string shown = r.out.substr(progress.size());
-    ASSERT_TRUE(shown.starts_with(failed)) << r.out;
-    ExpectCause(shown.substr(failed.size()), failure.cause, failure.whole_cause,
-                ". Try again later.\n\n\n");
-    EXPECT_NE(trace.find("Unable to refresh auth token: " + failure.cause), std::string::npos)
-        << trace;
+    for (const Mode& mode : EveryMode()) {
+      SCOPED_TRACE(failure.name + ", " + mode.name);
+      std::vector<std::string> args = {"regions"};
+      args.insert(args.end(), mode.extra_args.begin(), mode.extra_args.end());
+      std::string trace;
+      auto r =
+          RunFailingRenewal(failure, access_token, args, mode.env, mode.trace_variable, &trace);
+      EXPECT_EQ(r.exit_code, 1) << r.Describe();
+      const std::string progress =
+          mode.extra_args.empty()
+              ? "Listing regions under account Test Account as user ops@example.com...\n"
+              : "";
+      ASSERT_TRUE(r.out.starts_with(progress)) << r.out;
+      const std::string failed = "FAILED\n\nAuthentication failed. Unable to refresh auth token: ";
+      const std::string shown = r.out.substr(progress.size());
+      ASSERT_TRUE(shown.starts_with(failed)) << r.out;
+      ExpectCause(shown.substr(failed.size()), failure.cause, failure.whole_cause,
+                  ". Try again later.\n\n\n");
+      if (mode.trace_variable != nullptr) {
+        EXPECT_NE(trace.find("Unable to refresh auth token: " + failure.cause), std::string::npos)
+            << trace;
+      }
+    }
   }
   EXPECT_GT(api.request_count(), 0u);
-}
-
-// The ways a run shows what it does: its environment and its words.
-struct Mode {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> env;
-  const char* trace_variable;  // the trace file's; none when null
-  std::vector<std::string> extra_args;
-};
-
-std::vector<Mode> EveryMode() {
-  return {{"no debug", {}, nullptr, {}},
-          {"CV_DEBUG", {{"CV_DEBUG", "true"}}, nullptr, {}},
-          {"trace file", {}, "ORVANECLOUD_TRACE", {}},
-          {"--json", {}, nullptr, {"--json"}}};
 }
 
 // An API error document that quoted the token it was sent, whole, behind its
