@@ -78,10 +78,9 @@ Result<std::string> Unescape(std::string_view s, Mode mode) {
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     if (c == '%') {
-      if (i + 2 >= s.size() || HexValue(s[i + 1]) < 0 || HexValue(s[i + 2]) < 0) {
-        return Error("invalid URL escape \"" + std::string(s.substr(i, 3)) + "\"");
-      }
-      out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
+      const int byte = EscapedByte(s, i);
+      if (byte < 0) return Error("invalid URL escape \"" + std::string(s.substr(i, 3)) + "\"");
+      out += static_cast<char>(byte);
       i += 2;
     } else if (c == '+' && mode == Mode::QueryComponent) {
       out += ' ';
@@ -187,6 +186,13 @@ std::string ResolvePath(std::string_view base, std::string_view ref) {
 }
 
 }  // namespace
+
+int EscapedByte(std::string_view text, size_t at) {
+  if (at + 2 >= text.size() || text[at] != '%') return -1;
+  const int high = HexValue(text[at + 1]);
+  const int low = HexValue(text[at + 2]);
+  return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
 
 std::string PathEscape(std::string_view s) { return Escape(s, Mode::PathSegment); }
 std::string QueryEscape(std::string_view s) { return Escape(s, Mode::QueryComponent); }

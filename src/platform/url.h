@@ -17,6 +17,9 @@ std::string PathEscape(std::string_view s);
 // A query key or value: blank as "+", everything but A-Z a-z 0-9 - _ . ~
 // percent-encoded.
 std::string QueryEscape(std::string_view s);
+// The byte that the percent escape at `at` of `text` stands for, its
+// hexadecimal digits in either case; -1 where none begins there.
+int EscapedByte(std::string_view text, size_t at);
 // Inverse of PathEscape ("+" stays "+") and of QueryEscape ("+" is a blank).
 // Error: invalid URL escape "%zz".
 Result<std::string> PathUnescape(std::string_view s);

@@ -24,8 +24,11 @@ using test::RecordedRequest;
 // is a leak.
 const char kSignature[] = "Qz7vK2pX9mWb4RtY1nLc8HdF3sJg6TaE0uVoZiNq5Ke";
 const char kRenewedSignature[] = "Lw4Rk8Zp2Xn6Bt0Vc9Mq3Hs7Jd1Fg5Yu8Ea2Ni6Ol4";
-// Holds "/" and "+", which a form value escapes.
-const char kRefreshToken[] = "refresh-Vn3T/q8W+m5Xz2";
+// Holds "/", "+" and "=", which a form value escapes; begins with what reads
+// as two hexadecimal digits after a "%".
+const char kRefreshToken[] = "ca-refresh-Vn3T/q8W+m5Xz2=";
+// The same with "/" and "=" escaped, "+" kept.
+const char kEscapedRefreshToken[] = "ca-refresh-Vn3T%2Fq8W+m5Xz2%3D";
 const char kRenewedRefreshToken[] = "refresh-Hy7Kp4Rc9Ls1";
 const char kIamClientSecret[] = "iam-client-Ws6Jd2Qb8Fx";
 const char kRegionsClientSecret[] = "regions-client-Pm5Gt1Yh7Cz";
@@ -184,6 +187,7 @@ class SecretLeak : public ::testing::Test {
                      kProxyPassword,
                      kIamPassword,
                      kSlashedIamPassword,
+                     kEscapedRefreshToken,
                      platform::url::QueryEscape(kRefreshToken),
                      LowerEscapes(platform::url::QueryEscape(kRefreshToken)),
                      kMemberSecrets[0],
@@ -312,6 +316,15 @@ class SecretLeak : public ::testing::Test {
          },
          "Error response from server. Status code: 500; message: refresh token " + h +
              " is not valid",
+         true},
+        {"500 quoting the refresh token with other escapes, and after a stray \"%\"", "",
+         iam.endpoint(),
+         [](const RecordedRequest&) {
+           return FakeResponse::Text(500, "refresh token \"" + std::string(kEscapedRefreshToken) +
+                                              "\" is not valid (%" + kRefreshToken + ")");
+         },
+         "Error response from server. Status code: 500; message: refresh token \"" + h +
+             "\" is not valid (%" + h + ")",
          true},
     };
   }

@@ -84,10 +84,12 @@ std::shared_ptr<Printer> Logger();
 void SetLogger(std::shared_ptr<Printer> printer);
 
 // `text` with every value registered with RegisterSecret (secrets.h) replaced
-// by "[PRIVATE DATA HIDDEN]", wherever it stands; a percent escape matches
-// with its hexadecimal digits in either case ("%2f" for "%2F"). Nothing else
-// changes: the masking of what the program shows from a server's answer
-// (failure texts, the error table).
+// by "[PRIVATE DATA HIDDEN]", wherever it stands and whatever stands before
+// it (a "%" too), in every form a URL or a form may give it: each of its
+// bytes as itself or as a percent escape, the hexadecimal digits in either
+// case, a blank also as "+" ("a/b+c" as "a%2Fb+c", "a%2fb%2Bc" or
+// "%61/b+c"). Nothing else changes: the masking of what the program shows
+// from a server's answer (failure texts, the error table).
 std::string MaskSecrets(std::string_view text);
 
 // MaskSecrets, then the patterns of HTTP text: the values of Authorization
