@@ -1,8 +1,9 @@
 // Secrets never reach the terminal or the trace: every registered command run
 // with tracing and the debug dump on, over success and failure answers, a
-// token renewal, a proxy that cannot be reached, a token renewal that fails
-// where the token service's address holds a password or its answer quotes
-// the tokens, and an API error document that quotes the token.
+// token renewal, a proxy that cannot be reached or has no host after its
+// password, a token renewal that fails where the token service's address
+// holds a password or its answer quotes the tokens in any escaped form, an
+// API error document that quotes the token, and form values in quotes.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,6 +40,8 @@ const char kIamPassword[] = "S3CRETPW";
 const char kSlashedIamPassword[] = "S3CRETPW/S3CRETPW";
 // Unregistered values of members whose names hold a "/" and a ":".
 const char kMemberSecrets[][20] = {"member-Jw4Tz8Qp", "member-Hs2Lb6Vn"};
+// Unregistered form values in quotes, and in \" within a JSON string.
+const char kQuotedSecrets[][20] = {"quoted-Rc5Mw9Tx", "quoted-Hk3Vd7Zs"};
 const char kHidden[] = "[PRIVATE DATA HIDDEN]";
 
 // `text` with the hexadecimal digits of its percent escapes in lower case.
@@ -192,6 +195,8 @@ class SecretLeak : public ::testing::Test {
                      LowerEscapes(platform::url::QueryEscape(kRefreshToken)),
                      kMemberSecrets[0],
                      kMemberSecrets[1],
+                     kQuotedSecrets[0],
+                     kQuotedSecrets[1],
                      platform::Base64Encode(std::string("hx:") + kIamClientSecret),
                      platform::Base64Encode(std::string("corvel:") + kRegionsClientSecret)};
     secrets.signatures = {kSignature, kRenewedSignature};
@@ -549,6 +554,42 @@ TEST_F(SecretLeak, MembersNamedWithASlashOrAColonAreMaskedInTheDumps) {
       RunChecked({"regions"}, access_token, iam.endpoint(), {}, "ORVANECLOUD_TRACE", &trace);
   EXPECT_EQ(traced.exit_code, 0) << traced.Describe();
   EXPECT_NE(trace.find(masked), std::string::npos) << trace;
+}
+
+// A form value in quotes was left in clear in the dumps, the placeholder put
+// before its opening quote: token="..." became token=[PRIVATE DATA HIDDEN]"...".
+TEST_F(SecretLeak, AQuotedFormValueIsMaskedInEveryMode) {
+  api.SetHandler([](const RecordedRequest& r) {
+    const std::string list = r.path == "/v1/regions" ? "regions" : "vpcs";
+    FakeResponse answer = FakeResponse::Json(
+        200, R"({")" + list + R"(":[{"name":"n1"}],"detail":"renew with refresh_token=\")" +
+                 kQuotedSecrets[1] + R"(\""})");
+    answer.headers = {{"WWW-Authenticate",
+                       std::string(R"(Bearer realm="api", token=")") + kQuotedSecrets[0] + "\""}};
+    return answer;
+  });
+  const std::string masked[] = {std::string(R"(Bearer realm="api", token=")") + kHidden + "\"",
+                                std::string(R"(refresh_token=\")") + kHidden + R"(\"")"};
+  // The API session's dumps go to standard error under CV_DEBUG, the
+  // regions client's to the trace.
+  for (const Mode& mode : EveryMode()) {
+    for (const std::string command : {"vpcs", "regions"}) {
+      SCOPED_TRACE(mode.name + ", " + command);
+      std::vector<std::string> args = {command};
+      args.insert(args.end(), mode.extra_args.begin(), mode.extra_args.end());
+      std::string trace;
+      auto r =
+          RunChecked(args, access_token, iam.endpoint(), mode.env, mode.trace_variable, &trace);
+      EXPECT_EQ(r.exit_code, 0) << r.Describe();
+      const std::string* dump = nullptr;
+      if (mode.name == "CV_DEBUG" && command == "vpcs") dump = &r.err;
+      if (mode.trace_variable != nullptr && command == "regions") dump = &trace;
+      if (dump == nullptr) continue;
+      for (const std::string& shown : masked) {
+        EXPECT_NE(dump->find(shown), std::string::npos) << *dump;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -90,6 +90,24 @@ TEST(Sanitize, AFormValueEndsWhereTheValueEnds) {
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
 }
 
+// A value in quotes was left in clear, the placeholder put before it:
+// token="eyJ..." became token=[PRIVATE DATA HIDDEN]"eyJ...".
+TEST(Sanitize, AQuotedFormValueWasLeftInClear) {
+  struct Case {
+    const char* in;
+    std::string want;
+  } cases[] = {
+      {R"(Bearer realm="api", token="eyJ.abc.def" next)",
+       H(R"(Bearer realm="api", token=")", R"(" next)")},
+      {"refresh_token='RT 1&2' rest", H("refresh_token='", "' rest")},
+      {R"({"message":"token=\"eyJ.abc\" expired"})",
+       H(R"({"message":"token=\")", R"(\" expired"})")},
+      {"password=\"p4ss word\r\nnext", H("password=\"", "\r\nnext")},
+      {"apikey=''", H("apikey='", "'")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
+}
+
 TEST(Sanitize, IamTokenResponse) {
   const std::string body =
       "{\"access_token\": \"eyJ.access.sig\", \"refresh_token\":\"RT-xyz\", \"token_type\": "

@@ -183,13 +183,20 @@ std::string Sanitize(std::string_view text) {
   // Header lines: the rest of the line, a carriage return included.
   static const platform::Regex header(R"((?im)^(authorization|x-auth[^\s:]*):[ \t]*.*)");
   // Form and query values: up to the value's end, an "&", a blank, a quote
-  // or the end of a line; never the rest of the text. A value already masked
-  // is the placeholder, blanks and all.
-  static const platform::Regex form(R"re((?i)(password|token|apikey|passcode)=(\Q)re" +
-                                    std::string(kPrivateDataPlaceholder) + R"re(\E|[^&\s"']*))re");
+  // or the end of a line; never the rest of the text. A value in quotes
+  // (each written \" where the text is itself a JSON string) runs to its
+  // closing quote, or to the end of the line when there is none; the quotes
+  // stay. A value already masked is the placeholder, blanks and all.
+  static const platform::Regex form(
+      R"re((?i)(password|token|apikey|passcode)=(?:\Q)re" + std::string(kPrivateDataPlaceholder) +
+      R"re(\E)re"                                     // already masked
+      R"re(|(\\?")(?:[^"\r\n]*?(\\?")|[^"\r\n]*))re"  // in double quotes: ${2}, ${3}
+      R"re(|(')(?:[^'\r\n]*(')|[^'\r\n]*))re"         // in single quotes: ${4}, ${5}
+      R"re(|[^&\s"']*))re");
   std::string masked = MaskSecrets(text);
   masked = header.ReplaceAll(masked, "${1}: " + std::string(kPrivateDataPlaceholder));
-  masked = form.ReplaceAll(masked, "${1}=" + std::string(kPrivateDataPlaceholder));
+  masked =
+      form.ReplaceAll(masked, "${1}=${2}${4}" + std::string(kPrivateDataPlaceholder) + "${3}${5}");
   return MaskJsonMembers(masked);
 }
 

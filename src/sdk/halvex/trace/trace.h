@@ -96,11 +96,13 @@ std::string MaskSecrets(std::string_view text);
 // and X-Auth... header lines (any letter case; the rest of the line); form
 // and query values of password, token, apikey and passcode (also as the end
 // of a longer name, refresh_token), each up to its end: an "&", a blank, a
-// quote or the end of a line; JSON members whose key (any text without a
-// double quote) holds one of these words, not followed by "_" in the key (so
-// token_type stays), whatever the value's kind; a member's value begins as a
-// JSON value does, so a quoted URL followed by other text is no member. The
-// masking of trace dumps and the debug lines that quote a failure.
+// quote or the end of a line, and a value in quotes (or in \" within a JSON
+// string) up to its closing quote, which stays, or the end of the line;
+// JSON members whose key (any text without a double quote) holds one of
+// these words, not followed by "_" in the key (so token_type stays),
+// whatever the value's kind; a member's value begins as a JSON value does,
+// so a quoted URL followed by other text is no member. The masking of trace
+// dumps and the debug lines that quote a failure.
 std::string Sanitize(std::string_view text);
 
 inline constexpr std::string_view kPrivateDataPlaceholder = "[PRIVATE DATA HIDDEN]";
