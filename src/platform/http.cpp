@@ -480,22 +480,11 @@ std::optional<Error> InflateAnswer(const HttpRequest& request, HttpResponse& ans
   return std::nullopt;
 }
 
-// Where the user part of a proxy value lies, [first, last): after the
-// scheme's "://" (or from the start, when what stands before it is no
-// scheme) up to the last "@". A password may hold any character, "/", "#",
-// "?" and "@" too, so none of them ends it. None without an "@".
-std::optional<std::pair<size_t, size_t>> ProxyUserPart(std::string_view proxy) {
-  const size_t first = url::AuthorityStart(proxy);
-  const size_t at = proxy.rfind('@');
-  if (at == std::string_view::npos || at < first) return std::nullopt;
-  return std::pair{first, at};
-}
-
 // Whether libcurl would end the proxy's user part early and read a host out
 // of it (and may then quote that host): a user part holding "/", "?", "#",
 // "@", a blank or a control character.
 bool UserPartMisread(std::string_view proxy) {
-  const auto user = ProxyUserPart(proxy);
+  const auto user = url::UserPart(proxy, url::Role::kProxy);
   if (!user) return false;
   const std::string_view part = proxy.substr(user->first, user->second - user->first);
   return std::any_of(part.begin(), part.end(), [](char c) {
@@ -532,9 +521,7 @@ std::optional<std::string> ProxyFor(std::string_view url) {
 }
 
 std::string RedactedProxy(std::string_view proxy) {
-  const auto user = ProxyUserPart(proxy);
-  if (!user) return std::string(proxy);
-  return url::MaskUserPart(proxy, user->first, user->second);
+  return url::Redacted(proxy, url::Role::kProxy);
 }
 
 const std::string* FindHeader(const HttpHeaders& headers, std::string_view name) {

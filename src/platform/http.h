@@ -145,10 +145,12 @@ class HttpConnection final : public HttpTransport {
 // NO_PROXY) covers the URL's host: "*", the host, a domain it lies in, an
 // IPv4 network in CIDR form.
 std::optional<std::string> ProxyFor(std::string_view url);
-// The proxy value as it may be shown: its user part (after the scheme's "://"
-// up to the last "@", whatever it holds) written "name:xxxxx" when it holds a
-// ":" (the user name kept), else "xxxxx" whole (a token given as the user
-// name). Every mention of a proxy, the library's included, goes through it.
+// The proxy value as it may be shown: url::Redacted of a proxy, its user
+// part (after the scheme's "://" up to the last "@", whatever it holds)
+// written "name:xxxxx" when it holds a ":" (the user name kept), else "xxxxx"
+// whole (a token given as the user name); without "@", a port that is no
+// number masked with all that follows it. Every mention of a proxy, the
+// library's included, goes through it.
 std::string RedactedProxy(std::string_view proxy);
 
 // Loads libcurl (once per process) if not yet loaded; an error if it cannot be.

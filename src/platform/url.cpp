@@ -78,10 +78,9 @@ Result<std::string> Unescape(std::string_view s, Mode mode) {
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     if (c == '%') {
-      if (i + 2 >= s.size() || HexValue(s[i + 1]) < 0 || HexValue(s[i + 2]) < 0) {
-        return Error("invalid URL escape \"" + std::string(s.substr(i, 3)) + "\"");
-      }
-      out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
+      const int byte = EscapedByte(s, i);
+      if (byte < 0) return Error("invalid URL escape \"" + std::string(s.substr(i, 3)) + "\"");
+      out += static_cast<char>(byte);
       i += 2;
     } else if (c == '+' && mode == Mode::QueryComponent) {
       out += ' ';
@@ -187,6 +186,13 @@ std::string ResolvePath(std::string_view base, std::string_view ref) {
 }
 
 }  // namespace
+
+int EscapedByte(std::string_view text, size_t at) {
+  if (at + 2 >= text.size() || text[at] != '%') return -1;
+  const int high = HexValue(text[at + 1]);
+  const int low = HexValue(text[at + 2]);
+  return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
 
 std::string PathEscape(std::string_view s) { return Escape(s, Mode::PathSegment); }
 std::string QueryEscape(std::string_view s) { return Escape(s, Mode::QueryComponent); }
@@ -442,31 +448,57 @@ std::string MaskUserPart(std::string_view text, size_t first, size_t last) {
   return std::string(text.substr(0, first)) + kept + "xxxxx" + std::string(text.substr(last));
 }
 
-std::string Redacted(std::string_view url) {
-  size_t first = AuthorityStart(url);
-  if (first == 0 && url.starts_with("//")) first = 2;  // a reference without a scheme
-  const size_t end = std::min(url.find_first_of("/?#", first), url.size());
-  const std::string_view authority = url.substr(first, end - first);
+namespace {
+
+// Where the authority of `text` begins: AuthorityStart, or after the "//" of
+// a resource's reference without a scheme.
+size_t AuthorityBegin(std::string_view text, Role role) {
+  const size_t first = AuthorityStart(text);
+  return first == 0 && role == Role::kResource && text.starts_with("//") ? 2 : first;
+}
+
+// Where the authority that begins at `first` ends: at the first "/", "?" or
+// "#", else at the end of the text.
+size_t AuthorityEnd(std::string_view text, size_t first) {
+  return std::min(text.find_first_of("/?#", first), text.size());
+}
+
+}  // namespace
+
+std::optional<std::pair<size_t, size_t>> UserPart(std::string_view text, Role role) {
+  const size_t first = AuthorityBegin(text, role);
+  const size_t last_at = text.rfind('@');
+  if (last_at == std::string_view::npos || last_at < first) return std::nullopt;
+  if (role == Role::kProxy) return std::pair{first, last_at};
+  const std::string_view authority = text.substr(first, AuthorityEnd(text, first) - first);
   if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
-    return MaskUserPart(url, first, first + at);
+    return std::pair{first, first + at};
   }
-  const size_t at = url.rfind('@');
+  if (!HasNumericPortOrNone(authority)) return std::pair{first, last_at};
+  return std::nullopt;
+}
+
+std::string Redacted(std::string_view text, Role role) {
+  if (const auto user = UserPart(text, role)) return MaskUserPart(text, user->first, user->second);
+  const size_t first = AuthorityBegin(text, role);
+  // A resource's text with no "//" has no authority: "a:b" is a scheme and
+  // its opaque part.
+  if (first == 0 && role == Role::kResource) return std::string(text);
+  const size_t end = AuthorityEnd(text, first);
+  const std::string_view authority = text.substr(first, end - first);
   if (!HasNumericPortOrNone(authority)) {
-    if (at != std::string_view::npos && at > first) return MaskUserPart(url, first, at);
-    // No user part: after "//", a port that is no number may be a password
-    // whose host was left out ("https://someone:S3CRETPW").
     const size_t colon = first + PortColon(authority);
-    if (first == 0 || colon + 1 == end) return std::string(url);
-    return MaskUserPart(url, colon, end);
+    if (colon + 1 == end) return std::string(text);
+    return MaskUserPart(text, colon, role == Role::kProxy ? text.size() : end);
   }
-  // A host and port followed by a piece holding "@" ("https://user:1234/5678@h"):
-  // a password holding "/", "?" or "#" unescaped. A host in brackets is no
-  // user name.
-  if (first == 0 || authority.starts_with('[') || end == url.size()) return std::string(url);
-  const size_t piece_end = std::min(url.find_first_of("/?#", end + 1), url.size());
-  const size_t piece_at = url.substr(0, piece_end).rfind('@');
-  if (piece_at == std::string_view::npos || piece_at < end) return std::string(url);
-  return MaskUserPart(url, first, piece_at);
+  // A proxy has no path; a host in brackets is no user name.
+  if (role == Role::kProxy || authority.starts_with('[') || end == text.size()) {
+    return std::string(text);
+  }
+  const size_t piece_end = std::min(text.find_first_of("/?#", end + 1), text.size());
+  const size_t at = text.substr(0, piece_end).rfind('@');
+  if (at == std::string_view::npos || at <= end + 1) return std::string(text);
+  return MaskUserPart(text, end + 1, at);
 }
 
 Url ResolveReference(const Url& base, const Url& ref) {

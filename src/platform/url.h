@@ -1,6 +1,7 @@
 // URL escaping, form encoding and parsing of URL references and queries.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,9 @@ std::string PathEscape(std::string_view s);
 // A query key or value: blank as "+", everything but A-Z a-z 0-9 - _ . ~
 // percent-encoded.
 std::string QueryEscape(std::string_view s);
+// The byte that the percent escape at `at` of `text` stands for, its
+// hexadecimal digits in either case; -1 where none begins there.
+int EscapedByte(std::string_view text, size_t at);
 // Inverse of PathEscape ("+" stays "+") and of QueryEscape ("+" is a blank).
 // Error: invalid URL escape "%zz".
 Result<std::string> PathUnescape(std::string_view s);
@@ -94,17 +98,34 @@ size_t AuthorityStart(std::string_view text);
 // "name:xxxxx" when the part holds ":" (the user name kept), else "xxxxx".
 std::string MaskUserPart(std::string_view text, size_t first, size_t last);
 
-// A URL as an error text may show it, also where the text is no valid URL:
-// its user part masked as MaskUserPart does. The user part runs to the last
-// "@" of the authority (up to the first "/", "?" or "#"). Where the authority
-// holds no "@", a password holding "/", "?" or "#" unescaped may have ended
-// it: when it is no host[:port] with a port of digits, the user part runs to
-// the last "@" of the whole text; when it is one (a host not in brackets),
-// to the last "@" of the piece that follows it up to the next "/", "?" or
-// "#" ("https://user:1234/5678@h/x" -> "https://user:xxxxx@h/x"). Where no
-// "@" follows, a port that is no number is masked as a password whose host
-// was left out: "https://someone:S3CRETPW" -> "https://someone:xxxxx".
-std::string Redacted(std::string_view url);
+// What a shown URL stands for: a resource, whose path may hold "@", or a
+// proxy, which has no path, so that every "@" after the start of its
+// authority ends its user part; a proxy's authority may begin the text.
+enum class Role { kResource, kProxy };
+
+// Where the user part of `text` lies, [first, last) before its "@"; none
+// when it has none. Of a proxy it runs from AuthorityStart to the last "@"
+// of the text: a password may hold any character. Of a resource it runs to
+// the last "@" of the authority (up to the first "/", "?" or "#"); where the
+// authority holds none and is no host[:port] with a port of digits (no
+// valid URL), a password holding "/", "?" or "#" unescaped may have ended
+// it: to the last "@" of the text.
+std::optional<std::pair<size_t, size_t>> UserPart(std::string_view text,
+                                                  Role role = Role::kResource);
+
+// A URL as an error text may show it: the one rule for every URL shown, a
+// proxy's too. The user part is masked as MaskUserPart does; the host of a
+// valid URL stays, being the one contacted. Where there is no user part:
+// - in text that is no valid URL, a port that is no number is masked as a
+//   password whose host was left out ("https://someone:S3CRETPW" ->
+//   "https://someone:xxxxx"; of a proxy, with all that follows it);
+// - in a resource whose host (not in brackets) is followed by a piece
+//   holding "@" up to the next "/", "?" or "#", the text of that piece
+//   before its last "@" may be the rest of a password holding "/", "?" or
+//   "#" unescaped: it alone is masked ("https://user:1234/5678@h/x" ->
+//   "https://user:1234/xxxxx@h/x"), and a piece that begins with "@" holds
+//   none ("https://evil.example/@api.example/v1" stays whole).
+std::string Redacted(std::string_view text, Role role = Role::kResource);
 
 // Resolves `ref` against `base` (RFC 3986 section 5.2).
 Url ResolveReference(const Url& base, const Url& ref);

@@ -271,6 +271,7 @@ TEST(ApiEndpoint, NoPartOfAProxysUserPartIsEverShown) {
       {"http://dave:Pa55w0rd@[127.0.0.1:" + port, "http://dave:xxxxx@[127.0.0.1:" + port},
       {"htp://dave:Pa55w0rd" + at, "htp://dave:xxxxx" + at},
       {"http://dave:Pa55w0rd@", "http://dave:xxxxx@"},
+      {"http://dave:Pa55w0rd", "http://dave:xxxxx"},
       {"http://T0kenTa1l" + at, "http://xxxxx" + at},
       {"http://T0ken/Ta1l" + at, "http://xxxxx" + at},
   };

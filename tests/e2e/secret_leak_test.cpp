@@ -1,8 +1,9 @@
 // Secrets never reach the terminal or the trace: every registered command run
 // with tracing and the debug dump on, over success and failure answers, a
-// token renewal, a proxy that cannot be reached, a token renewal that fails
-// where the token service's address holds a password or its answer quotes
-// the tokens, and an API error document that quotes the token.
+// token renewal, a proxy that cannot be reached or has no host after its
+// password, a token renewal that fails where the token service's address
+// holds a password or its answer quotes the tokens in any escaped form, an
+// API error document that quotes the token, and form values in quotes.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,8 +25,11 @@ using test::RecordedRequest;
 // is a leak.
 const char kSignature[] = "Qz7vK2pX9mWb4RtY1nLc8HdF3sJg6TaE0uVoZiNq5Ke";
 const char kRenewedSignature[] = "Lw4Rk8Zp2Xn6Bt0Vc9Mq3Hs7Jd1Fg5Yu8Ea2Ni6Ol4";
-// Holds "/" and "+", which a form value escapes.
-const char kRefreshToken[] = "refresh-Vn3T/q8W+m5Xz2";
+// Holds "/", "+" and "=", which a form value escapes; begins with what reads
+// as two hexadecimal digits after a "%".
+const char kRefreshToken[] = "ca-refresh-Vn3T/q8W+m5Xz2=";
+// The same with "/" and "=" escaped, "+" kept.
+const char kEscapedRefreshToken[] = "ca-refresh-Vn3T%2Fq8W+m5Xz2%3D";
 const char kRenewedRefreshToken[] = "refresh-Hy7Kp4Rc9Ls1";
 const char kIamClientSecret[] = "iam-client-Ws6Jd2Qb8Fx";
 const char kRegionsClientSecret[] = "regions-client-Pm5Gt1Yh7Cz";
@@ -36,6 +40,8 @@ const char kIamPassword[] = "S3CRETPW";
 const char kSlashedIamPassword[] = "S3CRETPW/S3CRETPW";
 // Unregistered values of members whose names hold a "/" and a ":".
 const char kMemberSecrets[][20] = {"member-Jw4Tz8Qp", "member-Hs2Lb6Vn"};
+// Unregistered form values in quotes, and in \" within a JSON string.
+const char kQuotedSecrets[][20] = {"quoted-Rc5Mw9Tx", "quoted-Hk3Vd7Zs"};
 const char kHidden[] = "[PRIVATE DATA HIDDEN]";
 
 // `text` with the hexadecimal digits of its percent escapes in lower case.
@@ -152,6 +158,21 @@ std::vector<std::string> LeaksIn(const std::string& text, const Secrets& secrets
   return found;
 }
 
+// The ways a run shows what it does: its environment and its words.
+struct Mode {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> env;
+  const char* trace_variable;  // the trace file's; none when null
+  std::vector<std::string> extra_args;
+};
+
+std::vector<Mode> EveryMode() {
+  return {{"no debug", {}, nullptr, {}},
+          {"CV_DEBUG", {{"CV_DEBUG", "true"}}, nullptr, {}},
+          {"trace file", {}, "ORVANECLOUD_TRACE", {}},
+          {"--json", {}, nullptr, {"--json"}}};
+}
+
 class SecretLeak : public ::testing::Test {
  protected:
   SecretLeak() {
@@ -169,10 +190,13 @@ class SecretLeak : public ::testing::Test {
                      kProxyPassword,
                      kIamPassword,
                      kSlashedIamPassword,
+                     kEscapedRefreshToken,
                      platform::url::QueryEscape(kRefreshToken),
                      LowerEscapes(platform::url::QueryEscape(kRefreshToken)),
                      kMemberSecrets[0],
                      kMemberSecrets[1],
+                     kQuotedSecrets[0],
+                     kQuotedSecrets[1],
                      platform::Base64Encode(std::string("hx:") + kIamClientSecret),
                      platform::Base64Encode(std::string("corvel:") + kRegionsClientSecret)};
     secrets.signatures = {kSignature, kRenewedSignature};
@@ -259,10 +283,14 @@ class SecretLeak : public ::testing::Test {
         {"IAM_ENDPOINT with a password holding \"/\"",
          "https://someone:" + std::string(kSlashedIamPassword) + at, iam.endpoint(), nullptr,
          refused, false},
-        // The user name and the digits before the "/" read as a host and port.
+        // The user name and the digits before the "/" read as a host and
+        // port, the one contacted: it stays.
         {"IAM_ENDPOINT with a password of digits, \"/\" and more",
          "https://localhost:" + port + "/" + kIamPassword + at, iam.endpoint(), nullptr,
-         "Post \"https://localhost:xxxxx" + at + "/identity/token\": ", false},
+         "Post \"https://localhost:" + port + "/xxxxx" + at + "/identity/token\": ", false},
+        {"IAM_ENDPOINT naming another host after an \"@\" in its path",
+         "https://127.0.0.1:" + port + "/@api.good.example", iam.endpoint(), nullptr,
+         "Post \"https://127.0.0.1:" + port + "/@api.good.example/identity/token\": ", false},
         {"IAM_ENDPOINT with a password and no host", "https://someone:" + std::string(kIamPassword),
          iam.endpoint(), nullptr, "Post \"https://someone:xxxxx/identity/token\": ", false},
         {"500 echoing the request", "", iam.endpoint(),
@@ -293,6 +321,15 @@ class SecretLeak : public ::testing::Test {
          },
          "Error response from server. Status code: 500; message: refresh token " + h +
              " is not valid",
+         true},
+        {"500 quoting the refresh token with other escapes, and after a stray \"%\"", "",
+         iam.endpoint(),
+         [](const RecordedRequest&) {
+           return FakeResponse::Text(500, "refresh token \"" + std::string(kEscapedRefreshToken) +
+                                              "\" is not valid (%" + kRefreshToken + ")");
+         },
+         "Error response from server. Status code: 500; message: refresh token \"" + h +
+             "\" is not valid (%" + h + ")",
          true},
     };
   }
@@ -325,16 +362,14 @@ class SecretLeak : public ::testing::Test {
     return r;
   }
 
-  // RunChecked against the failing token service, with CV_DEBUG on when
-  // `debug`.
+  // RunChecked against the failing token service, with `env` added.
   test::RunResult RunFailingRenewal(const RenewalFailure& failure, const std::string& token,
-                                    std::vector<std::string> args, bool debug,
+                                    std::vector<std::string> args,
+                                    std::vector<std::pair<std::string, std::string>> env,
                                     const char* trace_variable, std::string* trace) {
     if (failure.answer) iam.server().SetHandler(failure.answer);
-    std::vector<std::pair<std::string, std::string>> env;
     if (!failure.iam_endpoint_env.empty())
       env.push_back({"IAM_ENDPOINT", failure.iam_endpoint_env});
-    if (debug) env.push_back({"CV_DEBUG", "true"});
     return RunChecked(std::move(args), token, failure.iam_endpoint, std::move(env), trace_variable,
                       trace);
   }
@@ -388,6 +423,24 @@ TEST_F(SecretLeak, AProxyThatCannotBeReached) {
   EXPECT_EQ(api.request_count(), 0u);
 }
 
+// A proxy's password with no "@" and no host after it was shown whole in
+// every mode: only a user part before an "@" was masked.
+TEST_F(SecretLeak, AProxyPasswordWithNoHostIsMaskedInEveryMode) {
+  const std::string proxy = std::string("http://ops:") + kProxyPassword;
+  for (const Mode& mode : EveryMode()) {
+    SCOPED_TRACE(mode.name);
+    std::vector<std::string> args = {"vpcs"};
+    args.insert(args.end(), mode.extra_args.begin(), mode.extra_args.end());
+    auto env = mode.env;
+    env.push_back({"HTTPS_PROXY", proxy});
+    std::string trace;
+    auto r = RunChecked(args, access_token, iam.endpoint(), env, mode.trace_variable, &trace);
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_NE(r.out.find("\": the proxy http://ops:xxxxx "), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
 // The debug line of a failed renewal showed the password of the token
 // service's address, and a token that the service quoted in its answer.
 TEST_F(SecretLeak, AFailedRenewalIsExplainedWithoutThePasswordOrATokenInTheDebugLine) {
@@ -396,14 +449,14 @@ TEST_F(SecretLeak, AFailedRenewalIsExplainedWithoutThePasswordOrATokenInTheDebug
   for (const auto& failure : RenewalFailures(expired_token)) {
     SCOPED_TRACE(failure.name);
     std::string trace;
-    auto debug = RunFailingRenewal(failure, expired_token, {"vpcs"}, true, nullptr, &trace);
+    auto debug = RunFailingRenewal(failure, expired_token, {"vpcs"}, {{"CV_DEBUG", "true"}},
+                                   nullptr, &trace);
     EXPECT_EQ(debug.exit_code, 1) << debug.Describe();
     EXPECT_EQ(debug.out, expired_login);
     ExpectCause(debug.err, "Failed to refresh IAM token: " + failure.cause, failure.whole_cause,
                 "\n");
 
-    auto traced =
-        RunFailingRenewal(failure, expired_token, {"vpcs"}, false, "HALVEX_TRACE", &trace);
+    auto traced = RunFailingRenewal(failure, expired_token, {"vpcs"}, {}, "HALVEX_TRACE", &trace);
     EXPECT_EQ(traced.exit_code, 1) << traced.Describe();
     EXPECT_EQ(traced.out, expired_login);
     EXPECT_EQ(traced.err, "");
@@ -418,42 +471,35 @@ TEST_F(SecretLeak, AFailedRenewalIsExplainedWithoutThePasswordOrATokenInTheDebug
 }
 
 // The regions client renews the token on a 401; the failure of that renewal
-// is the command's failure, on standard output.
+// is the command's failure, on standard output in every mode.
 TEST_F(SecretLeak, AFailedRenewalOnA401IsExplainedWithoutThePasswordOrAToken) {
   api.SetHandler(Unauthorized);
   for (const auto& failure : RenewalFailures(access_token)) {
-    SCOPED_TRACE(failure.name);
-    std::string trace;
-    auto r =
-        RunFailingRenewal(failure, access_token, {"regions"}, true, "ORVANECLOUD_TRACE", &trace);
-    EXPECT_EQ(r.exit_code, 1) << r.Describe();
-    const std::string progress =
-        "Listing regions under account Test Account as user ops@example.com...\n";
-    ASSERT_TRUE(r.out.starts_with(progress)) << r.out;
-    const std::string failed = "FAILED\n\nAuthentication failed. Unable to refresh auth token: ";
-    const std::string shown = r.out.substr(progress.size());
-    ASSERT_TRUE(shown.starts_with(failed)) << r.out;
-    ExpectCause(shown.substr(failed.size()), failure.cause, failure.whole_cause,
-                ". Try again later.\n\n\n");
-    EXPECT_NE(trace.find("Unable to refresh auth token: " + failure.cause), std::string::npos)
-        << trace;
+    for (const Mode& mode : EveryMode()) {
+      SCOPED_TRACE(failure.name + ", " + mode.name);
+      std::vector<std::string> args = {"regions"};
+      args.insert(args.end(), mode.extra_args.begin(), mode.extra_args.end());
+      std::string trace;
+      auto r =
+          RunFailingRenewal(failure, access_token, args, mode.env, mode.trace_variable, &trace);
+      EXPECT_EQ(r.exit_code, 1) << r.Describe();
+      const std::string progress =
+          mode.extra_args.empty()
+              ? "Listing regions under account Test Account as user ops@example.com...\n"
+              : "";
+      ASSERT_TRUE(r.out.starts_with(progress)) << r.out;
+      const std::string failed = "FAILED\n\nAuthentication failed. Unable to refresh auth token: ";
+      const std::string shown = r.out.substr(progress.size());
+      ASSERT_TRUE(shown.starts_with(failed)) << r.out;
+      ExpectCause(shown.substr(failed.size()), failure.cause, failure.whole_cause,
+                  ". Try again later.\n\n\n");
+      if (mode.trace_variable != nullptr) {
+        EXPECT_NE(trace.find("Unable to refresh auth token: " + failure.cause), std::string::npos)
+            << trace;
+      }
+    }
   }
   EXPECT_GT(api.request_count(), 0u);
-}
-
-// The ways a run shows what it does: its environment and its words.
-struct Mode {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> env;
-  const char* trace_variable;  // the trace file's; none when null
-  std::vector<std::string> extra_args;
-};
-
-std::vector<Mode> EveryMode() {
-  return {{"no debug", {}, nullptr, {}},
-          {"CV_DEBUG", {{"CV_DEBUG", "true"}}, nullptr, {}},
-          {"trace file", {}, "ORVANECLOUD_TRACE", {}},
-          {"--json", {}, nullptr, {"--json"}}};
 }
 
 // An API error document that quoted the token it was sent, whole, behind its
@@ -508,6 +554,42 @@ TEST_F(SecretLeak, MembersNamedWithASlashOrAColonAreMaskedInTheDumps) {
       RunChecked({"regions"}, access_token, iam.endpoint(), {}, "ORVANECLOUD_TRACE", &trace);
   EXPECT_EQ(traced.exit_code, 0) << traced.Describe();
   EXPECT_NE(trace.find(masked), std::string::npos) << trace;
+}
+
+// A form value in quotes was left in clear in the dumps, the placeholder put
+// before its opening quote: token="..." became token=[PRIVATE DATA HIDDEN]"...".
+TEST_F(SecretLeak, AQuotedFormValueIsMaskedInEveryMode) {
+  api.SetHandler([](const RecordedRequest& r) {
+    const std::string list = r.path == "/v1/regions" ? "regions" : "vpcs";
+    FakeResponse answer = FakeResponse::Json(
+        200, R"({")" + list + R"(":[{"name":"n1"}],"detail":"renew with refresh_token=\")" +
+                 kQuotedSecrets[1] + R"(\""})");
+    answer.headers = {{"WWW-Authenticate",
+                       std::string(R"(Bearer realm="api", token=")") + kQuotedSecrets[0] + "\""}};
+    return answer;
+  });
+  const std::string masked[] = {std::string(R"(Bearer realm="api", token=")") + kHidden + "\"",
+                                std::string(R"(refresh_token=\")") + kHidden + R"(\"")"};
+  // The API session's dumps go to standard error under CV_DEBUG, the
+  // regions client's to the trace.
+  for (const Mode& mode : EveryMode()) {
+    for (const std::string command : {"vpcs", "regions"}) {
+      SCOPED_TRACE(mode.name + ", " + command);
+      std::vector<std::string> args = {command};
+      args.insert(args.end(), mode.extra_args.begin(), mode.extra_args.end());
+      std::string trace;
+      auto r =
+          RunChecked(args, access_token, iam.endpoint(), mode.env, mode.trace_variable, &trace);
+      EXPECT_EQ(r.exit_code, 0) << r.Describe();
+      const std::string* dump = nullptr;
+      if (mode.name == "CV_DEBUG" && command == "vpcs") dump = &r.err;
+      if (mode.trace_variable != nullptr && command == "regions") dump = &trace;
+      if (dump == nullptr) continue;
+      for (const std::string& shown : masked) {
+        EXPECT_NE(dump->find(shown), std::string::npos) << *dump;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -208,13 +208,30 @@ TEST(RedactedUrl, AUserPartIsMaskedWhereTheTextIsNoValidUrl) {
       {"https://someone:S3CRETPW/identity/token", "https://someone:xxxxx/identity/token"},
       {"https://someone:S3C:RET", "https://someone:xxxxx"},
       {"https://[::1]:S3CRETPW/x", "https://[::1]:xxxxx/x"},
-      {"https://user:1234/5678@h/x", "https://user:xxxxx@h/x"},
-      {"https://user:1234/5678@h", "https://user:xxxxx@h"},
-      {"https://user:1234?56@78@h#f", "https://user:xxxxx@h#f"},
-      {"https://user:1234#5678@h:1/x@y", "https://user:xxxxx@h:1/x@y"},
-      // What holds no password stays: an empty port, a host in brackets
-      // before a piece holding "@", an "@" in a later piece.
+      // What holds no password stays: an empty port.
       {"https://h:/x", "https://h:/x"},
+  };
+  for (const auto& [url, shown] : cases) EXPECT_EQ(Redacted(url), shown) << url;
+}
+
+// A valid URL whose first piece of path held "@" was shown with the text
+// before that "@" as its user part: "https://evil.example/@api.example/v1"
+// as "https://xxxxx@api.example/v1", naming a host that was not contacted.
+// The host stays; what stands before the "@" in that piece may be the rest
+// of a password holding "/", "?" or "#", and is masked.
+TEST(RedactedUrl, AnAtInThePathNamedAHostThatWasNotContacted) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://evil.example/@api.good.example/v1/vpcs",
+       "https://evil.example/@api.good.example/v1/vpcs"},
+      {"https://evil.example:8443/@api.good.example/v1/vpcs",
+       "https://evil.example:8443/@api.good.example/v1/vpcs"},
+      {"https://evil.example?@api.good.example", "https://evil.example?@api.good.example"},
+      {"https://user:1234/5678@h/x", "https://user:1234/xxxxx@h/x"},
+      {"https://user:1234/5678@h", "https://user:1234/xxxxx@h"},
+      {"https://user:1234?56@78@h#f", "https://user:1234?xxxxx@h#f"},
+      {"https://user:1234#5678@h:1/x@y", "https://user:1234#xxxxx@h:1/x@y"},
+      {"https://t0/ken@h/x", "https://t0/xxxxx@h/x"},
+      // A host in brackets is no user name; an "@" in a later piece is the path's.
       {"https://[::1]:8443/a@b", "https://[::1]:8443/a@b"},
       {"https://h:8443/v1/a@b", "https://h:8443/v1/a@b"},
   };

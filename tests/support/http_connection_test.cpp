@@ -609,8 +609,9 @@ TEST(HttpConnection, ProxyChoiceFollowsTheEnvironment) {
   }
 }
 
-// A password holding "/", "#" or "?" was shown from that character on, and
-// a token given as the user name was shown whole.
+// A password holding "/", "#" or "?" was shown from that character on, a
+// token given as the user name was shown whole, and so was a password with
+// no "@" and no host after it.
 TEST(HttpConnection, ProxyUserPartsAreRedacted) {
   const std::pair<std::string, std::string> cases[] = {
       {"http://u:secret@proxy:3128", "http://u:xxxxx@proxy:3128"},
@@ -626,7 +627,14 @@ TEST(HttpConnection, ProxyUserPartsAreRedacted) {
       {"http://t0/ken@proxy:3128", "http://xxxxx@proxy:3128"},
       {"socks5://t0ken@proxy:1080", "socks5://xxxxx@proxy:1080"},
       {"http://proxy:3128", "http://proxy:3128"},
+      {"http://proxy:3128/", "http://proxy:3128/"},
       {"proxy:3128", "proxy:3128"},
+      // No "@" and no host: the port that is no number is the password, and
+      // a proxy has no path after it.
+      {"http://puser:S3CRETPW", "http://puser:xxxxx"},
+      {"puser:S3CRETPW", "puser:xxxxx"},
+      {"http://puser:S3C/RET?PW", "http://puser:xxxxx"},
+      {"http://proxy:/", "http://proxy:/"},
   };
   for (const auto& [proxy, shown] : cases) EXPECT_EQ(platform::RedactedProxy(proxy), shown);
 }

@@ -90,6 +90,24 @@ TEST(Sanitize, AFormValueEndsWhereTheValueEnds) {
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
 }
 
+// A value in quotes was left in clear, the placeholder put before it:
+// token="eyJ..." became token=[PRIVATE DATA HIDDEN]"eyJ...".
+TEST(Sanitize, AQuotedFormValueWasLeftInClear) {
+  struct Case {
+    const char* in;
+    std::string want;
+  } cases[] = {
+      {R"(Bearer realm="api", token="eyJ.abc.def" next)",
+       H(R"(Bearer realm="api", token=")", R"(" next)")},
+      {"refresh_token='RT 1&2' rest", H("refresh_token='", "' rest")},
+      {R"({"message":"token=\"eyJ.abc\" expired"})",
+       H(R"({"message":"token=\")", R"(\" expired"})")},
+      {"password=\"p4ss word\r\nnext", H("password=\"", "\r\nnext")},
+      {"apikey=''", H("apikey='", "'")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
+}
+
 TEST(Sanitize, IamTokenResponse) {
   const std::string body =
       "{\"access_token\": \"eyJ.access.sig\", \"refresh_token\":\"RT-xyz\", \"token_type\": "
@@ -198,7 +216,7 @@ class SanitizeRegistered : public ::testing::Test {
   void SetUp() override {
     ForgetSecrets();
     for (const char* v : {"RT-SECRET-123", "Bearer eyJ0.eyJ1.c2lnAccess", "RT/SLASH+PLUS9",
-                          "AAAAsecretBBBB", "BBBBcloseCCCC", "short"}) {
+                          "AAAAsecretBBBB", "BBBBcloseCCCC", "50%OFF-CODE", "short"}) {
       RegisterSecret(v);
     }
   }
@@ -224,11 +242,25 @@ TEST_F(SanitizeRegistered, ATokenIsMaskedWhereverItStands) {
       {"escaped as a form value", "refresh=RT%2FSLASH%2BPLUS9.", H("refresh=", ".")},
       {"escaped with lower-case digits", "refresh=RT%2fSLASH%2bPLUS9.", H("refresh=", ".")},
       {"escaped in mixed case", "(RT%2fSLASH%2BPLUS9)", H("(", ")")},
+      {"type word and token joined by \"+\"", "Bearer+eyJ0.eyJ1.c2lnAccess.", H("", ".")},
       {"the signature of a JWT alone", "signature c2lnAccess rejected",
        H("signature ", " rejected")},
       {"as stored, type word and all", "stored: Bearer eyJ0.eyJ1.c2lnAccess", H("stored: ")},
       {"without its type word", "token eyJ0.eyJ1.c2lnAccess expired", H("token ", " expired")},
       {"two that overlap: one placeholder", "x AAAAsecretBBBBcloseCCCC y", H("x ", " y")},
+      // Only the escapes of a form value were found, "/" as "%2F" and "+" as
+      // "%2B", and none right after a stray "%" whose next two bytes read as
+      // hexadecimal digits.
+      {"path-escaped, \"+\" kept", "RT%2FSLASH+PLUS9 refused", H("", " refused")},
+      {"a blank escaped", "stored: Bearer%20eyJ0.eyJ1.c2lnAccess", H("stored: ")},
+      {"any bytes escaped, in either case", "x%52T%2dSECRET-%31%323 y", H("x", " y")},
+      {"every byte escaped", "=%52%54%2D%53%45%43%52%45%54%2D%31%32%33&", H("=", "&")},
+      {"after a stray \"%\" and hexadecimal digits", "sig %c2lnAccess", H("sig %")},
+      {"after a \"%\" before an escape", "100%%52T-SECRET-123", H("100%")},
+      {"a \"%\" of the value as itself", "code 50%OFF-CODE.", H("code ", ".")},
+      {"a \"%\" of the value escaped", "code=50%25OFF-CODE&", H("code=", "&")},
+      {"an escape of another byte", "RT%2DSECRET%2D124", "RT%2DSECRET%2D124"},
+      {"a stray \"%\" inside", "RT-SEC%RET-123", "RT-SEC%RET-123"},
       {"too short to be registered", "a short text", "a short text"},
       {"a part of a token alone", "RT-SECRET-12", "RT-SECRET-12"},
   };

@@ -22,27 +22,21 @@ TEST_F(Secrets, WhatAValueRegisters) {
   } cases[] = {
       {"RT-SECRET-123", {"RT-SECRET-123"}},
       {" \tRT-SECRET-123 ", {"RT-SECRET-123"}},
-      // The whole and its form as a form value ("+" for the blank), and the
-      // token behind the type word.
-      {"Bearer eyJ0.eyJ1.c2ln",
-       {"Bearer eyJ0.eyJ1.c2ln", "Bearer+eyJ0.eyJ1.c2ln", "eyJ0.eyJ1.c2ln"}},
-      {"bearer \teyJ0.eyJ1.c2ln",
-       {"bearer+%09eyJ0.eyJ1.c2ln", "bearer \teyJ0.eyJ1.c2ln", "eyJ0.eyJ1.c2ln"}},
-      // A JWT: its signature too, alone and behind the type word; "/" and
-      // "+" of a signature in base64 escaped in its form value.
+      // The whole and the token behind the type word.
+      {"Bearer eyJ0.eyJ1.c2ln", {"Bearer eyJ0.eyJ1.c2ln", "eyJ0.eyJ1.c2ln"}},
+      {"bearer \teyJ0.eyJ1.c2ln", {"bearer \teyJ0.eyJ1.c2ln", "eyJ0.eyJ1.c2ln"}},
+      // A JWT: its signature too, alone and behind the type word.
       {"eyJhbGci.eyJzdWIi.SIGNATURE-1_x", {"eyJhbGci.eyJzdWIi.SIGNATURE-1_x", "SIGNATURE-1_x"}},
       {"Bearer eyJhbGci.eyJzdWIi.SIG/NATURE+2",
-       {"Bearer+eyJhbGci.eyJzdWIi.SIG%2FNATURE%2B2", "Bearer eyJhbGci.eyJzdWIi.SIG/NATURE+2",
-        "eyJhbGci.eyJzdWIi.SIG%2FNATURE%2B2", "eyJhbGci.eyJzdWIi.SIG/NATURE+2", "SIG%2FNATURE%2B2",
-        "SIG/NATURE+2"}},
+       {"Bearer eyJhbGci.eyJzdWIi.SIG/NATURE+2", "eyJhbGci.eyJzdWIi.SIG/NATURE+2", "SIG/NATURE+2"}},
       // No JWT: four parts, an empty part, a byte base64 has not.
       {"aaaa.bbbb.cccc.SIGNATURE3", {"aaaa.bbbb.cccc.SIGNATURE3"}},
       {"aaaa..SIGNATURE4", {"aaaa..SIGNATURE4"}},
-      {"a:aa.bbbb.SIGNATURE5", {"a%3Aaa.bbbb.SIGNATURE5", "a:aa.bbbb.SIGNATURE5"}},
+      {"a:aa.bbbb.SIGNATURE5", {"a:aa.bbbb.SIGNATURE5"}},
       // The token behind the type word is too short on its own.
-      {"Bearer opaque", {"Bearer opaque", "Bearer+opaque"}},
-      // As a form value: "/" and "+" escaped.
-      {"RT/SECRET+123", {"RT%2FSECRET%2B123", "RT/SECRET+123"}},
+      {"Bearer opaque", {"Bearer opaque"}},
+      // As given: MaskSecrets finds its escaped forms.
+      {"RT/SECRET+123", {"RT/SECRET+123"}},
       {"eight888", {"eight888"}},
       {"seven77", {}},
       {"Bearer  ", {}},

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/regex.h"
+#include "platform/url.h"
 #include "sdk/halvex/trace/secrets.h"
 #include "sdk/halvex/trace/trace.h"
 
@@ -111,38 +112,55 @@ std::string MaskJsonMembers(std::string_view text) {
   return out;
 }
 
-bool IsHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+// The places of `text` that a form of a value may have reached after so many
+// of its bytes; working room of FormEnd, kept across its calls.
+struct Reach {
+  std::vector<size_t> now, next;
+};
 
-// `text` with the hexadecimal digits of every percent escape in upper case,
-// so that "%2f" and "%2F" compare equal. Of the same length: a place in it
-// is that place in `text`.
-std::string FoldEscapes(std::string_view text) {
-  std::string out(text);
-  for (size_t i = 0; i + 2 < out.size(); ++i) {
-    if (out[i] != '%' || !IsHex(out[i + 1]) || !IsHex(out[i + 2])) continue;
-    for (size_t k = i + 1; k <= i + 2; ++k) {
-      if (out[k] >= 'a') out[k] = static_cast<char>(out[k] - 'a' + 'A');
+// Where a form of `value` that begins at `at` of `text` ends; npos when none
+// begins there. Each byte of the value stands in its form as itself, as its
+// percent escape or, a blank, as "+"; of the forms that begin there the
+// longest counts. Where "%25" stands, a "%" of the value may be read as
+// itself or as that escape: the places so reached are followed side by
+// side, at most one more for each byte matched, so no search doubles.
+size_t FormEnd(std::string_view text, size_t at, std::string_view value, Reach& reach) {
+  reach.now.assign(1, at);
+  for (const char c : value) {
+    reach.next.clear();
+    for (const size_t p : reach.now) {
+      if (p < text.size() && (text[p] == c || (c == ' ' && text[p] == '+'))) {
+        reach.next.push_back(p + 1);
+      }
+      if (platform::url::EscapedByte(text, p) == static_cast<unsigned char>(c))
+        reach.next.push_back(p + 3);
     }
-    i += 2;
+    if (reach.next.empty()) return std::string_view::npos;
+    std::sort(reach.next.begin(), reach.next.end());
+    reach.next.erase(std::unique(reach.next.begin(), reach.next.end()), reach.next.end());
+    std::swap(reach.now, reach.next);
   }
-  return out;
+  return reach.now.back();
 }
 
 }  // namespace
 
 std::string MaskSecrets(std::string_view text) {
   const std::vector<std::string> secrets = RegisteredSecrets();
-  if (secrets.empty()) return std::string(text);
-  const std::string folded = FoldEscapes(text);
   std::vector<bool> hidden;
+  Reach reach;
   for (const std::string& secret : secrets) {
-    const std::string needle = FoldEscapes(secret);
-    for (size_t at = folded.find(needle); at != std::string::npos;
-         at = folded.find(needle, at + 1)) {
+    // A form begins with the value's first byte or with an escape; registered
+    // values are never empty.
+    const char firsts[] = {secret[0], '%'};
+    const std::string_view starts(firsts, 2);
+    for (size_t at = text.find_first_of(starts); at != std::string_view::npos;
+         at = text.find_first_of(starts, at + 1)) {
+      const size_t end = FormEnd(text, at, secret, reach);
+      if (end == std::string_view::npos) continue;
       if (hidden.empty()) hidden.resize(text.size());
-      std::fill_n(hidden.begin() + static_cast<std::ptrdiff_t>(at), needle.size(), true);
+      std::fill(hidden.begin() + static_cast<std::ptrdiff_t>(at),
+                hidden.begin() + static_cast<std::ptrdiff_t>(end), true);
     }
   }
   if (hidden.empty()) return std::string(text);
@@ -165,13 +183,20 @@ std::string Sanitize(std::string_view text) {
   // Header lines: the rest of the line, a carriage return included.
   static const platform::Regex header(R"((?im)^(authorization|x-auth[^\s:]*):[ \t]*.*)");
   // Form and query values: up to the value's end, an "&", a blank, a quote
-  // or the end of a line; never the rest of the text. A value already masked
-  // is the placeholder, blanks and all.
-  static const platform::Regex form(R"re((?i)(password|token|apikey|passcode)=(\Q)re" +
-                                    std::string(kPrivateDataPlaceholder) + R"re(\E|[^&\s"']*))re");
+  // or the end of a line; never the rest of the text. A value in quotes
+  // (each written \" where the text is itself a JSON string) runs to its
+  // closing quote, or to the end of the line when there is none; the quotes
+  // stay. A value already masked is the placeholder, blanks and all.
+  static const platform::Regex form(
+      R"re((?i)(password|token|apikey|passcode)=(?:\Q)re" + std::string(kPrivateDataPlaceholder) +
+      R"re(\E)re"                                     // already masked
+      R"re(|(\\?")(?:[^"\r\n]*?(\\?")|[^"\r\n]*))re"  // in double quotes: ${2}, ${3}
+      R"re(|(')(?:[^'\r\n]*(')|[^'\r\n]*))re"         // in single quotes: ${4}, ${5}
+      R"re(|[^&\s"']*))re");
   std::string masked = MaskSecrets(text);
   masked = header.ReplaceAll(masked, "${1}: " + std::string(kPrivateDataPlaceholder));
-  masked = form.ReplaceAll(masked, "${1}=" + std::string(kPrivateDataPlaceholder));
+  masked =
+      form.ReplaceAll(masked, "${1}=${2}${4}" + std::string(kPrivateDataPlaceholder) + "${3}${5}");
   return MaskJsonMembers(masked);
 }
 

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/url.h"
-
 namespace corvel::sdk::trace {
 namespace {
 
@@ -77,9 +75,7 @@ void RegisterSecret(std::string_view value) {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mu);
   for (std::string_view v : {value, token, signature}) {
-    if (v.empty()) continue;
-    Add(registry.values, std::string(v));
-    Add(registry.values, platform::url::QueryEscape(v));
+    if (!v.empty()) Add(registry.values, std::string(v));
   }
 }
 

@@ -15,11 +15,11 @@ inline constexpr size_t kShortestSecret = 8;
 
 // Registers `value`, blanks around it dropped, for the life of the process; a
 // value of the form "<type word> <token>" (an access token as stored, "Bearer
-// eyJ...") registers the token behind the type word too; a JWT (three base64
-// parts joined by ".") its signature, which a service may quote alone; and
-// each of them its form as a form or query value where escaping changes it.
-// What is shorter than kShortestSecret is not registered. Safe from any
-// thread.
+// eyJ...") registers the token behind the type word too; and a JWT (three
+// base64 parts joined by ".") its signature, which a service may quote
+// alone. Each is registered once, as given: MaskSecrets finds its escaped
+// forms. What is shorter than kShortestSecret is not registered. Safe from
+// any thread.
 void RegisterSecret(std::string_view value);
 
 // The registered values, longest first.

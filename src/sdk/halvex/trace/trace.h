@@ -100,21 +100,25 @@ std::shared_ptr<Printer> Logger();
 void SetLogger(std::shared_ptr<Printer> printer);
 
 // `text` with every value registered with RegisterSecret (secrets.h) replaced
-// by "[PRIVATE DATA HIDDEN]", wherever it stands; a percent escape matches
-// with its hexadecimal digits in either case ("%2f" for "%2F"). Nothing else
-// changes: the masking of what the program shows from a server's answer
-// (failure texts, the error table).
+// by "[PRIVATE DATA HIDDEN]", wherever it stands and whatever stands before
+// it (a "%" too), in every form a URL or a form may give it: each of its
+// bytes as itself or as a percent escape, the hexadecimal digits in either
+// case, a blank also as "+" ("a/b+c" as "a%2Fb+c", "a%2fb%2Bc" or
+// "%61/b+c"). Nothing else changes: the masking of what the program shows
+// from a server's answer (failure texts, the error table).
 std::string MaskSecrets(std::string_view text);
 
 // MaskSecrets, then the patterns of HTTP text: the values of Authorization
 // and X-Auth... header lines (any letter case; the rest of the line); form
 // and query values of password, token, apikey and passcode (also as the end
 // of a longer name, refresh_token), each up to its end: an "&", a blank, a
-// quote or the end of a line; JSON members whose key (any text without a
-// double quote) holds one of these words, not followed by "_" in the key (so
-// token_type stays), whatever the value's kind; a member's value begins as a
-// JSON value does, so a quoted URL followed by other text is no member. The
-// masking of trace dumps and the debug lines that quote a failure.
+// quote or the end of a line, and a value in quotes (or in \" within a JSON
+// string) up to its closing quote, which stays, or the end of the line;
+// JSON members whose key (any text without a double quote) holds one of
+// these words, not followed by "_" in the key (so token_type stays),
+// whatever the value's kind; a member's value begins as a JSON value does,
+// so a quoted URL followed by other text is no member. The masking of trace
+// dumps and the debug lines that quote a failure.
 std::string Sanitize(std::string_view text);
 
 inline constexpr std::string_view kPrivateDataPlaceholder = "[PRIVATE DATA HIDDEN]";
