@@ -178,7 +178,8 @@ TEST(FileLogger, APathNamedByAnotherUserIsReachedOnlyWithThatUsersRights) {
 }
 
 // Where this process cannot act as the user whose file named the path,
-// the path is not followed.
+// the path is not followed. What the superuser's file names (an older
+// version's, left in a user's home) is followed as this process.
 TEST(FileLogger, APathNamedByAUserThisProcessCannotActAsIsNotFollowed) {
   test::TempDir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
@@ -186,12 +187,16 @@ TEST(FileLogger, APathNamedByAUserThisProcessCannotActAsIsNotFollowed) {
   const std::string shown = test::AsPlainUser([&] {
     Pipe err;
     NewFileLogger(path, err.fds[1], file_helpers::FileOwner{4321, 4321})->Println("traced");
-    return err.Drain();
+    const std::string other = err.Drain();
+    Pipe root_err;
+    NewFileLogger(path + ".root", root_err.fds[1], file_helpers::FileOwner{0, 0})->Println("kept");
+    return other + "|" + root_err.Drain();
   });
   EXPECT_EQ(shown, "An error occurred when creating log file '" + path +
                        "':\na configuration file of user 4321 names it, and this command cannot "
-                       "act as that user\n\ntraced\n");
+                       "act as that user\n\ntraced\n|");
   EXPECT_FALSE(dir.Exists("trace.log"));
+  EXPECT_EQ(dir.ReadFile("trace.log.root"), "kept\n");
 }
 
 TEST(FdLogger, CloseOfTheStandardErrorPrinterLeavesItOpen) {

@@ -22,12 +22,13 @@ std::string Lower(std::string_view s) {
 }
 
 // The trace file at `path`, found and opened as `named_by` where that is
-// another user; standard error (`stderr_fd`) where the path reaches it.
+// another user than this process's and the superuser's; standard error
+// (`stderr_fd`) where the path reaches it.
 platform::Result<int> OpenTrace(const std::string& path,
                                 const std::optional<file_helpers::FileOwner>& named_by,
                                 int stderr_fd) {
   std::optional<file_helpers::ActingAs> acting;
-  if (named_by && named_by->uid != ::geteuid()) {
+  if (named_by && named_by->uid != ::geteuid() && named_by->uid != 0) {
     acting.emplace(*named_by);
     if (!acting->taken()) {
       return platform::Error("a configuration file of user " + std::to_string(named_by->uid) +

@@ -87,7 +87,9 @@ std::shared_ptr<PrinterCloser> NewStdLogger();
 // say) writes to it. A path that `named_by`, another user than this
 // process's, named in their configuration file is found and opened as that
 // user (see file_helpers::ActingAs), so it reaches only what they may
-// write; where this process cannot act as them, it is not followed. When it
+// write; where this process cannot act as them, it is not followed. The
+// superuser's file is trusted as the superuser's links are: what it names
+// is opened as this process. When it
 // cannot be opened: a printer on `fallback_fd`, on which the translated "An
 // error occurred when creating log file '<path>':\n<error>\n\n" is written
 // first.
