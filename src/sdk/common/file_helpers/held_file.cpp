@@ -153,6 +153,17 @@ bool OnProcessFileSystem(int fd) {
   return ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
+// Why what `mode` describes, found at `at`, cannot be used, where it cannot:
+// a file that is read and replaced is a regular file; one that is
+// `appended` to may also be a character device or a FIFO.
+std::optional<Error> Unusable(const std::string& at, mode_t mode, bool appended) {
+  if (S_ISDIR(mode)) return Error(at + " is a folder, not a file");
+  if (S_ISREG(mode)) return std::nullopt;
+  if (!appended) return Error(at + " is not a regular file");
+  if (S_ISCHR(mode) || S_ISFIFO(mode)) return std::nullopt;
+  return Error(at + " is neither a file nor a character device or a FIFO");
+}
+
 std::function<void(int, const std::string&)>& FolderMadeStep() {
   static auto* step = new std::function<void(int, const std::string&)>;  // walks may run at exit
   return *step;
@@ -541,14 +552,7 @@ Result<HeldFile> HeldFile::Find(const std::string& path, std::optional<mode_t> f
   std::vector<Link> links;
   std::optional<uid_t> owner;  // of the file found; none when it is missing
   bool through_link = false;
-  // Refuses what cannot be used so.
-  auto unusable = [use](const std::string& at, mode_t mode) -> std::optional<Error> {
-    if (S_ISDIR(mode)) return Error(at + " is a folder, not a file");
-    if (S_ISREG(mode)) return std::nullopt;
-    if (use == Use::kStore) return Error(at + " is not a regular file");
-    if (S_ISCHR(mode) || S_ISFIFO(mode)) return std::nullopt;
-    return Error(at + " is neither a file nor a character device or a FIFO");
-  };
+  const bool appended = use == Use::kAppend;
   for (;;) {
     if (!folder.ok()) return folder.error();
     const std::string at = JoinPath(folder->path, name);
@@ -559,17 +563,17 @@ Result<HeldFile> HeldFile::Find(const std::string& path, std::optional<mode_t> f
       break;
     }
     if (!S_ISLNK(st.st_mode)) {
-      if (auto refused = unusable(at, st.st_mode)) return *refused;
+      if (auto refused = Unusable(at, st.st_mode, appended)) return *refused;
       owner = st.st_uid;
       break;
     }
     links.push_back({at, st.st_uid});
-    if (use == Use::kAppend && OnProcessFileSystem(folder->fd.get())) {
+    if (appended && OnProcessFileSystem(folder->fd.get())) {
       struct stat reached;
       if (::fstatat(folder->fd.get(), name.c_str(), &reached, 0) != 0) {
         return SystemError("cannot open", at, errno);
       }
-      if (auto refused = unusable(at, reached.st_mode)) return *refused;
+      if (auto refused = Unusable(at, reached.st_mode, appended)) return *refused;
       owner = reached.st_uid;
       through_link = true;
       break;
@@ -626,9 +630,7 @@ Result<UniqueFd> HeldFile::OpenToAppend(mode_t new_mode) const {
     if (fd.get() < 0) return failed(err);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return failed(errno);
-    if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) {
-      return Error(path_ + " is neither a file nor a character device or a FIFO");
-    }
+    if (auto refused = Unusable(path_, st.st_mode, true)) return *refused;
     return fd;
   }
   return failed(EEXIST);

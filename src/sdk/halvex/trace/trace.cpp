@@ -1,7 +1,6 @@
 // Trace printers: discarding, standard error, or appending to a file; the program-wide Logger.
 #include "sdk/halvex/trace/trace.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>

@@ -45,9 +45,7 @@ class DocumentStore {
 
   // The owner of the document's file as loaded (see Persistor::Owner).
   std::optional<file_helpers::FileOwner> Owner() {
-    std::shared_lock guard(lock_);
-    Init();
-    return persistor_->Owner();
+    return Read([this](const Data&) { return persistor_->Owner(); });
   }
 
   // A copy of one field.
@@ -127,8 +125,7 @@ class DocumentStore {
   platform::Status Reread() {
     std::unique_lock guard(lock_);
     Init();
-    if (load_failed_)
-      return platform::Error("configuration not read: its file could not be loaded");
+    if (load_failed_) return platform::Error("configuration not read: its file could not be loaded");
     return LoadAfresh();
   }
 
