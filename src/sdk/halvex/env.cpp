@@ -1,13 +1,14 @@
 // The host's environment-variable lists and the process environment.
 #include "sdk/halvex/env.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <optional>
+
+#include "sdk/common/file_helpers/file_helpers.h"
 
 namespace corvel::sdk::halvex {
 
@@ -32,16 +33,8 @@ class ProcessEnv : public Environment {
   }
 
   std::string PasswordDatabaseHome() const override {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    while (::getpwuid_r(::getuid(), &entry, buf.data(), buf.size(), &found) == ERANGE &&
-           buf.size() < (1u << 20)) {
-      buf.resize(buf.size() * 2);
-    }
-    if (found == nullptr || found->pw_dir == nullptr) return {};
-    return found->pw_dir;
+    const std::optional<file_helpers::UserEntry> entry = file_helpers::LookUpUser(::getuid());
+    return entry ? entry->home : std::string();
   }
 };
 

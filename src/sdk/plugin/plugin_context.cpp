@@ -169,9 +169,9 @@ class PluginContextImpl final : public PluginContext {
     const std::string named = halvex::TraceEnv().Get(env_);
     return named.empty() ? config_->Trace() : named;
   }
-  std::optional<file_helpers::FileOwner> TraceNamedBy() override {
+  std::optional<file_helpers::Writers> TraceNamedBy() override {
     if (!halvex::TraceEnv().Get(env_).empty()) return std::nullopt;
-    return config_->Owner();
+    return config_->Writers();
   }
   std::string UserEmail() override { return config_->UserEmail(); }
   bool VersionCheckEnabled() override { return !config_->CheckCLIVersionDisabled(); }

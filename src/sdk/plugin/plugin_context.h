@@ -92,9 +92,10 @@ class PluginContext {
   virtual platform::Result<std::string> RefreshIAMToken() = 0;
   // ORVANECLOUD_TRACE, else HALVEX_TRACE, else the host setting.
   virtual std::string Trace() = 0;
-  // Who named Trace(): the owner of the host configuration file where the
-  // setting is that file's; none where the environment names it.
-  virtual std::optional<file_helpers::FileOwner> TraceNamedBy() = 0;
+  // Who named Trace(): whoever could have written the host configuration
+  // file, where the setting is that file's; none where the environment
+  // names it.
+  virtual std::optional<file_helpers::Writers> TraceNamedBy() = 0;
   virtual std::string UserEmail() = 0;
   virtual bool VersionCheckEnabled() = 0;
 };

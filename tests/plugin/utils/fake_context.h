@@ -20,7 +20,7 @@ class FakeContext : public sdk::plugin::PluginContext {
 
   std::string IAMToken() override { return token; }
   std::string Trace() override { return trace; }
-  std::optional<sdk::file_helpers::FileOwner> TraceNamedBy() override { return std::nullopt; }
+  std::optional<sdk::file_helpers::Writers> TraceNamedBy() override { return std::nullopt; }
   platform::Result<std::string> RefreshIAMToken() override {
     ++refreshes;
     auto r = refresh();

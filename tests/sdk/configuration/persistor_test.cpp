@@ -160,27 +160,84 @@ TEST(DiskPersistorTest, SaveLeavesTheTemporaryFileOfASaveInProgress) {
   EXPECT_FALSE(home.Exists(".halvex/.config.json.tmp-inuse1"));
 }
 
-TEST(DiskPersistorTest, SaveKeepsTheModeOfAnExistingFile) {
+TEST(DiskPersistorTest, SaveKeepsTheModeOfTheFileRead) {
   test::TempDir home;
   home.WriteFile(".halvex/config.json", "{}", 0640);
   DiskPersistor persistor(home.Join(".halvex/config.json"));
+  TextDocument read("{}");
+  ASSERT_TRUE(persistor.Load(read).ok());
   ASSERT_TRUE(persistor.Save(TextDocument("{\"b\": 2}")).ok());
   EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{\"b\": 2}");
   EXPECT_EQ(home.Mode(".halvex/config.json"), 0640);
 }
 
-TEST(DiskPersistorTest, SaveKeepsTheOwnerOfAnExistingFile) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
+// The superuser's save gave its new file the owner of whatever held the
+// name when the save was prepared, while its bytes were those read a
+// moment before: a user who exchanged their own file with one of the
+// superuser's meanwhile left a file of the superuser's holding the user's
+// settings. The new file belongs to the owner of the file read, in the
+// group that user's own files get, whatever the name holds now.
+TEST(DiskPersistorTest, SaveBelongsToTheOwnerOfTheFileRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
+  constexpr gid_t kNotTheUsers = 4322;
+  struct Case {
+    const char* name;
+    uid_t read_from;  // the owner of the file read
+    bool exchanged;   // the name holds a file of the other owner when saved
+  };
+  const Case cases[] = {
+      {"the user's file", test::kPlainUser, false},
+      {"the superuser's file", 0, false},
+      {"the user's file, exchanged for the superuser's", test::kPlainUser, true},
+      {"the superuser's file, exchanged for the user's", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir home;
+    home.WriteFile(".halvex/config.json", "{\"read\": 1}", 0600);
+    home.WriteFile(".halvex/other", "{\"other\": 1}", 0600);
+    const uid_t other = c.read_from == 0 ? test::kPlainUser : 0;
+    ASSERT_EQ(::chown(home.Join(".halvex").c_str(), test::kPlainUser, kNotTheUsers), 0);
+    ASSERT_EQ(::chown(home.Join(".halvex/config.json").c_str(), c.read_from, kNotTheUsers), 0);
+    ASSERT_EQ(::chown(home.Join(".halvex/other").c_str(), other, other), 0);
+    DiskPersistor persistor(home.Join(".halvex/config.json"));
+    TextDocument read("{}");
+    ASSERT_TRUE(persistor.Load(read).ok());
+    if (c.exchanged) {
+      ASSERT_EQ(::renameat2(AT_FDCWD, home.Join(".halvex/config.json").c_str(), AT_FDCWD,
+                            home.Join(".halvex/other").c_str(), RENAME_EXCHANGE),
+                0);
+    }
+    ASSERT_TRUE(persistor.Save(TextDocument("{\"d\": 4}")).ok());
+    struct stat st;
+    ASSERT_EQ(::stat(home.Join(".halvex/config.json").c_str(), &st), 0);
+    EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{\"d\": 4}");
+    EXPECT_EQ(st.st_uid, c.read_from);
+    EXPECT_EQ(st.st_gid, c.read_from == 0 ? 0u : test::kPlainUser) << "never the folder's group";
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
+}
+
+// What a process that may not act as another user read of that user's file
+// is not saved as its own.
+TEST(DiskPersistorTest, SaveOfAnotherUsersFileIsRefusedWhereThisProcessCannotActAsThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the superuser's file is needed";
   test::TempDir home;
-  home.WriteFile(".halvex/config.json", "{}", 0600);
-  ASSERT_EQ(::chown(home.Join(".halvex/config.json").c_str(), 4321, 4321), 0);
-  DiskPersistor persistor(home.Join(".halvex/config.json"));
-  ASSERT_TRUE(persistor.Save(TextDocument("{\"d\": 4}")).ok());
-  struct stat st;
-  ASSERT_EQ(::stat(home.Join(".halvex/config.json").c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, 4321u);
-  EXPECT_EQ(st.st_gid, 4321u);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  home.WriteFile(".halvex/config.json", "{}", 0644);
+  ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(home.Join(".halvex").c_str(), 0777), 0);
+  const std::string path = home.Join(".halvex/config.json");
+  const std::string seen = test::AsPlainUser([&] {
+    DiskPersistor persistor(path);
+    TextDocument read("{}");
+    if (!persistor.Load(read).ok()) return std::string("not read");
+    platform::Status saved = persistor.Save(TextDocument("{\"d\": 4}"));
+    return saved.ok() ? std::string("saved") : saved.error().message;
+  });
+  EXPECT_EQ(seen, "cannot replace " + path +
+                      ": it belongs to user 0, and this command cannot act as that user");
+  EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{}");
+  EXPECT_EQ(test::FolderEntries(home.Join(".halvex")), std::vector<std::string>{"config.json"});
 }
 
 // ".halvex/config.json" made a symbolic link to "real/config.json", which holds "{}".

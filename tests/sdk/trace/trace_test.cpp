@@ -120,16 +120,17 @@ TEST(FileLogger, UnopenableFileFallsBackToStandardError) {
 
 // The superuser's command wrote its trace into any file that a user's
 // configuration file named, a root-only one too, and made one in any
-// folder. A path named by another user is reached with that user's rights
-// alone; one that reaches standard error writes to it.
+// folder. A path named in a file that another user could have written is
+// reached with that user's rights alone, and not at all where more than one
+// other could have; one that reaches standard error writes to it.
 TEST(FileLogger, APathNamedByAnotherUserIsReachedOnlyWithThatUsersRights) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
-  const file_helpers::FileOwner user{test::kPlainUser, test::kPlainUser};
+  const file_helpers::Writers user{{test::kPlainUser}};
   struct Case {
     const char* name;
-    std::string path;                           // "<dir>" stands for the folder
-    std::optional<file_helpers::FileOwner> by;  // who named it
-    std::string error;                          // "": opened
+    std::string path;                         // "<dir>" stands for the folder
+    std::optional<file_helpers::Writers> by;  // who named it
+    std::string error;                        // "": opened
   };
   const Case cases[] = {
       {"the superuser's file, named by the user", "<dir>/root-only/existing", user,
@@ -138,7 +139,23 @@ TEST(FileLogger, APathNamedByAnotherUserIsReachedOnlyWithThatUsersRights) {
        "open <dir>/root-only/new: permission denied"},
       {"a new file in the user's folder, named by the user", "<dir>/users/trace.log", user, ""},
       {"the superuser's file, named by the superuser", "<dir>/root-only/existing",
-       file_helpers::FileOwner{0, 0}, ""},
+       file_helpers::Writers{{0}}, ""},
+      // A file of the superuser's that the user may replace, or that anyone
+      // may write, names what the user chose.
+      {"the superuser's file, named in the superuser's file in the user's folder",
+       "<dir>/root-only/existing", file_helpers::Writers{{0, test::kPlainUser}},
+       "open <dir>/root-only/existing: permission denied"},
+      {"the superuser's file, named in a file anyone may write", "<dir>/root-only/existing",
+       file_helpers::Writers{{0}, true},
+       "a configuration file that more than one user may write names it, and this command can "
+       "act as only one"},
+      {"the superuser's file, named in a file two users may write", "<dir>/root-only/existing",
+       file_helpers::Writers{{test::kPlainUser, 4323}},
+       "a configuration file that more than one user may write names it, and this command can "
+       "act as only one"},
+      {"the superuser's file, named by a user the user database does not know",
+       "<dir>/root-only/existing", file_helpers::Writers{{4321}},
+       "a configuration file of user 4321 names it, and this command cannot act as that user"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,11 +164,12 @@ TEST(FileLogger, APathNamedByAnotherUserIsReachedOnlyWithThatUsersRights) {
     dir.WriteFile("root-only/existing", "root's\n", 0644);
     ASSERT_EQ(::chmod(dir.Join("root-only").c_str(), 0755), 0);
     dir.WriteFile("users/keep", "");
-    ASSERT_EQ(::chown(dir.Join("users").c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(::chown(dir.Join("users").c_str(), test::kPlainUser, test::kPlainUser), 0);
     std::string path = c.path;
     path.replace(0, 5, dir.path());
     std::string error = c.error;
-    if (!error.empty()) error.replace(error.find("<dir>"), 5, dir.path());
+    if (const size_t at = error.find("<dir>"); at != std::string::npos)
+      error.replace(at, 5, dir.path());
     Pipe err;
     NewFileLogger(path, err.fds[1], c.by)->Println("traced");
     const std::string shown = err.Drain();
@@ -165,8 +183,8 @@ TEST(FileLogger, APathNamedByAnotherUserIsReachedOnlyWithThatUsersRights) {
     EXPECT_EQ(shown, "");
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, c.by->uid) << "made as whoever named it, or kept";
-    EXPECT_EQ(st.st_mode & 07777, c.by->uid == 0 ? 0644u : 0600u);
+    EXPECT_EQ(st.st_uid, c.by->users[0]) << "made as whoever named it, or kept";
+    EXPECT_EQ(st.st_mode & 07777, c.by->users[0] == 0 ? 0644u : 0600u);
     EXPECT_TRUE(test::ReadWholeFile(path, &error));
     EXPECT_TRUE(error.ends_with("traced\n")) << error;
   }
@@ -186,10 +204,10 @@ TEST(FileLogger, APathNamedByAUserThisProcessCannotActAsIsNotFollowed) {
   const std::string path = dir.Join("trace.log");
   const std::string shown = test::AsPlainUser([&] {
     Pipe err;
-    NewFileLogger(path, err.fds[1], file_helpers::FileOwner{4321, 4321})->Println("traced");
+    NewFileLogger(path, err.fds[1], file_helpers::Writers{{4321}})->Println("traced");
     const std::string other = err.Drain();
     Pipe root_err;
-    NewFileLogger(path + ".root", root_err.fds[1], file_helpers::FileOwner{0, 0})->Println("kept");
+    NewFileLogger(path + ".root", root_err.fds[1], file_helpers::Writers{{0}})->Println("kept");
     return other + "|" + root_err.Drain();
   });
   EXPECT_EQ(shown, "An error occurred when creating log file '" + path +

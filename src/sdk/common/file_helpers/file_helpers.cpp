@@ -2,6 +2,7 @@
 #include "sdk/common/file_helpers/file_helpers.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -101,59 +102,90 @@ std::vector<gid_t> ThreadGroups() {
   return groups;
 }
 
+// Each setfs* call gives the identity it replaced; an id the kernel refuses
+// (-1) changes nothing, so it reads the identity in force.
 gid_t FileSystemGroup() { return static_cast<gid_t>(::setfsgid(static_cast<gid_t>(kReadId))); }
 
 }  // namespace
 
 uid_t FileSystemUser() { return static_cast<uid_t>(::setfsuid(kReadId)); }
 
-// Each setfs* call gives the identity it replaced; an id the kernel refuses
-// (-1) changes nothing, so it reads the identity in force.
-ActingAs::ActingAs(FileOwner user)
+std::optional<UserEntry> LookUpUser(uid_t user) {
+  const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  while (::getpwuid_r(user, &entry, buf.data(), buf.size(), &found) == ERANGE &&
+         buf.size() < (1u << 20)) {
+    buf.resize(buf.size() * 2);
+  }
+  if (found == nullptr) return std::nullopt;
+  return UserEntry{found->pw_gid, found->pw_dir != nullptr ? found->pw_dir : ""};
+}
+
+ActingAs::ActingAs(uid_t user)
     : uid_(FileSystemUser()), gid_(FileSystemGroup()), groups_(ThreadGroups()) {
+  const std::optional<UserEntry> entry = LookUpUser(user);
   // Only a process that may set its groups may take another identity; one
   // that may not has changed nothing.
   if (SetThreadGroups({}) != 0) return;
-  ::setfsgid(user.gid);
-  ::setfsuid(user.uid);
+  permitted_ = true;
   held_ = true;
-  taken_ = FileSystemUser() == user.uid && FileSystemGroup() == user.gid;
-  if (!taken_) GiveBackOrEnd();
+  known_ = entry.has_value();
+  if (known_) {
+    ::setfsgid(entry->group);
+    ::setfsuid(user);
+    taken_ =
+        FileSystemUser() == user && FileSystemGroup() == entry->group && ThreadGroups().empty();
+  }
+  if (!taken_) GiveBack();
 }
 
-ActingAs::~ActingAs() { GiveBackOrEnd(); }
+ActingAs::~ActingAs() { GiveBack(); }
 
-void ActingAs::GiveBackOrEnd() {
-  if (GiveBack().ok()) return;
+std::string ActingAs::WhyNot(uid_t user) const {
+  return "cannot act as user " + std::to_string(user) + ": " +
+         (known_ ? "the system kept this process's own identity"
+                 : "the user database has no entry for it");
+}
+
+void ActingAs::GiveBack() {
+  if (!std::exchange(held_, false)) return;
+  ::setfsuid(uid_);
+  ::setfsgid(gid_);
+  if (SetThreadGroups(groups_) == 0 && ThreadGroups() == groups_ && FileSystemUser() == uid_ &&
+      FileSystemGroup() == gid_) {
+    return;
+  }
   static constexpr char kStuck[] = "cannot take back this process's own file-system identity\n";
   (void)!::write(STDERR_FILENO, kStuck, sizeof kStuck - 1);
   ::_exit(2);
 }
 
-Status ActingAs::GiveBack() {
-  if (!std::exchange(held_, false)) return {};
-  ::setfsuid(uid_);
-  ::setfsgid(gid_);
-  const bool groups_back = SetThreadGroups(groups_) == 0 && ThreadGroups() == groups_;
-  if (!groups_back || FileSystemUser() != uid_ || FileSystemGroup() != gid_) {
-    return Error("cannot take back this process's own file-system identity");
+Result<uid_t> AsUser(uid_t user, const std::function<void()>& make) {
+  const uid_t self = FileSystemUser();
+  // Acting as another user already, the step stays that user's.
+  if (user == self || self != ::geteuid()) {
+    make();
+    return self;
   }
-  return {};
+  ActingAs as(user);
+  if (!as.taken()) {
+    if (as.permitted()) return Error(as.WhyNot(user));
+    make();
+    return self;
+  }
+  make();
+  return user;
 }
 
 Result<uid_t> AsFolderOwner(int folder, const std::function<void()>& make) {
   struct stat st;
-  const uid_t self = FileSystemUser();
-  // Acting as another user already, the step stays that user's.
-  if (self != ::geteuid() || ::fstat(folder, &st) != 0 || st.st_uid == self) {
+  if (::fstat(folder, &st) != 0) {
     make();
-    return self;
+    return FileSystemUser();
   }
-  ActingAs owner({st.st_uid, st.st_gid});
-  make();
-  if (!owner.taken()) return self;
-  if (Status back = owner.GiveBack(); !back.ok()) return back.error();
-  return st.st_uid;
+  return AsUser(st.st_uid, make);
 }
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {

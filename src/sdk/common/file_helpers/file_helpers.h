@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,36 +54,50 @@ using WriteStep = std::function<platform::Status(int fd, std::string_view bytes)
 // Writes all bytes, retrying short writes.
 platform::Status WriteAll(int fd, std::string_view bytes);
 
-// The owner of a file: its user and group.
-struct FileOwner {
-  uid_t uid;
-  gid_t gid;
+// What the user database holds of a user: the primary group and the home
+// folder (empty where none is given).
+struct UserEntry {
+  gid_t group;
+  std::string home;
 };
+// None where the database has no entry for `user`.
+std::optional<UserEntry> LookUpUser(uid_t user);
 
 // This thread's file-system identity taken as another user's for the life of
 // the object, where this process may take it (the superuser may): that
-// user's id and group as the file-system user and group, and no
-// supplementary groups, so that what runs meanwhile reaches and creates only
-// what that user may. The identity in force before is given back when the
-// object ends, on every path (an exception too); a process that could not
-// take it back ends at once, rather than go on as another user.
+// user's id, the primary group the user database gives it, and no
+// supplementary groups, so that what runs meanwhile reaches and creates
+// only what that user may, and what it creates gets the group a file made
+// by that user gets. Never the group of a file or folder: a file's group
+// need not be one its owner is in. The identity in force before is given
+// back when the object ends, on every path (an exception too); a process
+// that could not take it back ends at once, rather than go on as another
+// user.
 class ActingAs {
  public:
-  explicit ActingAs(FileOwner user);
+  explicit ActingAs(uid_t user);
   ~ActingAs();
   ActingAs(const ActingAs&) = delete;
   ActingAs& operator=(const ActingAs&) = delete;
 
-  // Whether the identity was taken; where it was not, nothing changed.
+  // Whether the identity was taken, read back from the kernel; where it was
+  // not, nothing changed.
   bool taken() const { return taken_; }
-  // Gives the identity back now; the failure to.
-  platform::Status GiveBack();
+  // Where it was not taken: whether this process may take another user's
+  // identity at all (where it may not, the kernel's checks already hold it
+  // to its own rights).
+  bool permitted() const { return permitted_; }
+  // Why `user`'s identity was not taken, for messages.
+  std::string WhyNot(uid_t user) const;
 
  private:
-  void GiveBackOrEnd();
+  // Gives back the identity held, or ends the process.
+  void GiveBack();
 
   bool taken_ = false;
-  bool held_ = false;  // something to give back
+  bool permitted_ = false;
+  bool known_ = false;  // the user database has an entry for the user
+  bool held_ = false;   // something to give back
   uid_t uid_;
   gid_t gid_;
   std::vector<gid_t> groups_;
@@ -92,15 +107,27 @@ class ActingAs {
 // user, or the one an ActingAs took.
 uid_t FileSystemUser();
 
-// Runs `make` with the owner of the folder held by `folder` as this thread's
-// file-system identity (see ActingAs), where that owner is another user than
-// this process's effective user and this process may take another user's
-// identity: what `make` creates there is that user's from its first moment,
-// so nothing needs to be given away after it exists, and it creates only
-// what that user may. Elsewhere `make` runs as this thread acts already (also
-// where it acts as another user: that user's steps stay theirs). Gives the
-// user `make` ran as, or the failure to take back this process's own.
+// Runs `make` as `user` (see ActingAs) where that is another user than the
+// one this thread acts as: what `make` creates is that user's from its
+// first moment, so nothing needs to be given away after it exists, and it
+// creates only what that user may. Where this thread already acts as
+// another user than this process's, `make` runs as it does (that user's
+// steps stay theirs); so it does where this process may not take another
+// user's identity at all. Gives the user `make` ran as; fails, without
+// running it, where this process may take identities but not that user's
+// (the user database has no entry for it).
+platform::Result<uid_t> AsUser(uid_t user, const std::function<void()>& make);
+
+// AsUser with the owner of the folder held by `folder`: what `make` creates
+// there is the folder owner's.
 platform::Result<uid_t> AsFolderOwner(int folder, const std::function<void()>& make);
+
+// The users who could have written a file, and so chose what it says (see
+// WritersOf in held_file.h).
+struct Writers {
+  std::vector<uid_t> users;  // each once
+  bool anyone = false;       // its group or others too
+};
 
 // An open file descriptor, closed when destroyed.
 class UniqueFd {

@@ -7,8 +7,8 @@
 #include <limits.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
-#include <sys/ioctl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -164,9 +164,24 @@ std::optional<Error> Unusable(const std::string& at, mode_t mode, bool appended)
   return Error(at + " is neither a file nor a character device or a FIFO");
 }
 
-std::function<void(int, const std::string&)>& FolderMadeStep() {
-  static auto* step = new std::function<void(int, const std::string&)>;  // walks may run at exit
-  return *step;
+using StepForTesting = std::function<void(int, const std::string&)>;
+
+StepForTesting& Step(TestStep at) {
+  static auto* steps = new StepForTesting[4];  // walks may run at exit
+  return steps[static_cast<int>(at)];
+}
+
+void RunStep(TestStep at, int folder, const std::string& name) {
+  if (const StepForTesting& step = Step(at)) step(folder, name);
+}
+
+// Holds `name` in the folder `at` without access, never following it (a
+// link is held as itself, so that its owner and text are those of what is
+// held), and reads its status; gives the errno where it cannot.
+int Hold(int at, const std::string& name, UniqueFd* held, struct stat* st) {
+  *held = UniqueFd(::openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (held->get() < 0 || ::fstat(held->get(), st) != 0) return errno;
+  return 0;
 }
 
 // Resolves paths as the kernel does, part by part, deciding at each symbolic
@@ -194,11 +209,11 @@ class Walker {
     return at;
   }
 
-  // The text of the link `name` in `at`, counted against the kernel's bound.
-  Result<std::string> ReadLink(const Place& at, const std::string& name, const std::string& path) {
+  // The text of the link held by `link`, counted against the kernel's bound.
+  Result<std::string> ReadLink(int link, const std::string& path) {
     if (++links_ > kMaxLinks) return SystemError("cannot follow", path, ELOOP);
     std::string text(PATH_MAX, '\0');
-    const ssize_t n = ::readlinkat(at.fd.get(), name.c_str(), text.data(), text.size());
+    const ssize_t n = ::readlinkat(link, "", text.data(), text.size());
     if (n < 0) return SystemError("cannot read the link", path, errno);
     if (static_cast<size_t>(n) == text.size()) {
       return SystemError("cannot read the link", path, ENAMETOOLONG);
@@ -230,13 +245,13 @@ class Walker {
   Result<Place> Step(const Place& at, const std::string& name, bool may_create) {
     const std::string path = JoinPath(at.path, name);
     struct stat st;
-    if (::fstatat(at.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      const int err = errno;
+    UniqueFd held;
+    if (const int err = Hold(at.fd.get(), name, &held, &st); err != 0) {
       if (err != ENOENT || !may_create) return SystemError("cannot open the folder", path, err);
       return Make(at, name, path);
     }
     if (!S_ISLNK(st.st_mode)) return Existing(at, name, path);
-    Result<std::string> text = ReadLink(at, name, path);
+    Result<std::string> text = ReadLink(held.get(), path);
     if (!text.ok()) return text.error();
     // Nothing is made along a link's text: the kernel makes no folder either.
     Result<Place> target = Folder(at, *text, false);
@@ -262,7 +277,7 @@ class Walker {
     if (!maker.ok()) return maker.error();
     if (err == EEXIST) return Existing(at, name, path);  // made by another process meanwhile
     if (err != 0) return SystemError("cannot create the folder", path, err);
-    if (FolderMadeStep()) FolderMadeStep()(at.fd.get(), name);
+    RunStep(TestStep::kFolderMade, at.fd.get(), name);
     Result<Opened> made = Open(at, name, path);
     if (!made.ok()) return made.error();
     if (made->st.st_uid != *maker) {
@@ -415,44 +430,41 @@ void End() {
 struct LockedTemp {
   UniqueFd fd;
   std::string name;
-  int error = 0;  // errno of the failure to make one
+  std::string failure;  // why none could be made
+  uid_t made_as = 0;
 };
 
 constexpr size_t kTempSuffix = 6;
 
-// Makes the temporary file in `folder`, watched where `watched` (see watch)
-// from the moment it exists.
-LockedTemp MakeLockedTemp(int folder, const std::string& prefix, bool watched) {
+// Makes the temporary file in `folder` as `owner` (none: as the folder's
+// owner), watched where `watched` (see watch) from the moment it exists.
+LockedTemp MakeLockedTemp(int folder, const std::string& prefix, bool watched,
+                          std::optional<uid_t> owner) {
   static constexpr std::string_view kLetters =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
   std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    LockedTemp temp{UniqueFd(), prefix, 0};
+    LockedTemp temp{UniqueFd(), prefix, "", 0};
     for (size_t i = 0; i < kTempSuffix; ++i) temp.name += kLetters[pick(random)];
-    if (temp.name.size() > NAME_MAX) return LockedTemp{UniqueFd(), "", ENAMETOOLONG};
+    if (temp.name.size() > NAME_MAX) return LockedTemp{UniqueFd(), "", std::strerror(ENAMETOOLONG)};
     if (watched) watch::Name(temp.name);
     int err = 0;
-    Result<uid_t> maker = AsFolderOwner(folder, [&] {
+    const auto make = [&] {
       watch::Change(watched, [&] {
         temp.fd = UniqueFd(::openat(folder, temp.name.c_str(),
                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         err = errno;
+        if (temp.fd.get() >= 0) RunStep(TestStep::kTempMade, folder, temp.name);
         return temp.fd.get() >= 0;
       });
-    });
-    if (!maker.ok()) {
-      watch::Change(watched, [&] {  // nothing is written as another user
-        if (temp.fd.get() >= 0) ::unlinkat(folder, temp.name.c_str(), 0);
-        temp.fd = UniqueFd();
-        return false;
-      });
-      temp.error = EPERM;
-      return temp;
-    }
+    };
+    Result<uid_t> maker = owner ? AsUser(*owner, make) : AsFolderOwner(folder, make);
+    if (!maker.ok()) return LockedTemp{UniqueFd(), "", maker.error().message};
+    temp.made_as = *maker;
     if (temp.fd.get() < 0) {
       if (err == EEXIST) continue;
-      temp.error = err;
+      temp.failure = std::strerror(err);
       return temp;
     }
     // Waited for with the signals open: a user may hold the lock of a file
@@ -472,7 +484,7 @@ LockedTemp MakeLockedTemp(int folder, const std::string& prefix, bool watched) {
     }
     return temp;
   }
-  return LockedTemp{UniqueFd(), "", EEXIST};
+  return LockedTemp{UniqueFd(), "", std::strerror(EEXIST)};
 }
 
 // The attributes that keep a file or folder from being replaced or changed,
@@ -513,13 +525,24 @@ void RemoveLeftovers(int folder, const std::string& prefix) {
 
 }  // namespace
 
-void SetFolderMadeStepForTesting(std::function<void(int at, const std::string& name)> step) {
-  FolderMadeStep() = std::move(step);
+void SetStepForTesting(TestStep at, std::function<void(int folder, const std::string& name)> step) {
+  Step(at) = std::move(step);
 }
 
-HeldFile::HeldFile(UniqueFd folder_fd, std::string folder, std::string name, bool through_link)
+Writers WritersOf(const HeldFile::ReadStatus& read) {
+  Writers writers;
+  writers.users.push_back(read.file.st_uid);
+  if (read.folder.st_uid != read.file.st_uid) writers.users.push_back(read.folder.st_uid);
+  constexpr mode_t kGroupOrOthers = S_IWGRP | S_IWOTH;
+  writers.anyone =
+      (read.file.st_mode & kGroupOrOthers) != 0 ||
+      ((read.folder.st_mode & kGroupOrOthers) != 0 && !(read.folder.st_mode & S_ISVTX));
+  return writers;
+}
+
+HeldFile::HeldFile(UniqueFd folder_fd, std::string folder, std::string name, UniqueFd file_fd)
     : folder_fd_(std::move(folder_fd)),
-      through_link_(through_link),
+      file_fd_(std::move(file_fd)),
       folder_(std::move(folder)),
       name_(std::move(name)),
       path_(JoinPath(folder_, name_)) {}
@@ -551,96 +574,103 @@ Result<HeldFile> HeldFile::Find(const std::string& path, std::optional<mode_t> f
   };
   std::vector<Link> links;
   std::optional<uid_t> owner;  // of the file found; none when it is missing
-  bool through_link = false;
+  UniqueFd file;               // the file found to append to, held
   const bool appended = use == Use::kAppend;
   for (;;) {
     if (!folder.ok()) return folder.error();
     const std::string at = JoinPath(folder->path, name);
     struct stat st;
-    if (::fstatat(folder->fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      const int err = errno;
+    UniqueFd held;
+    if (const int err = Hold(folder->fd.get(), name, &held, &st); err != 0) {
       if (err != ENOENT) return SystemError("cannot open", at, err);
       break;
     }
     if (!S_ISLNK(st.st_mode)) {
       if (auto refused = Unusable(at, st.st_mode, appended)) return *refused;
       owner = st.st_uid;
+      if (appended) file = std::move(held);
       break;
     }
     links.push_back({at, st.st_uid});
     if (appended && OnProcessFileSystem(folder->fd.get())) {
-      struct stat reached;
-      if (::fstatat(folder->fd.get(), name.c_str(), &reached, 0) != 0) {
+      // Followed once, and judged by what that reached.
+      held = UniqueFd(::openat(folder->fd.get(), name.c_str(), O_PATH | O_CLOEXEC));
+      if (held.get() < 0 || ::fstat(held.get(), &st) != 0) {
         return SystemError("cannot open", at, errno);
       }
-      if (auto refused = Unusable(at, reached.st_mode, appended)) return *refused;
-      owner = reached.st_uid;
-      through_link = true;
+      if (auto refused = Unusable(at, st.st_mode, appended)) return *refused;
+      owner = st.st_uid;
+      file = std::move(held);
       break;
     }
-    Result<std::string> text = walker.ReadLink(*folder, name, at);
+    Result<std::string> text = walker.ReadLink(held.get(), at);
     if (!text.ok()) return text.error();
     auto [text_folder, text_name] = SplitLast(*text);
     if (!NamesAFile(text_name)) return Error(at + " points to a folder, not a file");
     name = std::string(text_name);
     folder = walker.Folder(*folder, text_folder, false);
   }
-  const std::string found = through_link ? links.back().path : JoinPath(folder->path, name);
+  const std::string found = JoinPath(folder->path, name);
   for (const Link& link : links) {
     if (Status trusted = walker.Trust(link.path, link.owner, owner, found); !trusted.ok()) {
       return trusted.error();
     }
   }
-  return HeldFile(std::move(folder->fd), std::move(folder->path), std::move(name), through_link);
+  return HeldFile(std::move(folder->fd), std::move(folder->path), std::move(name), std::move(file));
 }
 
-Result<std::string> HeldFile::Read(std::size_t limit, FileOwner* owner) const {
+Result<std::string> HeldFile::Read(std::size_t limit, ReadStatus* status) const {
   // Non-blocking, so that a pipe swapped in is refused instead of waited on.
   UniqueFd fd(
       ::openat(folder_fd_.get(), name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (fd.get() < 0) return SystemError("cannot open", path_, errno);
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return SystemError("cannot read", path_, errno);
-  if (!S_ISREG(st.st_mode)) return Error(path_ + " is not a regular file");
-  if (static_cast<std::uintmax_t>(st.st_size) > limit) return TooLarge(path_, limit);
-  if (owner != nullptr) *owner = {st.st_uid, st.st_gid};
-  return ReadOpenFile(fd.get(), path_, limit);
+  ReadStatus read;
+  if (::fstat(fd.get(), &read.file) != 0 || ::fstat(folder_fd_.get(), &read.folder) != 0) {
+    return SystemError("cannot read", path_, errno);
+  }
+  if (!S_ISREG(read.file.st_mode)) return Error(path_ + " is not a regular file");
+  if (static_cast<std::uintmax_t>(read.file.st_size) > limit) return TooLarge(path_, limit);
+  Result<std::string> bytes = ReadOpenFile(fd.get(), path_, limit);
+  if (bytes.ok() && status != nullptr) *status = read;
+  return bytes;
 }
 
 Result<UniqueFd> HeldFile::OpenToAppend(mode_t new_mode) const {
   const int folder = folder_fd_.get();
   auto failed = [&](int err) { return Error("open " + path_ + ": " + ErrnoText(err)); };
   constexpr int kAppend = O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  // A link of the process file system is followed; any other link met now
-  // was swapped in after the file was found.
-  const int reach = through_link_ ? 0 : O_NOFOLLOW;
-  // Made by another process between the two tries: opened as it is.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    UniqueFd fd(::openat(folder, name_.c_str(), kAppend | reach));
-    int err = errno;
-    if (fd.get() < 0 && err == ENOENT && !through_link_) {
-      Result<uid_t> maker = AsFolderOwner(folder, [&] {
-        fd = UniqueFd(
-            ::openat(folder, name_.c_str(), kAppend | O_CREAT | O_EXCL | O_NOFOLLOW, new_mode));
-        err = errno;
-      });
-      if (!maker.ok()) return maker.error();
-      if (fd.get() < 0 && err == EEXIST) continue;
-    }
-    if (fd.get() < 0) return failed(err);
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0) return failed(errno);
-    if (auto refused = Unusable(path_, st.st_mode, true)) return *refused;
+  // The very file held, whatever its name holds now.
+  auto reopen = [&](int held) -> Result<UniqueFd> {
+    UniqueFd fd(::open(("/proc/self/fd/" + std::to_string(held)).c_str(), kAppend));
+    if (fd.get() < 0) return failed(errno);
     return fd;
-  }
-  return failed(EEXIST);
+  };
+  RunStep(TestStep::kFoundToAppend, folder, name_);
+  if (file_fd_.get() >= 0) return reopen(file_fd_.get());
+  UniqueFd made;
+  int err = 0;
+  Result<uid_t> maker = AsFolderOwner(folder, [&] {
+    made = UniqueFd(
+        ::openat(folder, name_.c_str(), kAppend | O_CREAT | O_EXCL | O_NOFOLLOW, new_mode));
+    err = errno;
+  });
+  if (!maker.ok()) return maker.error();
+  if (made.get() >= 0) return made;
+  if (err != EEXIST) return failed(err);
+  // Made by another process meanwhile: judged as it is found now, and a
+  // link put there is not followed.
+  UniqueFd held;
+  struct stat st;
+  if (const int held_err = Hold(folder, name_, &held, &st); held_err != 0) return failed(held_err);
+  if (S_ISLNK(st.st_mode)) return failed(ELOOP);
+  if (auto refused = Unusable(path_, st.st_mode, true)) return *refused;
+  return reopen(held.get());
 }
 
 bool HeldFile::Is(int fd) const {
   struct stat found, open;
-  return ::fstatat(folder_fd_.get(), name_.c_str(), &found,
-                   through_link_ ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
-         ::fstat(fd, &open) == 0 && found.st_dev == open.st_dev && found.st_ino == open.st_ino;
+  return file_fd_.get() >= 0 && ::fstat(file_fd_.get(), &found) == 0 && ::fstat(fd, &open) == 0 &&
+         found.st_dev == open.st_dev && found.st_ino == open.st_ino;
 }
 
 HeldFile::Prepared::Prepared(UniqueFd folder)
@@ -650,6 +680,7 @@ HeldFile::Prepared::Prepared(Prepared&& other) noexcept
     : folder_(std::move(other.folder_)),
       fd_(std::move(other.fd_)),
       name_(std::move(other.name_)),
+      mode_(other.mode_),
       watched_(std::exchange(other.watched_, false)) {}
 
 HeldFile::Prepared& HeldFile::Prepared::operator=(Prepared&& other) noexcept {
@@ -658,6 +689,7 @@ HeldFile::Prepared& HeldFile::Prepared::operator=(Prepared&& other) noexcept {
     folder_ = std::move(other.folder_);
     fd_ = std::move(other.fd_);
     name_ = std::move(other.name_);
+    mode_ = other.mode_;
     watched_ = std::exchange(other.watched_, false);
   }
   return *this;
@@ -680,7 +712,8 @@ void HeldFile::Prepared::Settled() {
   if (std::exchange(watched_, false)) watch::End();
 }
 
-Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin) const {
+Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin,
+                                             const ReadStatus* read) const {
   const int folder = folder_fd_.get();
   auto refused = [&](const std::string& cause) {
     return Error("cannot write in the folder " + folder_ + ": " + cause, kCannotSave);
@@ -691,8 +724,8 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   // Neither can be replaced, not even by the superuser: a rename over such
   // a file, or in such a folder, fails.
   if (existed) {
-    UniqueFd file(::openat(folder, name_.c_str(),
-                           O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    UniqueFd file(
+        ::openat(folder, name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     if (file.get() >= 0) {
       if (std::string_view attribute = Unchangeable(file.get()); !attribute.empty()) {
         return Error("cannot replace " + path_ + ": the file is " + std::string(attribute),
@@ -723,23 +756,24 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   // Watched before its file exists: a signal that ends the process at any
   // step from here on leaves nothing behind.
   Prepared prepared{UniqueFd(folder_copy)};
-  LockedTemp temp = MakeLockedTemp(folder_copy, prefix, prepared.watched_);
-  if (temp.error != 0) return refused(std::strerror(temp.error));
+  const std::optional<uid_t> owner =
+      read != nullptr ? std::optional<uid_t>(read->file.st_uid) : std::nullopt;
+  LockedTemp temp = MakeLockedTemp(folder_copy, prefix, prepared.watched_, owner);
+  if (!temp.failure.empty()) return refused(temp.failure);
   prepared.fd_ = std::move(temp.fd);
   prepared.name_ = std::move(temp.name);
+  prepared.mode_ = read != nullptr ? read->file.st_mode & 07777 : new_mode;
+  // Where this process may not act as another user, what it read of one is
+  // not saved as its own.
+  if (owner && temp.made_as != *owner) {
+    return Error("cannot replace " + path_ + ": it belongs to user " + std::to_string(*owner) +
+                     ", and this command cannot act as that user",
+                 kCannotSave);
+  }
   const int fd = prepared.fd_.get();
-  // Made as the folder's owner; an existing file keeps its own owner, where
-  // this process may give it (first: the room below is then counted against
-  // that owner's quota).
-  struct stat made;
-  if (existed && ::fstat(fd, &made) == 0 && (made.st_uid != st.st_uid || made.st_gid != st.st_gid)) {
-    (void)!::fchown(fd, st.st_uid, st.st_gid);
-  }
-  if (::fchmod(fd, existed ? st.st_mode & 07777 : new_mode) != 0) {
-    return refused(std::strerror(errno));
-  }
   if (margin > 0) {
-    const std::size_t room = (existed ? static_cast<std::size_t>(st.st_size) : 0) + margin;
+    const std::size_t room =
+        (read != nullptr ? static_cast<std::size_t>(read->file.st_size) : 0) + margin;
     if (const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(room)); err != 0) {
       return refused(std::string(std::strerror(err)) + ": the save needs room for " +
                      std::to_string(room) + " bytes");
@@ -758,14 +792,16 @@ Status HeldFile::Commit(Prepared prepared, std::string_view bytes, const WriteSt
   if (::lseek(fd, 0, SEEK_SET) != 0) return fail(Error(std::strerror(errno)));
   Status written = write(fd, bytes);
   if (!written.ok()) return fail(written.error());
-  // What the room left beyond the bytes is cut off.
-  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+  // What the room left beyond the bytes is cut off, and the file given its
+  // mode only now that they are all there.
+  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fchmod(fd, prepared.mode_) != 0) {
     return fail(Error(std::strerror(errno)));
   }
   if (::fsync(fd) != 0) return fail(Error(std::string("flush failed: ") + std::strerror(errno)));
   // Renamed while still open and locked; closed (and unlocked) after.
   int err = 0;
   watch::Change(prepared.watched_, [&] {
+    RunStep(TestStep::kRenaming, folder, prepared.name_);
     if (::renameat(folder, prepared.name_.c_str(), folder, name_.c_str()) != 0) err = errno;
     return err != 0;
   });
@@ -777,8 +813,9 @@ Status HeldFile::Commit(Prepared prepared, std::string_view bytes, const WriteSt
   return {};
 }
 
-Status HeldFile::Replace(std::string_view bytes, mode_t new_mode, const WriteStep& write) const {
-  Result<Prepared> prepared = Prepare(new_mode);
+Status HeldFile::Replace(std::string_view bytes, mode_t new_mode, const ReadStatus* read,
+                         const WriteStep& write) const {
+  Result<Prepared> prepared = Prepare(new_mode, 0, read);
   if (!prepared.ok()) return prepared.error();
   return Commit(std::move(*prepared), bytes, write);
 }

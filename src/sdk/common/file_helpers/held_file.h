@@ -2,6 +2,7 @@
 // replaced through its folder held open.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -32,11 +33,16 @@ namespace corvel::sdk::file_helpers {
 // once, the file is read, locked and replaced in the folder then reached,
 // so that a link swapped in afterwards is never followed.
 //
+// Each part is opened once, without access (O_PATH), and judged by what is
+// held: a link's owner and text, a file's owner and kind are those of what
+// was opened, never of a name looked up again.
+//
 // A file may also be found to append to it (a trace): then no folder is
 // made, and a character device or a FIFO is taken as well as a regular file.
 // A link of the process file system (/proc/self/fd/2, which /dev/stderr
 // names) leads to an open file rather than to a path: it is followed as the
-// kernel follows it, judged by the owner of what it reaches.
+// kernel follows it, judged by the owner of what it reaches. The file found
+// to append to is held, and opened later through what is held.
 class HeldFile {
  public:
   static platform::Result<HeldFile> Find(const std::string& path, mode_t folder_mode);
@@ -46,25 +52,33 @@ class HeldFile {
   const std::string& folder() const { return folder_; }
   const std::string& path() const { return path_; }
 
-  // The whole file, up to `limit` bytes (see ReadFile; a file whose size is
-  // already above it fails unread), and its owner in `owner` where given.
-  // Only a regular file is read; a missing one fails with kNotFound.
-  platform::Result<std::string> Read(std::size_t limit = std::numeric_limits<std::size_t>::max(),
-                                     FileOwner* owner = nullptr) const;
+  // What a read found: the status of the file read, taken from the
+  // descriptor read, and of the folder that holds it.
+  struct ReadStatus {
+    struct stat file;
+    struct stat folder;
+  };
 
-  // The file opened for reading and appending, without ever blocking on it
-  // (a FIFO nobody drains loses what does not fit; a write that would wait
-  // fails). A missing file is made with `new_mode`, exclusively, as the
-  // owner of its folder (see AsFolderOwner). Anything but a regular file, a
-  // character device or a FIFO is refused.
+  // The whole file, up to `limit` bytes (see ReadFile; a file whose size is
+  // already above it fails unread), and in `status`, where given, what was
+  // read. Only a regular file is read; a missing one fails with kNotFound.
+  platform::Result<std::string> Read(std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                                     ReadStatus* status = nullptr) const;
+
+  // The file found opened for reading and appending, through what was held
+  // when it was found, without ever blocking on it (a FIFO nobody drains
+  // loses what does not fit; a write that would wait fails). A file missing
+  // then is made with `new_mode`, exclusively, as the owner of its folder
+  // (see AsFolderOwner); one that another process made meanwhile is judged
+  // as it is found then, and a link there is not followed.
   platform::Result<UniqueFd> OpenToAppend(mode_t new_mode) const;
 
   // Whether the file found is the one open as `fd`.
   bool Is(int fd) const;
 
   // A replacement made ready as far as it can go without its bytes: a
-  // temporary file in the folder, given its owner and mode, with room for
-  // `room` bytes allocated and flushed. Dropped unmade, it removes its file.
+  // temporary file in the folder, made as its owner, with room allocated
+  // and flushed. Dropped unmade, it removes its file.
   class Prepared {
    public:
     Prepared(Prepared&&) noexcept;
@@ -82,24 +96,32 @@ class HeldFile {
     UniqueFd folder_;  // O_PATH, the folder it lies in
     UniqueFd fd_;
     std::string name_;
+    mode_t mode_ = 0600;    // given once its bytes are written
     bool watched_ = false;  // removed by a signal that ends the process
   };
 
-  // Prepares a replacement, with room for the current file and `margin` more
-  // bytes where `margin` is above 0, so that a change that cannot be undone
-  // is begun only where its save can be made: the folder takes a new file
-  // (not on a read-only or full file system either), neither the file nor
-  // the folder is immutable or append-only, and in a folder with the sticky
-  // bit the file is this process's to replace. Fails with kCannotSave, naming
-  // the folder or file and the cause (and, for want of room, the room
-  // needed). The temporary files that killed saves of the same file left
-  // (those no live process holds) are removed first. An existing file's mode
-  // and, where this process may, its owner are kept; a new file gets
-  // `new_mode`. The temporary file is made as the folder's owner (see
-  // AsFolderOwner). From before it exists until it is renamed or removed,
-  // SIGINT, SIGTERM and SIGHUP remove it before they end the process (those
-  // the process ignores stay ignored).
-  platform::Result<Prepared> Prepare(mode_t new_mode, std::size_t margin = 0) const;
+  // Prepares the replacement of the file whose bytes were `read` (none: the
+  // file is new), with room for that file and `margin` more bytes where
+  // `margin` is above 0, so that a change that cannot be undone is begun
+  // only where its save can be made: the folder takes a new file (not on a
+  // read-only or full file system either), neither the file nor the folder
+  // is immutable or append-only, and in a folder with the sticky bit the
+  // file is this process's to replace. Fails with kCannotSave, naming the
+  // folder or file and the cause (and, for want of room, the room needed).
+  // The temporary files that killed saves of the same file left (those no
+  // live process holds) are removed first.
+  //
+  // The new file belongs from its first moment to the owner of the file
+  // read, made as that user (see AsUser), mode 0600 until its bytes are
+  // written, then the mode of the file read; so it does where the name now
+  // holds another file: what was read is never given another owner. Where
+  // this process cannot act as that user, the save is refused. A new file
+  // is made as the folder's owner (see AsFolderOwner), with `new_mode`.
+  // From before it exists until it is renamed or removed, SIGINT, SIGTERM
+  // and SIGHUP remove it before they end the process (those the process
+  // ignores stay ignored).
+  platform::Result<Prepared> Prepare(mode_t new_mode, std::size_t margin = 0,
+                                     const ReadStatus* read = nullptr) const;
 
   // Replaces the file with `bytes` so that a reader sees the old file or the
   // new one, never a part: the prepared file is written from its start (past
@@ -111,6 +133,7 @@ class HeldFile {
 
   // Prepare (no room reserved: the bytes are at hand) and Commit in one.
   platform::Status Replace(std::string_view bytes, mode_t new_mode,
+                           const ReadStatus* read = nullptr,
                            const WriteStep& write = WriteAll) const;
 
   // An exclusive lock on the folder itself (opened for reading, as flock
@@ -125,21 +148,32 @@ class HeldFile {
     kStore,   // a regular file, read and replaced; missing folders made
     kAppend,  // a regular file, a character device or a FIFO, appended to
   };
-  HeldFile(UniqueFd folder_fd, std::string folder, std::string name, bool through_link);
+  HeldFile(UniqueFd folder_fd, std::string folder, std::string name, UniqueFd file_fd);
   static platform::Result<HeldFile> Find(const std::string& path, std::optional<mode_t> folder_mode,
                                          Use use);
 
   UniqueFd folder_fd_;  // O_PATH
-  bool through_link_;   // `name_` is a link of the process file system
+  UniqueFd file_fd_;    // O_PATH, the file found to append to, where it existed
   std::string folder_;
   std::string name_;
   std::string path_;
 };
 
-// Runs `step` each time HeldFile::Find has made a folder (`name` in the
-// folder held by `at`), before it opens it again: the moment at which the
-// owner of the folder above may already have renamed it. Tests set it, to
-// see the folder made and swap its name; it is empty otherwise.
-void SetFolderMadeStepForTesting(std::function<void(int at, const std::string& name)> step);
+// Who could have written the file that was read, and so chose what it
+// says: its owner; the owner of its folder, who may replace it; and anyone,
+// where the file, or the folder without the sticky bit, may be written by
+// its group or by others.
+Writers WritersOf(const HeldFile::ReadStatus& read);
+
+// The moments at which tests act as another process would meanwhile, each
+// given the folder held and the name in it:
+enum class TestStep {
+  kFolderMade,     // Find made the folder `name`, and opens it again next
+  kFoundToAppend,  // OpenToAppend begins: `name` was found (or found missing)
+  kTempMade,       // Prepare made its file `name`, the ending signals held
+  kRenaming,       // Commit renames its file `name` next, the signals held
+};
+// Runs `step` at that moment; empty (the default) runs nothing.
+void SetStepForTesting(TestStep at, std::function<void(int folder, const std::string& name)> step);
 
 }  // namespace corvel::sdk::file_helpers

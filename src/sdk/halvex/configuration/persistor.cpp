@@ -30,13 +30,14 @@ bool DiskPersistor::Exists() const { return !file_path_.empty() && fh::FileExist
 Status DiskPersistor::Load(DataInterface& document) {
   Result<const fh::HeldFile*> file = File();
   if (!file.ok()) return file.error();
-  fh::FileOwner owner{};
-  Result<std::string> bytes = (*file)->Read(kMaxConfigBytes, &owner);
+  fh::HeldFile::ReadStatus read;
+  Result<std::string> bytes = (*file)->Read(kMaxConfigBytes, &read);
   if (!bytes.ok()) {
-    if (bytes.error().kind == fh::kNotFound) return Save(document);
-    return bytes.error();
+    if (bytes.error().kind != fh::kNotFound) return bytes.error();
+    read_.reset();
+    return Save(document);
   }
-  owner_ = owner;
+  read_ = read;
   Status decoded = document.Unmarshal(*bytes);
   if (!decoded.ok()) {
     return Error((*file)->path() + ": " + decoded.error().message, decoded.error().kind);
@@ -49,7 +50,7 @@ Status DiskPersistor::Save(const DataInterface& document) {
   if (!file.ok()) return file.error();
   Result<std::string> bytes = document.Marshal();
   if (!bytes.ok()) return bytes.error();
-  if (!prepared_) return (*file)->Replace(*bytes, kFileMode, write_);
+  if (!prepared_) return (*file)->Replace(*bytes, kFileMode, Read(), write_);
   fh::HeldFile::Prepared prepared = std::move(*prepared_);
   prepared_.reset();
   return (*file)->Commit(std::move(prepared), *bytes, write_);
@@ -65,12 +66,17 @@ Status DiskPersistor::PrepareSave(std::size_t margin) {
   prepared_.reset();
   Result<const fh::HeldFile*> file = File();
   if (!file.ok()) return Error(file.error().message, fh::kCannotSave);
-  Result<fh::HeldFile::Prepared> prepared = (*file)->Prepare(kFileMode, margin);
+  Result<fh::HeldFile::Prepared> prepared = (*file)->Prepare(kFileMode, margin, Read());
   if (!prepared.ok()) return prepared.error();
   prepared_.emplace(std::move(*prepared));
   return {};
 }
 
 void DiskPersistor::DropPreparedSave() { prepared_.reset(); }
+
+std::optional<fh::Writers> DiskPersistor::Writers() const {
+  if (!read_) return std::nullopt;
+  return fh::WritersOf(*read_);
+}
 
 }  // namespace corvel::sdk::configuration

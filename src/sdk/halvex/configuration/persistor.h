@@ -41,9 +41,10 @@ class Persistor {
   virtual platform::Status PrepareSave(std::size_t margin) = 0;
   // Drops the save prepared and not made, if any.
   virtual void DropPreparedSave() = 0;
-  // The owner of the file as last loaded; none before a load, or where the
-  // document was not read from a file of its own.
-  virtual std::optional<file_helpers::FileOwner> Owner() const { return std::nullopt; }
+  // Who could have written the file as last loaded (see
+  // file_helpers::WritersOf); none before a load, or where the document was
+  // not read from a file of its own.
+  virtual std::optional<file_helpers::Writers> Writers() const { return std::nullopt; }
 };
 
 // The file is found at the first load, save or lock, through every link on
@@ -62,17 +63,20 @@ class DiskPersistor : public Persistor {
   platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) override;
   platform::Status PrepareSave(std::size_t margin) override;
   void DropPreparedSave() override;
-  std::optional<file_helpers::FileOwner> Owner() const override { return owner_; }
+  std::optional<file_helpers::Writers> Writers() const override;
   const std::string& file_path() const { return file_path_; }
 
  private:
   platform::Result<const file_helpers::HeldFile*> File();
+  const file_helpers::HeldFile::ReadStatus* Read() const { return read_ ? &*read_ : nullptr; }
 
   std::string file_path_;
   file_helpers::WriteStep write_;
   std::optional<file_helpers::HeldFile> file_;
   std::optional<file_helpers::HeldFile::Prepared> prepared_;
-  std::optional<file_helpers::FileOwner> owner_;
+  // What the last load read; none where it found no file. A save is made
+  // as the owner of the file read, with its mode.
+  std::optional<file_helpers::HeldFile::ReadStatus> read_;
 };
 
 // The most bytes a configuration file is read up to, far above any real one:

@@ -20,18 +20,40 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-// The trace file at `path`, found and opened as `named_by` where that is
-// another user than this process's and the superuser's; standard error
-// (`stderr_fd`) where the path reaches it.
+// The one user, other than this process's and the superuser, whose rights
+// a path named by `writers` is followed with; none: this process's own.
+platform::Result<std::optional<uid_t>> FollowedAs(const file_helpers::Writers& writers) {
+  std::optional<uid_t> other;
+  bool more = writers.anyone;
+  for (const uid_t user : writers.users) {
+    if (user == ::geteuid() || user == 0 || user == other) continue;
+    more = more || other.has_value();
+    other = user;
+  }
+  if (more) {
+    return platform::Error(
+        "a configuration file that more than one user may write names it, and this command can "
+        "act as only one");
+  }
+  return other;
+}
+
+// The trace file at `path`, found and opened with the rights of whoever
+// named it (see NewFileLogger); standard error (`stderr_fd`) where the path
+// reaches it.
 platform::Result<int> OpenTrace(const std::string& path,
-                                const std::optional<file_helpers::FileOwner>& named_by,
+                                const std::optional<file_helpers::Writers>& named_by,
                                 int stderr_fd) {
   std::optional<file_helpers::ActingAs> acting;
-  if (named_by && named_by->uid != ::geteuid() && named_by->uid != 0) {
-    acting.emplace(*named_by);
-    if (!acting->taken()) {
-      return platform::Error("a configuration file of user " + std::to_string(named_by->uid) +
-                             " names it, and this command cannot act as that user");
+  if (named_by) {
+    platform::Result<std::optional<uid_t>> user = FollowedAs(*named_by);
+    if (!user.ok()) return user.error();
+    if (*user) {
+      acting.emplace(**user);
+      if (!acting->taken()) {
+        return platform::Error("a configuration file of user " + std::to_string(**user) +
+                               " names it, and this command cannot act as that user");
+      }
     }
   }
   platform::Result<file_helpers::HeldFile> file = file_helpers::HeldFile::FindToAppend(path);
@@ -88,7 +110,7 @@ platform::Status FdLogger::Close() {
 }
 
 std::shared_ptr<Printer> NewLogger(std::string_view setting,
-                                   const std::optional<file_helpers::FileOwner>& named_by) {
+                                   const std::optional<file_helpers::Writers>& named_by) {
   std::string lowered = Lower(setting);
   if (lowered.empty() || lowered == "false") return std::make_shared<NullLogger>();
   if (lowered == "true") return NewStdLogger();
@@ -101,9 +123,8 @@ std::shared_ptr<PrinterCloser> NewStdLogger() {
   return std::make_shared<FdLogger>(STDERR_FILENO, false);
 }
 
-std::shared_ptr<PrinterCloser> NewFileLogger(
-    std::string_view path, int fallback_fd,
-    const std::optional<file_helpers::FileOwner>& named_by) {
+std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path, int fallback_fd,
+                                             const std::optional<file_helpers::Writers>& named_by) {
   std::string p(path);
   platform::Result<int> fd = OpenTrace(p, named_by, fallback_fd);
   if (fd.ok()) return std::make_shared<FdLogger>(*fd, *fd != fallback_fd);

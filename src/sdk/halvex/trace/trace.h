@@ -70,11 +70,11 @@ class FdLogger : public PrinterCloser {
 
 // The setting, compared without letter case: "" or "false" a NullLogger,
 // "true" standard error, anything else the file at that path (exactly as
-// given). `named_by`: the owner of the configuration file that names the
-// setting (see NewFileLogger); none where this process's own user names it.
+// given). `named_by`: who could have written the configuration file that
+// names the setting (see NewFileLogger); none where this process's own user
+// names it.
 std::shared_ptr<Printer> NewLogger(
-    std::string_view setting,
-    const std::optional<file_helpers::FileOwner>& named_by = std::nullopt);
+    std::string_view setting, const std::optional<file_helpers::Writers>& named_by = std::nullopt);
 
 // A printer on standard error.
 std::shared_ptr<PrinterCloser> NewStdLogger();
@@ -84,18 +84,18 @@ std::shared_ptr<PrinterCloser> NewStdLogger();
 // link followed only to what that user owns) and opened without ever
 // blocking; a missing file is made with mode 0600 as the owner of its
 // folder. A path that reaches standard error (`fallback_fd`: /dev/stderr,
-// say) writes to it. A path that `named_by`, another user than this
-// process's, named in their configuration file is found and opened as that
-// user (see file_helpers::ActingAs), so it reaches only what they may
-// write; where this process cannot act as them, it is not followed. The
-// superuser's file is trusted as the superuser's links are: what it names
-// is opened as this process. When it
-// cannot be opened: a printer on `fallback_fd`, on which the translated "An
-// error occurred when creating log file '<path>':\n<error>\n\n" is written
-// first.
+// say) writes to it. A path named in a configuration file is followed with
+// the rights of every user who could have written that file (`named_by`):
+// as this process where those are only this process's user and the
+// superuser; as the one other user where there is one (see
+// file_helpers::ActingAs), so that it reaches only what that user may
+// write; not at all where there are more, or where this process cannot act
+// as that user. When it cannot be opened: a printer on `fallback_fd`, on
+// which the translated "An error occurred when creating log file
+// '<path>':\n<error>\n\n" is written first.
 std::shared_ptr<PrinterCloser> NewFileLogger(
     std::string_view path, int fallback_fd = 2,
-    const std::optional<file_helpers::FileOwner>& named_by = std::nullopt);
+    const std::optional<file_helpers::Writers>& named_by = std::nullopt);
 
 // The program-wide trace printer: a NullLogger until SetLogger.
 std::shared_ptr<Printer> Logger();

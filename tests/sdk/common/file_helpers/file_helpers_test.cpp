@@ -4,11 +4,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/process.h"
@@ -21,6 +27,27 @@ namespace {
 using test::ScopedGroups;
 
 std::vector<gid_t> Groups() { return ScopedGroups::Groups(); }
+
+gid_t FileSystemGroup() { return static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1))); }
+
+// Drops `capability` from the calling thread's effective set, so that the
+// steps that need it fail as the kernel fails them.
+void DropFromThisThread(int capability) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  ASSERT_EQ(::syscall(SYS_capget, &header, data), 0);
+  data[capability / 32].effective &= ~(1u << (capability % 32));
+  ASSERT_EQ(::syscall(SYS_capset, &header, data), 0);
+}
+
+// A folder `name` in `dir` that only the superuser and group `group` may
+// enter, holding "file", mode 0660, of that group.
+void GroupOnly(const test::TempDir& dir, const std::string& name, gid_t group) {
+  dir.WriteFile(name + "/file", "kept", 0660);
+  ASSERT_EQ(::chown(dir.Join(name).c_str(), 0, group), 0);
+  ASSERT_EQ(::chmod(dir.Join(name).c_str(), 0750), 0);
+  ASSERT_EQ(::chown(dir.Join(name + "/file").c_str(), 0, group), 0);
+}
 
 // The superuser holding group 0 among its supplementary groups made the
 // trace file, as the user who owns the folder, in a root:root 0770 folder
@@ -41,7 +68,7 @@ TEST(ActingAs, TakesTheUsersIdentityWithoutThisProcesssGroupsAndGivesAllBack) {
     uid_t user_within = 0;
     int created = -1;
     try {
-      ActingAs acting({test::kPlainUser, test::kPlainUser});
+      ActingAs acting(test::kPlainUser);
       ASSERT_TRUE(acting.taken());
       groups_within = Groups();
       user_within = FileSystemUser();
@@ -56,7 +83,101 @@ TEST(ActingAs, TakesTheUsersIdentityWithoutThisProcesssGroupsAndGivesAllBack) {
     EXPECT_FALSE(dir.Exists("group-only/made"));
     EXPECT_EQ(Groups(), (std::vector<gid_t>{0, 4322}));
     EXPECT_EQ(FileSystemUser(), 0u);
+    EXPECT_EQ(FileSystemGroup(), 0u);
   }
+}
+
+// The superuser's command acted as the owner and the group of the user's
+// configuration file: in a setgid folder of group disk, the user's file is
+// of that group, and the command reached, as the user, a file that only
+// group disk may reach. Acting as a user takes the user's own primary group
+// and none of a file's or folder's; what is made gets the group a file the
+// user made there would get.
+TEST(AsFolderOwner, ActsWithTheUsersOwnGroupNeverTheFolders) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
+  constexpr gid_t kDisk = 6;
+  test::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  GroupOnly(dir, "disk-only", kDisk);
+  for (const mode_t mode : {0700, 02770}) {
+    SCOPED_TRACE(mode == 0700 ? "a plain folder of group disk" : "a setgid folder of group disk");
+    dir.WriteFile("users/keep", "");
+    ASSERT_EQ(::chown(dir.Join("users").c_str(), test::kPlainUser, kDisk), 0);
+    ASSERT_EQ(::chmod(dir.Join("users").c_str(), mode), 0);
+    const int folder = ::open(dir.Join("users").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    gid_t group_within = 0;
+    int reached = -1;
+    auto maker = AsFolderOwner(folder, [&] {
+      group_within = FileSystemGroup();
+      reached = ::open(dir.Join("disk-only/file").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      (void)!::mkdirat(folder, "made", 0700);
+    });
+    ::close(folder);
+    if (reached >= 0) ::close(reached);
+    ASSERT_TRUE(maker.ok()) << maker.error().message;
+    EXPECT_EQ(group_within, test::kPlainUser);
+    EXPECT_LT(reached, 0) << "a file of group disk reached";
+    struct stat made {};
+    ASSERT_EQ(::stat(dir.Join("users/made").c_str(), &made), 0);
+    EXPECT_EQ(made.st_uid, test::kPlainUser);
+    EXPECT_EQ(made.st_gid, mode == 0700 ? test::kPlainUser : kDisk);
+    std::filesystem::remove_all(dir.Join("users"));
+  }
+  EXPECT_EQ(dir.ReadFile("disk-only/file"), "kept");
+  EXPECT_EQ(FileSystemGroup(), 0u);
+}
+
+// An identity is taken only where the kernel reports it taken: where it
+// keeps this process's own user, the rest is given back and nothing runs
+// as a mix of the two. A user the user database does not know is never
+// acted as: its group is unknown.
+TEST(ActingAs, IsTakenOnlyWhereTheKernelSaysSoAndOnlyForAKnownUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
+  ScopedGroups held({0, 4322});
+  std::string seen;
+  std::thread([&] {
+    DropFromThisThread(CAP_SETUID);  // so setfsuid fails, where setgroups and setfsgid do not
+    ActingAs acting(test::kPlainUser);
+    seen = std::string(acting.taken() ? "taken" : "not taken") + " " +
+           std::to_string(FileSystemUser()) + " " + std::to_string(FileSystemGroup()) + " " +
+           std::to_string(Groups().size());
+  }).join();
+  EXPECT_EQ(seen, "not taken 0 0 2");
+
+  bool ran = false;
+  auto unknown = AsUser(4321, [&] { ran = true; });
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_EQ(unknown.error().message,
+            "cannot act as user 4321: the user database has no entry for it");
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(Groups(), (std::vector<gid_t>{0, 4322}));
+  EXPECT_EQ(FileSystemUser(), 0u);
+}
+
+// An identity that cannot be taken back ends the process, on every path:
+// a step that went on would run as another user. AsFolderOwner gave its
+// failure back as a value, and the command went on.
+TEST(ActingAsDeathTest, AnIdentityThatCannotBeTakenBackEndsTheProcess) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  test::TempDir dir;
+  dir.WriteFile("users/keep", "");
+  ASSERT_EQ(::chown(dir.Join("users").c_str(), test::kPlainUser, test::kPlainUser), 0);
+  const std::string stuck = "cannot take back this process's own file-system identity";
+  EXPECT_EXIT(
+      {
+        ActingAs acting(test::kPlainUser);
+        DropFromThisThread(CAP_SETGID);  // so its groups cannot be set back
+      },
+      ::testing::ExitedWithCode(2), stuck);
+  EXPECT_EXIT(
+      {
+        const int folder = ::open(dir.Join("users").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        (void)AsFolderOwner(folder, [] { DropFromThisThread(CAP_SETGID); });
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(2), stuck);
 }
 
 // Where the owner of the folder is another user, what is made there is
@@ -85,7 +206,7 @@ TEST(AsFolderOwner, MakesAsTheOwnerWhereThisProcessMay) {
     auto as = AsFolderOwner(folder, [&] {
       made_as = std::to_string(FileSystemUser()) + " " + std::to_string(Groups().size());
     });
-    ActingAs other({4321, 4321});
+    ActingAs other(4321);
     return (as.ok() ? std::to_string(*as) : as.error().message) + ": " + made_as +
            (other.taken() ? " taken" : " not taken") + " " + std::to_string(FileSystemUser());
   });

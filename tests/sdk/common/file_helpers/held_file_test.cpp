@@ -13,10 +13,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "support/process.h"
@@ -26,7 +29,8 @@ namespace corvel::sdk::file_helpers {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr uid_t kOther = 4321;
+constexpr uid_t kOther = test::kPlainUser;
+constexpr uid_t kStranger = 4321;  // a user of no entry in the user database
 
 void Link(const test::TempDir& dir, const std::string& text, std::string_view at,
           uid_t owner = ::geteuid()) {
@@ -118,21 +122,21 @@ TEST(HeldFile, AnotherUsersLinkIsFollowedOnlyToWhatItsOwnerOwns) {
          d.WriteFile("root-only/existing", "{}", 0644);
          Link(d, "../root-only/existing", ".halvex/config.json", kOther);
        },
-       "the symbolic link <dir>/.halvex/config.json is not followed: it belongs to user 4321, "
+       "the symbolic link <dir>/.halvex/config.json is not followed: it belongs to user 65534, "
        "but <dir>/root-only/existing, which it points to, belongs to user 0"},
       {"the user's folder link to a folder of the superuser's",
        [](const test::TempDir& d) {
          d.WriteFile("root-only/config.json", "{}", 0644);
          Link(d, "root-only", ".halvex", kOther);
        },
-       "the symbolic link <dir>/.halvex is not followed: it belongs to user 4321, but "
+       "the symbolic link <dir>/.halvex is not followed: it belongs to user 65534, but "
        "<dir>/root-only, which it points to, belongs to user 0"},
       {"the user's link to a file that does not exist",
        [](const test::TempDir& d) {
          d.WriteFile("root-only/keep", "");
          Link(d, "../root-only/new", ".halvex/config.json", kOther);
        },
-       "the symbolic link <dir>/.halvex/config.json is not followed: it belongs to user 4321 "
+       "the symbolic link <dir>/.halvex/config.json is not followed: it belongs to user 65534 "
        "and <dir>/root-only/new, which it points to, does not exist; only that user's commands "
        "create it"},
       {"the superuser's own link to a file that does not exist",
@@ -305,7 +309,7 @@ TEST(HeldFile, PrepareNamesWhatKeepsTheFileFromBeingReplaced) {
          ASSERT_EQ(::chmod(d.Join("shared").c_str(), 01777), 0);
          ASSERT_EQ(::chmod(d.Join("shared/config.json").c_str(), 0666), 0);
          Own(d, "shared", 0);
-         Own(d, "shared/config.json", kOther);
+         Own(d, "shared/config.json", kStranger);
        },
        "shared", "cannot write in the folder <dir>/shared: Operation not permitted"},
   };
@@ -382,14 +386,16 @@ TEST(HeldFile, APreparedReplacementHoldsItsRoomAndIsCutToLength) {
   dir.WriteFile(".halvex/config.json", std::string(1000, ' ') + "{}", 0640);
   auto file = HeldFile::Find(dir.Join(".halvex/config.json"), 0700);
   ASSERT_TRUE(file.ok());
+  HeldFile::ReadStatus read;
+  ASSERT_TRUE(file->Read(10000, &read).ok());
   {
-    auto dropped = file->Prepare(0600, 100);
+    auto dropped = file->Prepare(0600, 100, &read);
     ASSERT_TRUE(dropped.ok()) << dropped.error().message;
     ASSERT_EQ(test::FolderEntries(dir.Join(".halvex")).size(), 2u);
   }
   EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
 
-  auto prepared = file->Prepare(0600, 5000);
+  auto prepared = file->Prepare(0600, 5000, &read);
   ASSERT_TRUE(prepared.ok()) << prepared.error().message;
   std::string temp;
   for (const std::string& name : test::FolderEntries(dir.Join(".halvex"))) {
@@ -399,7 +405,7 @@ TEST(HeldFile, APreparedReplacementHoldsItsRoomAndIsCutToLength) {
   ASSERT_EQ(::stat(dir.Join(".halvex/" + temp).c_str(), &st), 0) << temp;
   EXPECT_EQ(st.st_size, 6002);
   EXPECT_GE(st.st_blocks * 512, 6002) << "allocated, not a hole";
-  EXPECT_EQ(st.st_mode & 07777, 0640u) << "the mode of the file it replaces";
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the mode of the file read, once its bytes are written";
   ASSERT_TRUE(file->Commit(std::move(*prepared), "{\"new\": 1}").ok());
   EXPECT_EQ(dir.ReadFile(".halvex/config.json"), "{\"new\": 1}");
   EXPECT_EQ(dir.Mode(".halvex/config.json"), 0640);
@@ -408,7 +414,9 @@ TEST(HeldFile, APreparedReplacementHoldsItsRoomAndIsCutToLength) {
 
 // The superuser's command on a user's home left a folder and file of its
 // own there that stopped the user's commands. What is made in a folder of
-// another user's is that user's; what is made in one's own stays one's own.
+// another user's is that user's, in the group the user's own files get
+// there (made as the folder's group, it was given a group the user need not
+// be in); what is made in one's own stays one's own.
 TEST(HeldFile, WhatIsMadeInAnotherUsersFolderIsThatUsers) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
   constexpr gid_t kOtherGroup = 4322;
@@ -430,7 +438,7 @@ TEST(HeldFile, WhatIsMadeInAnotherUsersFolderIsThatUsers) {
       struct stat st {};
       ASSERT_EQ(::stat(dir.Join(at).c_str(), &st), 0) << at;
       EXPECT_EQ(st.st_uid, users ? kOther : 0u) << at;
-      EXPECT_EQ(st.st_gid, users ? kOtherGroup : 0u) << at;
+      EXPECT_EQ(st.st_gid, users ? test::kPlainUser : 0u) << at;
     }
     EXPECT_EQ(dir.Mode(base + "/plugins/corvel"), 0700);
     EXPECT_EQ(dir.Mode(base + "/plugins/corvel/config.json"), 0600);
@@ -541,6 +549,181 @@ TEST(HeldFile, AFileToAppendToIsFoundAndOpenedWithoutWaiting) {
   }
 }
 
+// Who could have written a file read: its owner, the owner of its folder,
+// who may replace it, and anyone where its group or others may write the
+// file, or the folder without the sticky bit.
+TEST(WritersOf, AreTheOwnersAndAnyoneWhoMayWriteOrReplaceTheFile) {
+  struct Case {
+    uid_t file_owner;
+    mode_t file_mode;
+    uid_t folder_owner;
+    mode_t folder_mode;
+    std::vector<uid_t> users;
+    bool anyone;
+  };
+  const Case cases[] = {
+      {1000, 0600, 1000, 0700, {1000}, false},  {0, 0600, 1000, 0700, {0, 1000}, false},
+      {0, 0644, 0, 0755, {0}, false},           {0, 0666, 0, 0700, {0}, true},
+      {1000, 0620, 1000, 0700, {1000}, true},   {1000, 0600, 0, 0777, {1000, 0}, true},
+      {1000, 0600, 0, 01777, {1000, 0}, false}, {1000, 0600, 1000, 0770, {1000}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.file_owner << " " << std::oct << c.file_mode << " in " << std::dec
+                 << c.folder_owner << " " << std::oct << c.folder_mode);
+    HeldFile::ReadStatus read{};
+    read.file.st_uid = c.file_owner;
+    read.file.st_mode = S_IFREG | c.file_mode;
+    read.folder.st_uid = c.folder_owner;
+    read.folder.st_mode = S_IFDIR | c.folder_mode;
+    const Writers writers = WritersOf(read);
+    EXPECT_EQ(writers.users, c.users);
+    EXPECT_EQ(writers.anyone, c.anyone);
+  }
+}
+
+// What is judged when a trace file is found is what is opened: the file
+// held then, never what its name, or a link of the process file system,
+// leads to a moment later. A user's link to /proc/<pid>/fd/<n> of their own
+// process, which flipped that descriptor (dup2) to a root file held O_PATH
+// after the find, had the superuser append to the root file; so would a
+// link put in place of a missing file, followed.
+TEST(HeldFile, WhatIsFoundToAppendToIsWhatIsOpened) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  struct Case {
+    const char* name;
+    std::string path;  // "<dir>" stands for the folder, "<fd>" for a descriptor of own.log
+    std::function<void(const test::TempDir&, int folder, const std::string& name)> meanwhile;
+    std::string refusal;  // "": opened and written
+  };
+  const Case cases[] = {
+      {"the user's file, swapped for a link to the superuser's", "<dir>/users/own.log",
+       [](const test::TempDir& d, int, const std::string&) {
+         fs::rename(d.Join("users/own.log"), d.Join("users/moved.log"));
+         Link(d, d.Join("root-only/existing"), "users/own.log", kOther);
+         fs::rename(d.Join("users/moved.log"), d.Join("users/away.log"));
+       },
+       ""},
+      {"a missing file, then a link to the superuser's in its place", "<dir>/users/new.log",
+       [](const test::TempDir& d, int, const std::string&) {
+         Link(d, d.Join("root-only/existing"), "users/new.log", kOther);
+       },
+       "open <dir>/users/new.log: too many levels of symbolic links"},
+      {"the user's link to a descriptor flipped to the superuser's file", "<dir>/users/trace.log",
+       [](const test::TempDir& d, int folder, const std::string& name) {
+         const int root_file = ::open(d.Join("root-only/existing").c_str(), O_PATH | O_CLOEXEC);
+         ASSERT_GE(root_file, 0);
+         ASSERT_GE(::dup3(root_file, std::stoi(name), O_CLOEXEC), 0) << folder;
+         ::close(root_file);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.WriteFile("root-only/existing", "root's\n", 0600);
+    dir.WriteFile("users/own.log", "", 0600);
+    Own(dir, "users", kOther);
+    Own(dir, "users/own.log", kOther);
+    const int own = ::open(dir.Join("users/own.log").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(own, 0);
+    Link(dir, "/proc/self/fd/" + std::to_string(own), "users/trace.log", kOther);
+    std::string path = c.path;
+    path.replace(0, 5, dir.path());
+    auto file = HeldFile::FindToAppend(path);
+    ASSERT_TRUE(file.ok()) << file.error().message;
+    SetStepForTesting(TestStep::kFoundToAppend,
+                      [&](int folder, const std::string& name) { c.meanwhile(dir, folder, name); });
+    auto fd = file->OpenToAppend(0600);
+    SetStepForTesting(TestStep::kFoundToAppend, {});
+    if (fd.ok()) ASSERT_EQ(::write(fd->get(), "traced\n", 7), 7);
+    ::close(own);
+    EXPECT_EQ(dir.ReadFile("root-only/existing"), "root's\n");
+    if (!c.refusal.empty()) {
+      ASSERT_FALSE(fd.ok());
+      EXPECT_EQ(fd.error().message, "open " + path + c.refusal.substr(c.refusal.find(':')));
+      continue;
+    }
+    ASSERT_TRUE(fd.ok()) << fd.error().message;
+    EXPECT_EQ(dir.ReadFile(dir.Exists("users/away.log") ? "users/away.log" : "users/own.log"),
+              "traced\n")
+        << "the file found";
+  }
+}
+
+// The replacement of a file is its owner's from its first moment, and no
+// other user may open it at any step before it takes the file's place: it
+// was made as the folder's owner and given to the file's owner once
+// written, and the user who owns the folder, holding it open meanwhile,
+// wrote into what became the superuser's file.
+TEST(HeldFile, AReplacementIsTheOwnersAloneAtEveryStep) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  for (const uid_t owner : {0u, kOther}) {
+    SCOPED_TRACE(owner == 0 ? "the superuser's file in a user's folder" : "the user's file");
+    test::TempDir dir;
+    dir.WriteFile("users/config.json", "{}", 0640);
+    Own(dir, "users", kOther);
+    Own(dir, "users/config.json", owner);
+    auto file = HeldFile::Find(dir.Join("users/config.json"), 0700);
+    ASSERT_TRUE(file.ok()) << file.error().message;
+    HeldFile::ReadStatus read;
+    ASSERT_TRUE(file->Read(1000, &read).ok());
+    std::vector<std::string> seen;
+    auto look = [&](int folder, const std::string& name) {
+      struct stat st {};
+      EXPECT_EQ(::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0);
+      std::string opened = "not tried";
+      if (owner == 0) {
+        std::thread([&] {
+          ActingAs user(kOther);
+          const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+          opened = fd >= 0 ? "opened by the user" : std::strerror(errno);
+          if (fd >= 0) ::close(fd);
+        }).join();
+      }
+      seen.push_back(std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
+                     std::to_string(st.st_mode & 07777) + " " + opened);
+    };
+    SetStepForTesting(TestStep::kTempMade, look);
+    SetStepForTesting(TestStep::kRenaming, look);
+    const platform::Status saved = file->Replace("{\"saved\": 1}", 0600, &read);
+    SetStepForTesting(TestStep::kTempMade, {});
+    SetStepForTesting(TestStep::kRenaming, {});
+    ASSERT_TRUE(saved.ok()) << saved.error().message;
+    const std::string id = std::to_string(owner) + ":" + std::to_string(owner) + " ";
+    const std::string tried = owner == 0 ? "Permission denied" : "not tried";
+    EXPECT_EQ(seen, (std::vector<std::string>{id + "384 " + tried, id + "416 " + tried}));
+    EXPECT_EQ(dir.ReadFile("users/config.json"), "{\"saved\": 1}");
+  }
+}
+
+// A signal that ends the process while the replacement is made or renamed
+// is handled once that step is over, knowing what the name then holds: run
+// within the step, its handler waited for the step to end, for ever.
+TEST(HeldFileDeathTest, ASignalDuringAStepIsHandledOnceTheStepIsOver) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  for (const TestStep step : {TestStep::kTempMade, TestStep::kRenaming}) {
+    const bool renamed = step == TestStep::kRenaming;
+    SCOPED_TRACE(renamed ? "renaming" : "making");
+    test::TempDir dir;
+    dir.WriteFile("config.json", "{}", 0600);
+    EXPECT_EXIT(
+        {
+          ::alarm(10);  // a handler that waits for ever ends by SIGALRM
+          auto file = HeldFile::Find(dir.Join("config.json"), 0700);
+          HeldFile::ReadStatus read;
+          if (!file.ok() || !file->Read(1000, &read).ok()) std::exit(1);
+          SetStepForTesting(step, [](int, const std::string&) { ::raise(SIGTERM); });
+          (void)file->Replace("{\"saved\": 1}", 0600, &read);
+          std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(test::FolderEntries(dir.path()), std::vector<std::string>{"config.json"})
+        << "nothing left behind";
+    EXPECT_EQ(dir.ReadFile("config.json"), renamed ? "{\"saved\": 1}" : "{}");
+  }
+}
+
 // The superuser's command made the configuration folder as itself, opened
 // it again by its name and gave what it found there to the user: the user,
 // exchanging that name with a folder of the superuser's meanwhile, was
@@ -567,7 +750,7 @@ TEST(HeldFile, AFolderSwappedRightAfterItWasMadeIsRefusedAndNothingIsGivenAway) 
     Own(dir, "users", kOther);
     Own(dir, "users/kept", c.swapped_in.value_or(0));
     std::vector<std::string> made;  // each folder as the step saw it
-    SetFolderMadeStepForTesting([&](int at, const std::string& name) {
+    SetStepForTesting(TestStep::kFolderMade, [&](int at, const std::string& name) {
       struct stat st {};
       made.push_back(::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
                          ? name + " of user " + std::to_string(st.st_uid) + ", group " +
@@ -576,9 +759,9 @@ TEST(HeldFile, AFolderSwappedRightAfterItWasMadeIsRefusedAndNothingIsGivenAway) 
       if (c.swapped_in) ::renameat2(at, name.c_str(), at, "kept", RENAME_EXCHANGE);
     });
     auto file = HeldFile::Find(dir.Join("users/.halvex/config.json"), 0700);
-    SetFolderMadeStepForTesting({});
+    SetStepForTesting(TestStep::kFolderMade, {});
 
-    EXPECT_EQ(made, std::vector<std::string>{".halvex of user 4321, group 4321"});
+    EXPECT_EQ(made, std::vector<std::string>{".halvex of user 65534, group 65534"});
     const std::string found = dir.Join("users/.halvex");
     if (!c.swapped_in) {
       ASSERT_TRUE(file.ok()) << file.error().message;
@@ -589,7 +772,7 @@ TEST(HeldFile, AFolderSwappedRightAfterItWasMadeIsRefusedAndNothingIsGivenAway) 
     EXPECT_EQ(file.error().message,
               "the folder " + found + " that this command made was replaced: it belongs to user " +
                   std::to_string(*c.swapped_in) +
-                  ", not to user 4321, who made it; nothing is written in it");
+                  ", not to user 65534, who made it; nothing is written in it");
     struct stat st {};
     ASSERT_EQ(::stat(found.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, *c.swapped_in) << "the folder swapped in is not given away";

@@ -43,9 +43,10 @@ class DocumentStore {
     return reader(static_cast<const Data&>(data_));
   }
 
-  // The owner of the document's file as loaded (see Persistor::Owner).
-  std::optional<file_helpers::FileOwner> Owner() {
-    return Read([this](const Data&) { return persistor_->Owner(); });
+  // Who could have written the document's file as loaded (see
+  // Persistor::Writers).
+  std::optional<file_helpers::Writers> Writers() {
+    return Read([this](const Data&) { return persistor_->Writers(); });
   }
 
   // A copy of one field.
@@ -125,7 +126,8 @@ class DocumentStore {
   platform::Status Reread() {
     std::unique_lock guard(lock_);
     Init();
-    if (load_failed_) return platform::Error("configuration not read: its file could not be loaded");
+    if (load_failed_)
+      return platform::Error("configuration not read: its file could not be loaded");
     return LoadAfresh();
   }
 

@@ -152,7 +152,7 @@ std::optional<std::vector<models::PluginRepo>> HXConfigStore::PluginRepos() {
 }
 std::string HXConfigStore::Locale() { return store_.Get(&HXConfigData::Locale); }
 std::string HXConfigStore::Trace() { return store_.Get(&HXConfigData::Trace); }
-std::optional<file_helpers::FileOwner> HXConfigStore::Owner() { return store_.Owner(); }
+std::optional<file_helpers::Writers> HXConfigStore::Writers() { return store_.Writers(); }
 std::string HXConfigStore::ColorEnabled() { return store_.Get(&HXConfigData::ColorEnabled); }
 int32_t HXConfigStore::HTTPTimeout() { return store_.Get(&HXConfigData::HTTPTimeout); }
 std::string HXConfigStore::CLIInfoEndpoint() { return store_.Get(&HXConfigData::CLIInfoEndpoint); }

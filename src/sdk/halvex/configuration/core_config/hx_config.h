@@ -192,8 +192,9 @@ class HalvexConfig {
   virtual std::optional<std::vector<models::PluginRepo>> PluginRepos() = 0;
   virtual std::string Locale() = 0;
   virtual std::string Trace() = 0;
-  // The owner of the document's file as read, who names its settings.
-  virtual std::optional<file_helpers::FileOwner> Owner() = 0;
+  // Who could have written the document's file as read, and so named its
+  // settings.
+  virtual std::optional<file_helpers::Writers> Writers() = 0;
   virtual std::string ColorEnabled() = 0;
   virtual int32_t HTTPTimeout() = 0;
   virtual std::string CLIInfoEndpoint() = 0;
@@ -281,7 +282,7 @@ class HXConfigStore : public virtual HalvexConfig {
   std::optional<std::vector<models::PluginRepo>> PluginRepos() override;
   std::string Locale() override;
   std::string Trace() override;
-  std::optional<file_helpers::FileOwner> Owner() override;
+  std::optional<file_helpers::Writers> Writers() override;
   std::string ColorEnabled() override;
   int32_t HTTPTimeout() override;
   std::string CLIInfoEndpoint() override;
