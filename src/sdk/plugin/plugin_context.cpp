@@ -177,9 +177,8 @@ class PluginContextImpl final : public PluginContext {
   bool VersionCheckEnabled() override { return !config_->CheckCLIVersionDisabled(); }
 
   Result<std::string> RefreshIAMToken() override {
-    std::string endpoint = Var("IAM_ENDPOINT");
-    if (endpoint.empty()) endpoint = config_->IAMEndpoint();
-    if (endpoint.empty()) return Error("IAM endpoint is not set");
+    const std::string named = Var("IAM_ENDPOINT");
+    if (named.empty() && config_->IAMEndpoint().empty()) return Error("IAM endpoint is not set");
 
     const int32_t http_timeout = config_->HTTPTimeout();
     // Another process that renewed first has stored a pair other than the
@@ -191,9 +190,12 @@ class PluginContextImpl final : public PluginContext {
     using Renewed = std::optional<core_config::IAMTokenPair>;
     auto renewed = config_->RenewIAMTokens(
         RefreshTimeout(http_timeout),
-        [&](const core_config::IAMTokenPair& stored,
+        [&](const core_config::StoredIAMTokens& stored,
             const std::function<platform::Status()>& ready) -> Result<Renewed> {
           if (stored.token != held && holds(stored)) return Renewed();
+          // The service that the file holding the pair names.
+          const std::string endpoint = named.empty() ? stored.endpoint : named;
+          if (endpoint.empty()) return Error("IAM endpoint is not set");
           // The service may retire the stored refresh token: not asked where
           // the pair it gives could not be saved.
           if (platform::Status readied = ready(); !readied.ok()) return readied.error();

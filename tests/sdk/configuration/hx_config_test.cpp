@@ -176,41 +176,50 @@ TEST_F(HXConfigTest, TokenPairIsSavedInOneReplacement) {
 
 // A renewal began from the pair this store had read at its start, although
 // another process had renewed and saved since: its refresh token was spent.
+// The token service it is sent to is the one that the same read names: the
+// file read first may no longer be the one under the name.
 TEST_F(HXConfigTest, RenewalStartsFromTheFileAsItIsNowAndSavesOnlyWhatItGives) {
-  WriteFile(R"({"IAMToken": "Bearer old", "IAMRefreshToken": "refresh-old"})");
+  WriteFile(
+      R"({"IAMToken": "Bearer old", "IAMRefreshToken": "refresh-old", "IAMEndpoint": "https://first"})");
   auto store = NewStore();
   EXPECT_EQ(store->IAMToken(), "Bearer old");
   WriteFile(R"({"IAMToken": "Bearer other", "IAMRefreshToken": "refresh-other", "Zeta": 1})");
-
-  std::vector<IAMTokenPair> given;
-  auto keep = store->RenewIAMTokens(std::chrono::seconds(1), [&](const IAMTokenPair& stored,
-                                                                  const ReadySave&) {
-    given.push_back(stored);
-    return platform::Result<std::optional<IAMTokenPair>>(std::nullopt);
-  }, AnyPair);
+  std::vector<StoredIAMTokens> given;
+  auto keep = store->RenewIAMTokens(
+      std::chrono::seconds(1),
+      [&](const StoredIAMTokens& stored, const ReadySave&) {
+        given.push_back(stored);
+        return platform::Result<std::optional<IAMTokenPair>>(std::nullopt);
+      },
+      AnyPair);
   ASSERT_TRUE(keep.ok()) << keep.error().message;
   EXPECT_EQ(keep->token, "Bearer other");
   EXPECT_EQ(store->IAMRefreshToken(), "refresh-other");
   EXPECT_EQ(ReadFile(),
             R"({"IAMToken": "Bearer other", "IAMRefreshToken": "refresh-other", "Zeta": 1})");
 
-  auto failed = store->RenewIAMTokens(std::chrono::seconds(1), [&](const IAMTokenPair& stored,
-                                                                    const ReadySave& ready) {
-    given.push_back(stored);
-    EXPECT_TRUE(ready().ok());
-    return platform::Result<std::optional<IAMTokenPair>>(platform::Error("refused"));
-  }, AnyPair);
+  auto failed = store->RenewIAMTokens(
+      std::chrono::seconds(1),
+      [&](const StoredIAMTokens& stored, const ReadySave& ready) {
+        given.push_back(stored);
+        EXPECT_TRUE(ready().ok());
+        return platform::Result<std::optional<IAMTokenPair>>(platform::Error("refused"));
+      },
+      AnyPair);
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().message, "refused");
   EXPECT_EQ(ReadFile(),
             R"({"IAMToken": "Bearer other", "IAMRefreshToken": "refresh-other", "Zeta": 1})");
 
-  auto renewed = store->RenewIAMTokens(std::chrono::seconds(1), [&](const IAMTokenPair& stored,
-                                                                     const ReadySave& ready) {
-    given.push_back(stored);
-    EXPECT_TRUE(ready().ok());
-    return platform::Result<std::optional<IAMTokenPair>>(IAMTokenPair{"Bearer new", "refresh-new"});
-  }, AnyPair);
+  auto renewed = store->RenewIAMTokens(
+      std::chrono::seconds(1),
+      [&](const StoredIAMTokens& stored, const ReadySave& ready) {
+        given.push_back(stored);
+        EXPECT_TRUE(ready().ok());
+        return platform::Result<std::optional<IAMTokenPair>>(
+            IAMTokenPair{"Bearer new", "refresh-new"});
+      },
+      AnyPair);
   ASSERT_TRUE(renewed.ok());
   EXPECT_EQ(renewed->refresh_token, "refresh-new");
   EXPECT_EQ(ReadFile(), R"({
@@ -219,7 +228,10 @@ TEST_F(HXConfigTest, RenewalStartsFromTheFileAsItIsNowAndSavesOnlyWhatItGives) {
   "Zeta": 1
 })");
   ASSERT_EQ(given.size(), 3u);
-  for (const auto& pair : given) EXPECT_EQ(pair.refresh_token, "refresh-other");
+  for (const auto& pair : given) {
+    EXPECT_EQ(pair.refresh_token, "refresh-other");
+    EXPECT_EQ(pair.endpoint, "") << "the service the file now read names, not the first one's";
+  }
   EXPECT_TRUE(errors_.empty());
 }
 

@@ -373,7 +373,8 @@ Result<IAMTokenPair> HXConfigStore::RenewIAMTokens(std::chrono::milliseconds wai
           asked = readied.ok();
           return readied;
         };
-        Result<std::optional<IAMTokenPair>> renewed = renew(sent, ask);
+        Result<std::optional<IAMTokenPair>> renewed =
+            renew(StoredIAMTokens{sent, d.IAMEndpoint}, ask);
         if (!renewed.ok()) return renewed.error();
         if (*renewed) PutIAMTokens(d, (*renewed)->token, (*renewed)->refresh_token);
         result = {d.IAMToken, d.IAMRefreshToken};

@@ -159,12 +159,20 @@ struct IAMTokenPair {
   bool operator==(const IAMTokenPair&) const = default;
 };
 
+// The pair a file holds, with the token service that the same file names: a
+// pair is sent only where the file it was read from says, never to the
+// service of another file read before (another file may have taken the
+// name meanwhile).
+struct StoredIAMTokens : IAMTokenPair {
+  std::string endpoint;
+};
+
 // Given the pair the file holds, gives the pair to store in its place, none
 // to keep it, or a failure. Before it asks the token service for a new pair
 // (which may retire the stored one) it calls `ready`, and asks nothing when
 // that fails: the new pair could not be saved.
 using IAMTokenRenewal = std::function<platform::Result<std::optional<IAMTokenPair>>(
-    const IAMTokenPair& stored, const std::function<platform::Status()>& ready)>;
+    const StoredIAMTokens& stored, const std::function<platform::Status()>& ready)>;
 
 // Whether a pair that another process stored can be taken in place of a
 // renewal of this process's: one whose times hold.
