@@ -1,16 +1,10 @@
 // The superuser's commands on a user's home while the user renames what the
 // home holds: nothing of the superuser's is given to the user or written into.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -49,47 +43,16 @@ TEST_F(RenewalOnAUsersHome, AFolderTheUserRenamesMeanwhileIsNeverGivenAwayNorWri
     return "";
   };
 
-  // Each swapper exchanges the names, then pauses for a random spell of up
-  // to 100 microseconds: the names still change many times during each
-  // step of a command (code that gives away what it opens again by name
-  // fails within its first commands), and the swappers leave the cores to
-  // the commands, and to the other tests, on a loaded machine.
-  std::vector<std::unique_ptr<test::BackgroundChild>> swappers;
-  for (unsigned i = 0; i < 2; ++i) {
-    swappers.push_back(
-        std::make_unique<test::BackgroundChild>(test::RunOptions::User{kUser, kUser}, [&, i] {
-          (void)::prctl(PR_SET_TIMERSLACK, 1);  // pauses as asked, not rounded up to 50 µs
-          std::minstd_rand random(static_cast<unsigned>(::getpid()) + i);
-          std::uniform_int_distribution<long> nanoseconds(0, 100'000);
-          for (;;) {
-            (void)::renameat2(AT_FDCWD, config_dir.c_str(), AT_FDCWD, kept.c_str(),
-                              RENAME_EXCHANGE);
-            const timespec pause{0, nanoseconds(random)};
-            (void)::nanosleep(&pause, nullptr);
-          }
-        }));
-    ASSERT_TRUE(swappers.back()->started());
-  }
-
-  // As many commands as fit in the budget, up to kCommands, and never fewer
-  // than kFewest: the test ends well within its time limit on a slow or
-  // loaded machine, and still meets the race many times.
-  constexpr int kCommands = 200;
-  constexpr int kFewest = 20;
-  constexpr auto kBudget = std::chrono::seconds(60);
+  UsersProcesses swappers = ExchangingNames(config_dir, kept);
   // The trace file in the configuration folder, found again after the
   // folder was made: the superuser's trace was made in the folder swapped in.
   test::RunOptions traced = AsSuperuser();
   traced.env.push_back({"HALVEX_TRACE", config_dir + "/trace.log"});
-  const auto start = std::chrono::steady_clock::now();
-  int i = 0;  // the commands run
   int refused = 0;
   std::vector<std::string> faults;
-  for (; i < kCommands && faults.empty() &&
-         (i < kFewest || std::chrono::steady_clock::now() - start < kBudget);
-       ++i) {
+  const int commands = RunWithin({20, 200, std::chrono::seconds(60)}, [&](int i) {
     const test::RunResult r = Run(traced);
-    for (auto& swapper : swappers) swapper->Pause();
+    Pause(swappers);
     const std::string found = whereabouts();
     const std::string made = found == kept ? config_dir : kept;
     std::string fault;
@@ -116,20 +79,22 @@ TEST_F(RenewalOnAUsersHome, AFolderTheUserRenamesMeanwhileIsNeverGivenAwayNorWri
     if (fault.empty() && fs::exists(made)) {
       if (OwnerOf(made).first != kUser) fault = made + " was made as another user";
       for (const auto& entry : fs::recursive_directory_iterator(made)) {
-        if (OwnerOf(entry.path()).first != kUser) fault = entry.path().string() + " is not the user's";
+        if (OwnerOf(entry.path()).first != kUser)
+          fault = entry.path().string() + " is not the user's";
       }
     }
     if (!fault.empty()) faults.push_back("run " + std::to_string(i) + ": " + fault);
     // Each run starts again from a home without the configuration folder.
     fs::remove_all(made);
     if (found == config_dir) fs::rename(config_dir, kept);
-    for (auto& swapper : swappers) swapper->Resume();
-  }
+    Resume(swappers);
+    return faults.empty();
+  });
   swappers.clear();
   EXPECT_EQ(faults, std::vector<std::string>{});
   // Not conditions: how many commands ran and how often they met the race,
   // for whoever reads the log.
-  RecordProperty("commands", i);
+  RecordProperty("commands", commands);
   RecordProperty("refused", refused);
 }
 
