@@ -433,13 +433,33 @@ TEST_F(SharedRenewal, AHangUpTheCommandIgnoresStaysIgnoredDuringItsRenewal) {
 // or with an empty one, left a folder and a file of the superuser's there:
 // every command of the user failed "configuration error: cannot open
 // .../config.json: Permission denied", and the user could not remove them.
-// Its trace file in the user's home stayed the superuser's as well.
+// Its trace file in the user's home stayed the superuser's as well. Made as
+// the user, they then took the group of the folder above, which need not be
+// the user's: in a home left in the superuser's group 0 they were of group
+// 0. What is made for the user gets the group that a file the user made
+// there would get: the user's own, or the folder's where it is setgid.
 TEST_F(RenewalOnAUsersHome, WhatTheSuperuserMakesInAUsersHomeIsTheUsers) {
-  const std::pair<unsigned, unsigned> user{kUser, kUser};
-  for (const bool empty_folder : {false, true}) {
-    SCOPED_TRACE(empty_folder ? "an empty configuration folder" : "no configuration folder");
+  constexpr unsigned kDisk = 6;
+  struct Case {
+    const char* name;
+    bool empty_folder;
+    unsigned home_group;
+    unsigned home_mode;
+    unsigned group;  // of what is made
+  };
+  const Case cases[] = {
+      {"no configuration folder", false, kUser, 0700, kUser},
+      {"an empty configuration folder", true, kUser, 0700, kUser},
+      {"no configuration folder, a home left in group 0", false, 0, 0700, kUser},
+      {"no configuration folder, a home setgid of group disk", false, kDisk, 02700, kDisk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::pair<unsigned, unsigned> user{kUser, c.group};
+    ASSERT_EQ(::chown(home.path().c_str(), kUser, c.home_group), 0);
+    ASSERT_EQ(::chmod(home.path().c_str(), c.home_mode), 0);
     fs::remove_all(home.config_dir());
-    if (empty_folder) {
+    if (c.empty_folder) {
       ASSERT_EQ(::mkdir(home.config_dir().c_str(), 0700), 0);
       ASSERT_EQ(::chown(home.config_dir().c_str(), kUser, kUser), 0);
     }

@@ -3,13 +3,22 @@
 // plain user's.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "e2e/network/network_e2e.h"
 
@@ -143,23 +152,108 @@ inline void UsersConfig(const test::TestHome& home, const Json& doc, const std::
   GiveToUser(home, at);
 }
 
-// A folder only the superuser may write in, holding "existing", the
-// superuser's, mode 0644.
+// A folder only the superuser may write in, and others may search, holding
+// "existing", the superuser's, mode 0644 unless another is given.
 struct RootOnlyFolder {
-  RootOnlyFolder() {
+  explicit RootOnlyFolder(unsigned file_mode = 0644) : mode(file_mode) {
     EXPECT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    dir.WriteFile("existing", "{\"root's own\": true}", 0644);
+    dir.WriteFile("existing", "{\"root's own\": true}", static_cast<int>(mode));
   }
   void ExpectUntouched() const {
     EXPECT_EQ(dir.ReadFile("existing"), "{\"root's own\": true}");
     struct stat st {};
     ASSERT_EQ(::stat(dir.Join("existing").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(st.st_mode & 07777, mode);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
         << "nothing made beside it";
   }
+  const unsigned mode;
   test::TempDir dir;
 };
+
+// ---- races of the user's processes against the superuser's commands
+
+// Runs `step` for ever, with a random pause of up to 100 microseconds after
+// each: in a process of the user's, the step is taken many times during each
+// step of a command (code that acts on what it looked up a moment before
+// fails within its first commands), and the cores are left to the commands,
+// and to the other tests, on a loaded machine.
+[[noreturn]] inline void RepeatWithPauses(const std::function<void()>& step) {
+  (void)::prctl(PR_SET_TIMERSLACK, 1);  // pauses as asked, not rounded up to 50 µs
+  std::minstd_rand random(static_cast<unsigned>(::getpid()));
+  std::uniform_int_distribution<long> nanoseconds(0, 100'000);
+  for (;;) {
+    step();
+    const timespec pause{0, nanoseconds(random)};
+    (void)::nanosleep(&pause, nullptr);
+  }
+}
+
+using UsersProcesses = std::vector<std::unique_ptr<test::BackgroundChild>>;
+
+// A process of the user's running `work`, given once it has called the
+// `ready` it is passed (once set up, before its loop); nullptr where it ended
+// before.
+inline std::unique_ptr<test::BackgroundChild> UsersProcess(
+    const std::function<void(const std::function<void()>& ready)>& work) {
+  int ready[2];
+  if (::pipe2(ready, O_CLOEXEC) != 0) return nullptr;
+  auto process = std::make_unique<test::BackgroundChild>(
+      test::RunOptions::User{test::kPlainUser, test::kPlainUser},
+      [&] { work([&] { (void)!::write(ready[1], "r", 1); }); });
+  ::close(ready[1]);
+  char byte = 0;
+  const bool started = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  if (!started) return nullptr;
+  return process;
+}
+
+// Two processes of the user's, each exchanging the names `a` and `b`
+// (renameat2 RENAME_EXCHANGE, which needs no right on the files) over and
+// over: the names change even while one of them waits for a core.
+inline UsersProcesses ExchangingNames(const std::string& a, const std::string& b) {
+  UsersProcesses swappers;
+  for (int i = 0; i < 2; ++i) {
+    swappers.push_back(std::make_unique<test::BackgroundChild>(
+        test::RunOptions::User{test::kPlainUser, test::kPlainUser}, [&] {
+          RepeatWithPauses([&] {
+            (void)::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+          });
+        }));
+    EXPECT_TRUE(swappers.back()->started());
+  }
+  return swappers;
+}
+
+inline void Pause(UsersProcesses& processes) {
+  for (auto& process : processes) process->Pause();
+}
+inline void Resume(UsersProcesses& processes) {
+  for (auto& process : processes) process->Resume();
+}
+
+// How many commands a race test runs: as many as fit in `time`, up to
+// `most`, and never fewer than `fewest`, so that the test ends well within
+// its time limit on a slow or loaded machine and still meets the race many
+// times.
+struct RaceBudget {
+  int fewest;
+  int most;
+  std::chrono::seconds time;
+};
+
+// Runs `command(i)` for i = 0, 1, ... within `budget`, until it gives false
+// (a fault seen: more runs show nothing new). Gives the number of runs.
+inline int RunWithin(const RaceBudget& budget, const std::function<bool(int i)>& command) {
+  const auto start = std::chrono::steady_clock::now();
+  int i = 0;
+  while (i < budget.most &&
+         (i < budget.fewest || std::chrono::steady_clock::now() - start < budget.time)) {
+    if (!command(i++)) break;
+  }
+  return i;
+}
 
 }  // namespace corvel::e2e

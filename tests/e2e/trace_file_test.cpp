@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -151,6 +153,125 @@ TEST_F(TraceOnAUsersHome, TheUsersOwnTraceAndTheStandardStreamsAreWritten) {
     EXPECT_EQ(r.exit_code, 0) << r.Describe();
     EXPECT_EQ(r.err, "");
   }
+}
+
+// A config.json of the superuser's was followed as this process wherever it
+// lay: also in the user's configuration folder, where the user may replace
+// it, and also at mode 0666, which anyone may write. Its Trace, the user's
+// choice then, made the superuser's command append to a file of the
+// superuser's. Such a file is followed as the one other user who could have
+// written it, and not at all where more than one could.
+TEST_F(TraceOnAUsersHome, ASuperusersFileInTheUsersFolderIsFollowedOnlyAsWhoeverCouldWriteIt) {
+  const std::string existing = root.dir.Join("existing");
+  struct Case {
+    unsigned mode;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {0600, "open " + existing + ": permission denied"},
+      {0666,
+       "a configuration file that more than one user may write names it, and this command can "
+       "act as only one"},
+  };
+  Json doc = config;
+  doc["Trace"] = existing;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "the superuser's config.json, mode " << std::oct << c.mode);
+    fs::remove(home.config_path());
+    home.WriteConfig(doc);
+    ASSERT_EQ(::chmod(home.config_path().c_str(), c.mode), 0);
+    auto r = Run(AsSuperuser());
+    EXPECT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ(r.out, listing);
+    EXPECT_TRUE(r.err.starts_with(Refused(existing, c.cause))) << r.err;
+    root.ExpectUntouched();
+  }
+}
+
+// The superuser's HALVEX_TRACE named the user's link to /proc/<pid>/fd/10 of
+// a process of the user's, which flipped that descriptor (dup2) between a
+// file of its own and an O_PATH hold of a file of the superuser's (O_PATH
+// needs no right on the file). The link was judged by what it reached when
+// the trace was found, and followed again when it was opened: the
+// superuser's command appended to the superuser's file in 74 and 90 of 300
+// runs with the sanitizers. What is judged is what is opened.
+TEST_F(TraceOnAUsersHome, AProcessLinkFlippedMeanwhileOpensOnlyTheFileJudged) {
+  const RootOnlyFolder secret(0600);
+  const std::string roots_file = secret.dir.Join("existing");
+  const std::string own = home.dir().Join("own.log");
+  home.dir().WriteFile("own.log", "", 0600);
+  ASSERT_EQ(::chown(own.c_str(), kUser, kUser), 0);
+  const auto flipper = UsersProcess([&](const std::function<void()>& ready) {
+    const int mine = ::open(own.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int roots = ::open(roots_file.c_str(), O_PATH | O_CLOEXEC);
+    if (mine < 0 || roots < 0) return;
+    ready();
+    bool flipped = false;
+    RepeatWithPauses([&] { (void)::dup2((flipped = !flipped) ? roots : mine, 10); });
+  });
+  ASSERT_NE(flipper, nullptr) << "the user's process could not hold both files";
+  UsersLink(home, "/proc/" + std::to_string(flipper->pid()) + "/fd/10", "trace.log");
+
+  // A valid login, and a command whose request the trace holds: each run
+  // writes to the trace, and none waits after a renewal.
+  Json doc = config;
+  doc["IAMToken"] = "Bearer " + test::TestToken().Email("user@example.com").ExpiresIn(3600).Build();
+  UsersConfig(home, doc, ".halvex/config.json");
+  api.On("GET", "/v1/regions", test::FakeResponse::Json(200, R"({"regions":[]})"));
+  test::RunOptions traced = AsSuperuser();
+  traced.args = {"regions"};
+  traced.env.push_back({"HALVEX_TRACE", home.dir().Join("trace.log")});
+  const int commands = RunWithin({30, 300, std::chrono::seconds(40)}, [&](int i) {
+    SCOPED_TRACE(testing::Message() << "run " << i);
+    const test::RunResult r = Run(traced);
+    EXPECT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ(r.out, "Listing regions under account Test Account as user user@example.com...\n" +
+                         Tabulate({{"Name", "Endpoint", "Status"}}));
+    secret.ExpectUntouched();
+    return !HasFailure();
+  });
+  RecordProperty("commands", commands);
+}
+
+// Acting as the user whose file names the trace took the file's group as
+// well as its owner: in the user's configuration folder, setgid and of
+// group disk, the user's config.json is of group disk, and the superuser's
+// command appended to a file of that group's, in a folder of that group's,
+// that the user itself cannot reach. Acting as a user takes that user's own
+// groups, never a file's.
+TEST_F(TraceOnAUsersHome, ActingAsTheUserTakesTheUsersOwnGroupsNeverTheGroupOfItsFile) {
+  constexpr unsigned kDisk = 6;
+  test::TempDir groups_folder;
+  const std::string groups_file = groups_folder.Join("trace.log");
+  groups_folder.WriteFile("trace.log", "the group's own\n", 0660);
+  for (const std::string& path : {groups_folder.path(), groups_file}) {
+    ASSERT_EQ(::chown(path.c_str(), 0, kDisk), 0);
+  }
+  ASSERT_EQ(::chmod(groups_folder.path().c_str(), 0750), 0);
+  ASSERT_EQ(test::AsPlainUser([&] {
+              const int fd = ::open(groups_file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+              return fd < 0 ? std::string(std::strerror(errno)) : "opened";
+            }),
+            std::strerror(EACCES))
+      << "the user itself reaches the group's file";
+
+  Json doc = config;
+  doc["Trace"] = groups_file;
+  UsersConfig(home, doc, ".halvex/config.json");
+  for (const std::string& path : {home.config_dir(), home.config_path()}) {
+    ASSERT_EQ(::chown(path.c_str(), kUser, kDisk), 0);
+  }
+  ASSERT_EQ(::chmod(home.config_dir().c_str(), 02700), 0);
+  auto r = Run(AsSuperuser());
+  EXPECT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, listing);
+  EXPECT_TRUE(
+      r.err.starts_with("An error occurred when creating log file '" + groups_file + "':\n"))
+      << r.err;
+  EXPECT_EQ(groups_folder.ReadFile("trace.log"), "the group's own\n");
+  EXPECT_EQ(OwnerOf(groups_file), (std::pair<unsigned, unsigned>{0, kDisk}));
+  EXPECT_EQ(groups_folder.Mode("trace.log"), 0660);
+  EXPECT_EQ(test::FolderEntries(groups_folder.path()), std::vector<std::string>{"trace.log"});
 }
 
 }  // namespace

@@ -89,6 +89,8 @@ class BackgroundChild {
   BackgroundChild& operator=(const BackgroundChild&) = delete;
 
   bool started() const { return pid_ > 0; }
+  // Its process id (a test may name its files under /proc).
+  int pid() const { return pid_; }
   // Stops it (SIGSTOP) and returns once it is stopped, between two system
   // calls; Resume lets it go on.
   void Pause();
