@@ -28,7 +28,9 @@ class Persistor {
   // Reads the document; a missing file is created from the document's
   // current content. A file that exists but does not decode is left as it is.
   virtual platform::Status Load(DataInterface& document) = 0;
-  // Replaces the file with the document, atomically.
+  // Replaces the file with the document, atomically: the new file is made
+  // as the owner of the file last loaded, with its mode (see
+  // file_helpers::HeldFile::Prepare); before any load, as a new file.
   virtual platform::Status Save(const DataInterface& document) = 0;
   // The exclusive lock that processes sharing the file take around a change
   // that must see the file's latest content (read, change, save). Waits at

@@ -609,6 +609,11 @@ TEST(HeldFile, WhatIsFoundToAppendToIsWhatIsOpened) {
          Link(d, d.Join("root-only/existing"), "users/new.log", kOther);
        },
        "open <dir>/users/new.log: too many levels of symbolic links"},
+      {"a missing file, then a folder in its place", "<dir>/users/new.log",
+       [](const test::TempDir& d, int, const std::string&) {
+         ASSERT_EQ(::mkdir(d.Join("users/new.log").c_str(), 0700), 0);
+       },
+       "<dir>/users/new.log is a folder, not a file"},
       {"the user's link to a descriptor flipped to the superuser's file", "<dir>/users/trace.log",
        [](const test::TempDir& d, int folder, const std::string& name) {
          const int root_file = ::open(d.Join("root-only/existing").c_str(), O_PATH | O_CLOEXEC);
@@ -641,7 +646,9 @@ TEST(HeldFile, WhatIsFoundToAppendToIsWhatIsOpened) {
     EXPECT_EQ(dir.ReadFile("root-only/existing"), "root's\n");
     if (!c.refusal.empty()) {
       ASSERT_FALSE(fd.ok());
-      EXPECT_EQ(fd.error().message, "open " + path + c.refusal.substr(c.refusal.find(':')));
+      std::string refusal = c.refusal;
+      refusal.replace(refusal.find("<dir>"), 5, dir.path());
+      EXPECT_EQ(fd.error().message, refusal);
       continue;
     }
     ASSERT_TRUE(fd.ok()) << fd.error().message;
