@@ -641,7 +641,9 @@ TEST(HeldFile, WhatIsFoundToAppendToIsWhatIsOpened) {
                       [&](int folder, const std::string& name) { c.meanwhile(dir, folder, name); });
     auto fd = file->OpenToAppend(0600);
     SetStepForTesting(TestStep::kFoundToAppend, {});
-    if (fd.ok()) ASSERT_EQ(::write(fd->get(), "traced\n", 7), 7);
+    if (fd.ok()) {
+      ASSERT_EQ(::write(fd->get(), "traced\n", 7), 7);
+    }
     ::close(own);
     EXPECT_EQ(dir.ReadFile("root-only/existing"), "root's\n");
     if (!c.refusal.empty()) {
