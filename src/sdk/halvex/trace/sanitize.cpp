@@ -1,10 +1,9 @@
 // Masking of credentials in traced HTTP text and in what the program shows.
-#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "platform/regex.h"
-#include "platform/url.h"
+#include "sdk/halvex/trace/secret_forms.h"
 #include "sdk/halvex/trace/secrets.h"
 #include "sdk/halvex/trace/trace.h"
 
@@ -112,57 +111,11 @@ std::string MaskJsonMembers(std::string_view text) {
   return out;
 }
 
-// The places of `text` that a form of a value may have reached after so many
-// of its bytes; working room of FormEnd, kept across its calls.
-struct Reach {
-  std::vector<size_t> now, next;
-};
-
-// Where a form of `value` that begins at `at` of `text` ends; npos when none
-// begins there. Each byte of the value stands in its form as itself, as its
-// percent escape or, a blank, as "+"; of the forms that begin there the
-// longest counts. Where "%25" stands, a "%" of the value may be read as
-// itself or as that escape: the places so reached are followed side by
-// side, at most one more for each byte matched, so no search doubles.
-size_t FormEnd(std::string_view text, size_t at, std::string_view value, Reach& reach) {
-  reach.now.assign(1, at);
-  for (const char c : value) {
-    reach.next.clear();
-    for (const size_t p : reach.now) {
-      if (p < text.size() && (text[p] == c || (c == ' ' && text[p] == '+'))) {
-        reach.next.push_back(p + 1);
-      }
-      if (platform::url::EscapedByte(text, p) == static_cast<unsigned char>(c))
-        reach.next.push_back(p + 3);
-    }
-    if (reach.next.empty()) return std::string_view::npos;
-    std::sort(reach.next.begin(), reach.next.end());
-    reach.next.erase(std::unique(reach.next.begin(), reach.next.end()), reach.next.end());
-    std::swap(reach.now, reach.next);
-  }
-  return reach.now.back();
-}
-
 }  // namespace
 
 std::string MaskSecrets(std::string_view text) {
-  const std::vector<std::string> secrets = RegisteredSecrets();
   std::vector<bool> hidden;
-  Reach reach;
-  for (const std::string& secret : secrets) {
-    // A form begins with the value's first byte or with an escape; registered
-    // values are never empty.
-    const char firsts[] = {secret[0], '%'};
-    const std::string_view starts(firsts, 2);
-    for (size_t at = text.find_first_of(starts); at != std::string_view::npos;
-         at = text.find_first_of(starts, at + 1)) {
-      const size_t end = FormEnd(text, at, secret, reach);
-      if (end == std::string_view::npos) continue;
-      if (hidden.empty()) hidden.resize(text.size());
-      std::fill(hidden.begin() + static_cast<std::ptrdiff_t>(at),
-                hidden.begin() + static_cast<std::ptrdiff_t>(end), true);
-    }
-  }
+  for (const std::string& secret : RegisteredSecrets()) HideForms(text, secret, hidden);
   if (hidden.empty()) return std::string(text);
   // Values that overlap or touch become one placeholder, so that no part of
   // either shows.

@@ -105,9 +105,14 @@ void SetLogger(std::shared_ptr<Printer> printer);
 // by "[PRIVATE DATA HIDDEN]", wherever it stands and whatever stands before
 // it (a "%" too), in every form a URL or a form may give it: each of its
 // bytes as itself or as a percent escape, the hexadecimal digits in either
-// case, a blank also as "+" ("a/b+c" as "a%2Fb+c", "a%2fb%2Bc" or
-// "%61/b+c"). Nothing else changes: the masking of what the program shows
-// from a server's answer (failure texts, the error table).
+// case, a blank and a "+" standing for each other, as a form reads an
+// unescaped "+" as a blank ("a/b c" as "a%2Fb+c", "a%2fb%2B%63" or
+// "%61/b c"). A value that holds escapes of its own ("p%41ss") stands in
+// its forms where none of those escapes is left to read ("p%2541ss",
+// "p%%341ss"), and in the forms of what they stand for ("p%41ss", "pAss").
+// Nothing else changes: the masking of what the program shows from a
+// server's answer (failure texts, the error table). Time linear in the text,
+// whatever the values.
 std::string MaskSecrets(std::string_view text);
 
 // MaskSecrets, then the patterns of HTTP text: the values of Authorization
