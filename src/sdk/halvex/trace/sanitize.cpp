@@ -89,11 +89,12 @@ std::string MaskJsonMembers(std::string_view text) {
     if (text[i] != '"') continue;
     size_t close = text.find('"', i + 1);
     if (close == std::string_view::npos) break;
-    std::string_view key = text.substr(i + 1, close - i - 1);
-    if (!IsSecretKey(key)) continue;
     size_t j = close + 1;
     while (j < text.size() && IsSpace(text[j])) ++j;
     if (j >= text.size() || text[j] != ':') continue;
+    // Judged only here: most quoted texts of a dump are no member's name.
+    const std::string_view key = text.substr(i + 1, close - i - 1);
+    if (!IsSecretKey(key)) continue;
     ++j;
     while (j < text.size() && IsSpace(text[j])) ++j;
     if (j >= text.size() || !StartsJsonValue(text, j)) continue;
