@@ -3,9 +3,9 @@
 // token renewal, a proxy that cannot be reached or has no host after its
 // password, a token renewal that fails where the token service's address
 // holds a password or its answer quotes the tokens in any escaped form, an
-// API error document that quotes the token, and form values in quotes. What
-// is checked in every mode runs as one test a mode, and the commands in four
-// parts, so that no test runs long on a loaded machine.
+// API error document that quotes the token, and form values in quotes or
+// empty. What is checked in every mode runs as one test a mode, and the
+// commands in four parts, so that no test runs long on a loaded machine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,8 +43,9 @@ const char kIamPassword[] = "S3CRETPW";
 const char kSlashedIamPassword[] = "S3CRETPW/S3CRETPW";
 // Unregistered values of members whose names hold a "/" and a ":".
 const char kMemberSecrets[][20] = {"member-Jw4Tz8Qp", "member-Hs2Lb6Vn"};
-// Unregistered form values in quotes, and in \" within a JSON string.
-const char kQuotedSecrets[][20] = {"quoted-Rc5Mw9Tx", "quoted-Hk3Vd7Zs"};
+// Unregistered form values in quotes, and in \" within a JSON string, closed
+// and not.
+const char kQuotedSecrets[][20] = {"quoted-Rc5Mw9Tx", "quoted-Hk3Vd7Zs", "quoted-Pz6Qn2Wb"};
 const char kHidden[] = "[PRIVATE DATA HIDDEN]";
 
 // `text` with the hexadecimal digits of its percent escapes in lower case.
@@ -209,6 +210,7 @@ class SecretLeak : public ::testing::Test {
                      kMemberSecrets[1],
                      kQuotedSecrets[0],
                      kQuotedSecrets[1],
+                     kQuotedSecrets[2],
                      platform::Base64Encode(std::string("hx:") + kIamClientSecret),
                      platform::Base64Encode(std::string("corvel:") + kRegionsClientSecret)};
     secrets.signatures = {kSignature, kRenewedSignature};
@@ -614,19 +616,27 @@ TEST_F(SecretLeak, MembersNamedWithASlashOrAColonAreMaskedInTheDumps) {
 
 // A form value in quotes was left in clear in the dumps, the placeholder put
 // before its opening quote: token="..." became token=[PRIVATE DATA HIDDEN]"...".
+// An empty value at the end of a JSON string took the string's closing quote
+// for its opening one and swallowed what followed: the dump was no longer
+// JSON.
 TEST_P(SecretLeakInEveryMode, AQuotedFormValueIsMaskedInEveryMode) {
   const Mode& mode = GetParam();
   api.SetHandler([](const RecordedRequest& r) {
     const std::string list = r.path == "/v1/regions" ? "regions" : "vpcs";
     FakeResponse answer = FakeResponse::Json(
         200, R"({")" + list + R"(":[{"name":"n1"}],"detail":"renew with refresh_token=\")" +
-                 kQuotedSecrets[1] + R"(\""})");
+                 kQuotedSecrets[1] +
+                 R"(\"","first":"https://x/?token=","second":"kept","third":"token=\")" +
+                 kQuotedSecrets[2] + R"( unclosed","fourth":"kept"})");
     answer.headers = {{"WWW-Authenticate",
                        std::string(R"(Bearer realm="api", token=")") + kQuotedSecrets[0] + "\""}};
     return answer;
   });
   const std::string masked[] = {std::string(R"(Bearer realm="api", token=")") + kHidden + "\"",
-                                std::string(R"(refresh_token=\")") + kHidden + R"(\"")"};
+                                std::string(R"(refresh_token=\")") + kHidden + R"(\"")",
+                                std::string(R"("first":"https://x/?token=)") + kHidden +
+                                    R"(","second":"kept","third":)" + R"("token=\")" + kHidden +
+                                    R"(","fourth":"kept"})"};
   // The API session's dumps go to standard error under CV_DEBUG, the
   // regions client's to the trace.
   for (const std::string command : {"vpcs", "regions"}) {

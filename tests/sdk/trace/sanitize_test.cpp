@@ -1,6 +1,7 @@
 // Masking of credentials in traced requests and responses.
 #include <gtest/gtest.h>
 
+#include "platform/json.h"
 #include "sdk/halvex/trace/secrets.h"
 #include "sdk/halvex/trace/trace.h"
 
@@ -106,6 +107,37 @@ TEST(Sanitize, AQuotedFormValueWasLeftInClear) {
       {"apikey=''", H("apikey='", "'")},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
+}
+
+// An empty value at the end of a JSON string took that string's closing
+// quote as its opening one: {"first":"https://x/?token=","second":"kept"}
+// became ...?token="[PRIVATE DATA HIDDEN]"second":"kept"}, no longer JSON. A
+// value runs at most to its own closing quote, stops at the end of the JSON
+// string that holds it, and splits no backslash's escape.
+TEST(Sanitize, AFormValueNeverTakesTheQuotesAndSeparatorsAroundIt) {
+  struct Case {
+    const char* in;
+    std::string want;
+  } cases[] = {
+      {R"({"first":"https://x/?token=","second":"kept"})",
+       H(R"({"first":"https://x/?token=)", R"(","second":"kept"})")},
+      {R"(["apikey=", "passcode=" , {"k":"password="}])",
+       H(R"(["apikey=)", R"(", "passcode=)") + H("", R"(" , {"k":"password=)") + H("", R"("}])")},
+      // Unclosed: the rest of its JSON string, whose closing quote stays.
+      {R"({"a":"token=\"abc def","b":"kept"})", H(R"({"a":"token=\")", R"(","b":"kept"})")},
+      {R"({"a":"token='abc","b":"kept"})", H(R"({"a":"token=')", R"(","b":"kept"})")},
+      {R"({"a":"token=\"abc\\","b":"kept"})", H(R"({"a":"token=\")", R"(","b":"kept"})")},
+      {R"({"m":"x token=abc\" y"})", H(R"({"m":"x token=)", R"(\" y"})")},
+      {R"({"m":"token='a\"b' c"})", H(R"({"m":"token=')", R"(' c"})")},
+      // Outside JSON, a quoted text's \" is part of its value.
+      {R"(token="abc\" def" next)", H(R"(token=")", R"(" next)")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
+    if (c.in[0] == '{' || c.in[0] == '[') {
+      EXPECT_TRUE(platform::json::Parse(Sanitize(c.in)).ok()) << Sanitize(c.in);
+    }
+  }
 }
 
 TEST(Sanitize, IamTokenResponse) {

@@ -1,5 +1,7 @@
 // Masking of credentials in traced HTTP text and in what the program shows.
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "platform/regex.h"
@@ -80,6 +82,83 @@ bool StartsJsonValue(std::string_view text, size_t i) {
   return word == "true" || word == "false" || word == "null";
 }
 
+// Whether `text` ends with one of the secret words, in any letter case.
+bool EndsWithSecretWord(std::string_view text) {
+  return std::any_of(kSecretWords.begin(), kSecretWords.end(), [&](std::string_view word) {
+    return text.size() >= word.size() &&
+           std::equal(word.begin(), word.end(),
+                      text.end() - static_cast<std::ptrdiff_t>(word.size()),
+                      [](char w, char c) { return w == Lower(c); });
+  });
+}
+
+// Whether the double quote at `at` ends a JSON string rather than opening a
+// quoted value: JSON goes on after it (",", "}", "]" or ":", blanks between),
+// or the line ends.
+bool EndsJsonString(std::string_view text, size_t at) {
+  size_t j = at + 1;
+  while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+  return j == text.size() || std::string_view(",}]:\r\n").find(text[j]) != std::string_view::npos;
+}
+
+// The bytes [first, last) of the form value that begins at `at`, which the
+// placeholder takes the place of. A value in quotes runs to its own closing
+// quote, which stays, or to the end of the line; a quote that ends the JSON
+// string holding the form ends an empty value. A value passes over a
+// backslash and the byte after it as one (an escape of a JSON string or of
+// a quoted text), and never over a double quote that ends a JSON string.
+std::pair<size_t, size_t> FormValue(std::string_view text, size_t at) {
+  const size_t line_end = std::min(text.find_first_of("\r\n", at), text.size());
+  const std::string_view rest = text.substr(at, line_end - at);
+  if (rest.starts_with("\\\"")) {  // within a JSON string: up to \" or the string's end
+    for (size_t j = at + 2; j < line_end; ++j) {
+      if (text[j] == '"' || (text[j] == '\\' && j + 1 < line_end && text[j + 1] == '"')) {
+        return {at + 2, j};
+      }
+      if (text[j] == '\\') ++j;
+    }
+    return {at + 2, line_end};
+  }
+  if (rest.starts_with('"') && EndsJsonString(text, at)) return {at, at};
+  if (rest.starts_with('"') || rest.starts_with('\'')) {
+    for (size_t j = at + 1; j < line_end; ++j) {
+      if (text[j] == rest[0] || (text[j] == '"' && EndsJsonString(text, j))) return {at + 1, j};
+      if (text[j] == '\\') ++j;
+    }
+    return {at + 1, line_end};
+  }
+  size_t j = at;
+  while (j < line_end && text[j] != '&' && !IsSpace(text[j]) && text[j] != '"' && text[j] != '\'') {
+    if (text[j] == '\\') {
+      if (j + 1 == line_end || text[j + 1] == '"' || IsSpace(text[j + 1])) break;
+      ++j;
+    }
+    ++j;
+  }
+  return {at, j};
+}
+
+// Every form or query value of a secret word (FormValue) becomes the placeholder.
+std::string MaskFormValues(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t copied = 0;
+  for (size_t at = 0; (at = text.find('=', at)) != std::string_view::npos;) {
+    const size_t value = ++at;
+    if (!EndsWithSecretWord(text.substr(0, value - 1))) continue;
+    if (text.substr(value).starts_with(kPrivateDataPlaceholder)) {
+      at = value + kPrivateDataPlaceholder.size();
+      continue;
+    }
+    const auto [first, last] = FormValue(text, value);
+    out.append(text.substr(copied, first - copied));
+    out.append(kPrivateDataPlaceholder);
+    copied = at = last;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
 // Every member "key": value whose key names a secret becomes "key":"<placeholder>".
 std::string MaskJsonMembers(std::string_view text) {
   std::string out;
@@ -136,22 +215,9 @@ std::string MaskSecrets(std::string_view text) {
 std::string Sanitize(std::string_view text) {
   // Header lines: the rest of the line, a carriage return included.
   static const platform::Regex header(R"((?im)^(authorization|x-auth[^\s:]*):[ \t]*.*)");
-  // Form and query values: up to the value's end, an "&", a blank, a quote
-  // or the end of a line; never the rest of the text. A value in quotes
-  // (each written \" where the text is itself a JSON string) runs to its
-  // closing quote, or to the end of the line when there is none; the quotes
-  // stay. A value already masked is the placeholder, blanks and all.
-  static const platform::Regex form(
-      R"re((?i)(password|token|apikey|passcode)=(?:\Q)re" + std::string(kPrivateDataPlaceholder) +
-      R"re(\E)re"                                     // already masked
-      R"re(|(\\?")(?:[^"\r\n]*?(\\?")|[^"\r\n]*))re"  // in double quotes: ${2}, ${3}
-      R"re(|(')(?:[^'\r\n]*(')|[^'\r\n]*))re"         // in single quotes: ${4}, ${5}
-      R"re(|[^&\s"']*))re");
   std::string masked = MaskSecrets(text);
   masked = header.ReplaceAll(masked, "${1}: " + std::string(kPrivateDataPlaceholder));
-  masked =
-      form.ReplaceAll(masked, "${1}=${2}${4}" + std::string(kPrivateDataPlaceholder) + "${3}${5}");
-  return MaskJsonMembers(masked);
+  return MaskJsonMembers(MaskFormValues(masked));
 }
 
 }  // namespace corvel::sdk::trace
