@@ -1,11 +1,12 @@
 // Secrets never reach the terminal or the trace: every registered command run
 // with tracing and the debug dump on, over success and failure answers, a
 // token renewal, a proxy that cannot be reached or has no host after its
-// password, a token renewal that fails where the token service's address
-// holds a password or its answer quotes the tokens in any escaped form, an
-// API error document that quotes the token, and form values in quotes or
-// empty. What is checked in every mode runs as one test a mode, and the
-// commands in four parts, so that no test runs long on a loaded machine.
+// password (blanks around it too), a token renewal that fails where the token
+// service's address holds a password or its answer quotes the tokens in any
+// escaped form, an API error document that quotes the token, and form values
+// in quotes or empty. What is checked in every mode runs as one test a mode,
+// and the commands in four parts, so that no test runs long on a loaded
+// machine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,9 @@ const char kProxyPassword[] = "proxy-Bv9Nk3Ud6Ea";
 // authority of a URL, so that its user part is misread.
 const char kIamPassword[] = "S3CRETPW";
 const char kSlashedIamPassword[] = "S3CRETPW/S3CRETPW";
+// Of a token service's address with no host: what follows its "/" showed.
+const char kHostlessIamPassword[] = "S3CRETPW/T41LPW";
+const char kHostlessIamPasswordTail[] = "T41LPW";
 // Unregistered values of members whose names hold a "/" and a ":".
 const char kMemberSecrets[][20] = {"member-Jw4Tz8Qp", "member-Hs2Lb6Vn"};
 // Unregistered form values in quotes, and in \" within a JSON string, closed
@@ -203,6 +207,8 @@ class SecretLeak : public ::testing::Test {
                      kProxyPassword,
                      kIamPassword,
                      kSlashedIamPassword,
+                     kHostlessIamPassword,
+                     kHostlessIamPasswordTail,
                      kEscapedRefreshToken,
                      platform::url::QueryEscape(kRefreshToken),
                      LowerEscapes(platform::url::QueryEscape(kRefreshToken)),
@@ -305,8 +311,12 @@ class SecretLeak : public ::testing::Test {
         {"IAM_ENDPOINT naming another host after an \"@\" in its path",
          "https://127.0.0.1:" + port + "/@api.good.example", iam.endpoint(), nullptr,
          "Post \"https://127.0.0.1:" + port + "/@api.good.example/identity/token\": ", false},
+        // What follows such a password may be the rest of it: it is masked too.
         {"IAM_ENDPOINT with a password and no host", "https://someone:" + std::string(kIamPassword),
-         iam.endpoint(), nullptr, "Post \"https://someone:xxxxx/identity/token\": ", false},
+         iam.endpoint(), nullptr, "Post \"https://someone:xxxxx\": ", false},
+        {"IAM_ENDPOINT with a password holding \"/\" and no host",
+         "https://someone:" + std::string(kHostlessIamPassword), iam.endpoint(), nullptr,
+         "Post \"https://someone:xxxxx\": ", false},
         {"500 echoing the request", "", iam.endpoint(),
          [=](const RecordedRequest& r) {
            return FakeResponse::Text(
@@ -480,16 +490,28 @@ INSTANTIATE_TEST_SUITE_P(Modes, SecretLeakInEveryMode, ::testing::ValuesIn(Every
                          });
 
 // A proxy's password with no "@" and no host after it was shown whole in
-// every mode: only a user part before an "@" was masked.
+// every mode: only a user part before an "@" was masked. So was one with a
+// blank or a tab before it, as a badly quoted export leaves it.
 TEST_P(SecretLeakInEveryMode, AProxyPasswordWithNoHostIsMaskedInEveryMode) {
   const Mode& mode = GetParam();
-  auto env = mode.env;
-  env.push_back({"HTTPS_PROXY", std::string("http://ops:") + kProxyPassword});
-  std::string trace;
-  auto r =
-      RunChecked(Args({"vpcs"}), access_token, iam.endpoint(), env, mode.trace_variable, &trace);
-  EXPECT_EQ(r.exit_code, 1) << r.Describe();
-  EXPECT_NE(r.out.find("\": the proxy http://ops:xxxxx "), std::string::npos) << r.out;
+  const std::string password = kProxyPassword;
+  const std::pair<std::string, std::string> proxies[] = {
+      {"http://ops:" + password, "http://ops:xxxxx"},
+      {"http://ops:S3C/" + password, "http://ops:xxxxx"},
+      {" http://ops:" + password, " http://ops:xxxxx"},
+      // A control character is shown escaped.
+      {"\thttp://ops:" + password, "\\thttp://ops:xxxxx"},
+  };
+  for (const auto& [proxy, shown] : proxies) {
+    SCOPED_TRACE('"' + proxy + '"');
+    auto env = mode.env;
+    env.push_back({"HTTPS_PROXY", proxy});
+    std::string trace;
+    auto r =
+        RunChecked(Args({"vpcs"}), access_token, iam.endpoint(), env, mode.trace_variable, &trace);
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_NE(r.out.find("\": the proxy " + shown + " "), std::string::npos) << r.out;
+  }
   EXPECT_EQ(api.request_count(), 0u);
 }
 
