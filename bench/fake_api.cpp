@@ -3,7 +3,10 @@
 // generated VPCs, subnets and instances in pages until it gets SIGTERM, SIGINT
 // or SIGHUP.
 //
-//   corvel_fake_api [--vpcs N] [--subnets N] [--instances N]
+//   corvel_fake_api [--vpcs N] [--subnets N] [--instances N] [--letters N]
+//
+// With --letters, the first page of VPCs is N letters "A" and nothing else
+// (the answer of bench/masking).
 //
 // Prints one line once it listens:
 //   READY host=127.0.0.1:<port> ca=<CA file> token=<access token>
@@ -218,7 +221,7 @@ std::string QueryValue(const RecordedRequest& r, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int vpc_count = 75, subnet_count = 12, instance_count = 8;
+  int vpc_count = 75, subnet_count = 12, instance_count = 8, letters = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     int value = std::atoi(argv[i + 1]);
@@ -228,6 +231,8 @@ int main(int argc, char** argv) {
       subnet_count = value;
     else if (flag == "--instances")
       instance_count = value;
+    else if (flag == "--letters")
+      letters = value;
   }
   // Signals wait for sigwait below; the server's threads inherit the mask.
   sigset_t stop;
@@ -275,6 +280,9 @@ int main(int argc, char** argv) {
                                           {"page_bytes", page_bytes.load()},
                                           {"page_gzip_bytes", page_gzip_bytes.load()}}
                                          .dump());
+    }
+    if (letters > 0 && r.method == "GET" && r.path == "/v1/vpcs") {
+      return FakeResponse::Text(200, std::string(static_cast<size_t>(letters), 'A'));
     }
     for (Collection* c : {&vpcs, &subnets, &instances}) {
       if (r.method == "GET" && r.path == c->path) {

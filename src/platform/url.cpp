@@ -463,9 +463,18 @@ size_t AuthorityEnd(std::string_view text, size_t first) {
   return std::min(text.find_first_of("/?#", first), text.size());
 }
 
-}  // namespace
+// Where the value of `text` lies without the white space around it [first,
+// last): a badly quoted export leaves blanks, which change nothing in how the
+// value is read for its user part.
+std::pair<size_t, size_t> Trimmed(std::string_view text) {
+  constexpr std::string_view kWhiteSpace = " \t\n\r\v\f";
+  const size_t first = text.find_first_not_of(kWhiteSpace);
+  if (first == std::string_view::npos) return {text.size(), text.size()};
+  return {first, text.find_last_not_of(kWhiteSpace) + 1};
+}
 
-std::optional<std::pair<size_t, size_t>> UserPart(std::string_view text, Role role) {
+// UserPart of a value with no white space around it.
+std::optional<std::pair<size_t, size_t>> UntrimmedUserPart(std::string_view text, Role role) {
   const size_t first = AuthorityBegin(text, role);
   const size_t last_at = text.rfind('@');
   if (last_at == std::string_view::npos || last_at < first) return std::nullopt;
@@ -478,8 +487,11 @@ std::optional<std::pair<size_t, size_t>> UserPart(std::string_view text, Role ro
   return std::nullopt;
 }
 
-std::string Redacted(std::string_view text, Role role) {
-  if (const auto user = UserPart(text, role)) return MaskUserPart(text, user->first, user->second);
+// Redacted of a value with no white space around it.
+std::string UntrimmedRedacted(std::string_view text, Role role) {
+  if (const auto user = UntrimmedUserPart(text, role)) {
+    return MaskUserPart(text, user->first, user->second);
+  }
   const size_t first = AuthorityBegin(text, role);
   // A resource's text with no "//" has no authority: "a:b" is a scheme and
   // its opaque part.
@@ -489,7 +501,7 @@ std::string Redacted(std::string_view text, Role role) {
   if (!HasNumericPortOrNone(authority)) {
     const size_t colon = first + PortColon(authority);
     if (colon + 1 == end) return std::string(text);
-    return MaskUserPart(text, colon, role == Role::kProxy ? text.size() : end);
+    return MaskUserPart(text, colon, text.size());
   }
   // A proxy has no path; a host in brackets is no user name.
   if (role == Role::kProxy || authority.starts_with('[') || end == text.size()) {
@@ -499,6 +511,21 @@ std::string Redacted(std::string_view text, Role role) {
   const size_t at = text.substr(0, piece_end).rfind('@');
   if (at == std::string_view::npos || at <= end + 1) return std::string(text);
   return MaskUserPart(text, end + 1, at);
+}
+
+}  // namespace
+
+std::optional<std::pair<size_t, size_t>> UserPart(std::string_view text, Role role) {
+  const auto [first, last] = Trimmed(text);
+  const auto user = UntrimmedUserPart(text.substr(first, last - first), role);
+  if (!user) return std::nullopt;
+  return std::pair{first + user->first, first + user->second};
+}
+
+std::string Redacted(std::string_view text, Role role) {
+  const auto [first, last] = Trimmed(text);
+  return std::string(text.substr(0, first)) +
+         UntrimmedRedacted(text.substr(first, last - first), role) + std::string(text.substr(last));
 }
 
 Url ResolveReference(const Url& base, const Url& ref) {

@@ -104,21 +104,24 @@ std::string MaskUserPart(std::string_view text, size_t first, size_t last);
 enum class Role { kResource, kProxy };
 
 // Where the user part of `text` lies, [first, last) before its "@"; none
-// when it has none. Of a proxy it runs from AuthorityStart to the last "@"
-// of the text: a password may hold any character. Of a resource it runs to
-// the last "@" of the authority (up to the first "/", "?" or "#"); where the
-// authority holds none and is no host[:port] with a port of digits (no
-// valid URL), a password holding "/", "?" or "#" unescaped may have ended
-// it: to the last "@" of the text.
+// when it has none. White space around the value (a badly quoted export
+// leaves blanks) changes nothing in where it lies. Of a proxy it runs from
+// AuthorityStart to the last "@" of the text: a password may hold any
+// character. Of a resource it runs to the last "@" of the authority (up to
+// the first "/", "?" or "#"); where the authority holds none and is no
+// host[:port] with a port of digits (no valid URL), a password holding "/",
+// "?" or "#" unescaped may have ended it: to the last "@" of the text.
 std::optional<std::pair<size_t, size_t>> UserPart(std::string_view text,
                                                   Role role = Role::kResource);
 
 // A URL as an error text may show it: the one rule for every URL shown, a
-// proxy's too. The user part is masked as MaskUserPart does; the host of a
-// valid URL stays, being the one contacted. Where there is no user part:
+// proxy's too, white space around it kept and changing nothing else. The
+// user part is masked as MaskUserPart does; the host of a valid URL stays,
+// being the one contacted. Where there is no user part:
 // - in text that is no valid URL, a port that is no number is masked as a
-//   password whose host was left out ("https://someone:S3CRETPW" ->
-//   "https://someone:xxxxx"; of a proxy, with all that follows it);
+//   password whose host was left out, with all that follows it, which may be
+//   the rest of that password ("https://someone:S3C/RET" ->
+//   "https://someone:xxxxx");
 // - in a resource whose host (not in brackets) is followed by a piece
 //   holding "@" up to the next "/", "?" or "#", the text of that piece
 //   before its last "@" may be the rest of a password holding "/", "?" or

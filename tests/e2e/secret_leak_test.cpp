@@ -1,11 +1,15 @@
 // Secrets never reach the terminal or the trace: every registered command run
 // with tracing and the debug dump on, over success and failure answers, a
 // token renewal, a proxy that cannot be reached or has no host after its
-// password, a token renewal that fails where the token service's address
-// holds a password or its answer quotes the tokens in any escaped form, an
-// API error document that quotes the token, and form values in quotes.
+// password (blanks around it too), a token renewal that fails where the token
+// service's address holds a password or its answer quotes the tokens in any
+// escaped form, an API error document that quotes the token, and form values
+// in quotes or empty. What is checked in every mode runs as one test a mode,
+// and the commands in four parts, so that no test runs long on a loaded
+// machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -38,10 +42,14 @@ const char kProxyPassword[] = "proxy-Bv9Nk3Ud6Ea";
 // authority of a URL, so that its user part is misread.
 const char kIamPassword[] = "S3CRETPW";
 const char kSlashedIamPassword[] = "S3CRETPW/S3CRETPW";
+// Of a token service's address with no host: what follows its "/" showed.
+const char kHostlessIamPassword[] = "S3CRETPW/T41LPW";
+const char kHostlessIamPasswordTail[] = "T41LPW";
 // Unregistered values of members whose names hold a "/" and a ":".
 const char kMemberSecrets[][20] = {"member-Jw4Tz8Qp", "member-Hs2Lb6Vn"};
-// Unregistered form values in quotes, and in \" within a JSON string.
-const char kQuotedSecrets[][20] = {"quoted-Rc5Mw9Tx", "quoted-Hk3Vd7Zs"};
+// Unregistered form values in quotes, and in \" within a JSON string, closed
+// and not.
+const char kQuotedSecrets[][20] = {"quoted-Rc5Mw9Tx", "quoted-Hk3Vd7Zs", "quoted-Pz6Qn2Wb"};
 const char kHidden[] = "[PRIVATE DATA HIDDEN]";
 
 // `text` with the hexadecimal digits of its percent escapes in lower case.
@@ -99,9 +107,15 @@ std::vector<std::string> Operands(std::string_view usage) {
 }
 
 // Every registered command line: its operands, and -f where it asks first.
+// The Geography commands come first, so that the regions client's
+// ("regions", "region") fall in different parts of the tests below.
 std::vector<std::vector<std::string>> EveryCommandLine() {
+  std::vector<plugin::metadata::CommandRow> rows(plugin::metadata::CommandRows().begin(),
+                                                 plugin::metadata::CommandRows().end());
+  std::stable_partition(rows.begin(), rows.end(),
+                        [](const auto& row) { return row.category == "Geography"; });
   std::vector<std::vector<std::string>> lines;
-  for (const auto& row : plugin::metadata::CommandRows()) {
+  for (const auto& row : rows) {
     if (!row.registered) continue;
     std::vector<std::string> line{std::string(row.name)};
     for (auto& operand : Operands(row.operands)) line.push_back(std::move(operand));
@@ -160,17 +174,20 @@ std::vector<std::string> LeaksIn(const std::string& text, const Secrets& secrets
 
 // The ways a run shows what it does: its environment and its words.
 struct Mode {
-  std::string name;
+  std::string name;  // as a test's name ends
   std::vector<std::pair<std::string, std::string>> env;
   const char* trace_variable;  // the trace file's; none when null
   std::vector<std::string> extra_args;
 };
 
+// A mode as the list of tests shows it.
+void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
+
 std::vector<Mode> EveryMode() {
-  return {{"no debug", {}, nullptr, {}},
-          {"CV_DEBUG", {{"CV_DEBUG", "true"}}, nullptr, {}},
-          {"trace file", {}, "ORVANECLOUD_TRACE", {}},
-          {"--json", {}, nullptr, {"--json"}}};
+  return {{"NoDebug", {}, nullptr, {}},
+          {"CvDebug", {{"CV_DEBUG", "true"}}, nullptr, {}},
+          {"TraceFile", {}, "ORVANECLOUD_TRACE", {}},
+          {"Json", {}, nullptr, {"--json"}}};
 }
 
 class SecretLeak : public ::testing::Test {
@@ -190,6 +207,8 @@ class SecretLeak : public ::testing::Test {
                      kProxyPassword,
                      kIamPassword,
                      kSlashedIamPassword,
+                     kHostlessIamPassword,
+                     kHostlessIamPasswordTail,
                      kEscapedRefreshToken,
                      platform::url::QueryEscape(kRefreshToken),
                      LowerEscapes(platform::url::QueryEscape(kRefreshToken)),
@@ -197,6 +216,7 @@ class SecretLeak : public ::testing::Test {
                      kMemberSecrets[1],
                      kQuotedSecrets[0],
                      kQuotedSecrets[1],
+                     kQuotedSecrets[2],
                      platform::Base64Encode(std::string("hx:") + kIamClientSecret),
                      platform::Base64Encode(std::string("corvel:") + kRegionsClientSecret)};
     secrets.signatures = {kSignature, kRenewedSignature};
@@ -291,8 +311,12 @@ class SecretLeak : public ::testing::Test {
         {"IAM_ENDPOINT naming another host after an \"@\" in its path",
          "https://127.0.0.1:" + port + "/@api.good.example", iam.endpoint(), nullptr,
          "Post \"https://127.0.0.1:" + port + "/@api.good.example/identity/token\": ", false},
+        // What follows such a password may be the rest of it: it is masked too.
         {"IAM_ENDPOINT with a password and no host", "https://someone:" + std::string(kIamPassword),
-         iam.endpoint(), nullptr, "Post \"https://someone:xxxxx/identity/token\": ", false},
+         iam.endpoint(), nullptr, "Post \"https://someone:xxxxx\": ", false},
+        {"IAM_ENDPOINT with a password holding \"/\" and no host",
+         "https://someone:" + std::string(kHostlessIamPassword), iam.endpoint(), nullptr,
+         "Post \"https://someone:xxxxx\": ", false},
         {"500 echoing the request", "", iam.endpoint(),
          [=](const RecordedRequest& r) {
            return FakeResponse::Text(
@@ -392,19 +416,45 @@ void ExpectCause(const std::string& text, const std::string& cause, bool whole,
   EXPECT_EQ(text.find('\n'), text.size() - end.size() + end.find('\n')) << text;
 }
 
-TEST_F(SecretLeak, EveryCommandOverSuccessAnswers) {
-  const auto lines = EveryCommandLine();
-  ASSERT_EQ(lines.size(), 88u);
+// Every command line in four parts, a part a test: lines 0, 4, 8... in the
+// first, 1, 5, 9... in the second.
+constexpr int kCommandParts = 4;
+
+class SecretLeakOfEveryCommand : public SecretLeak, public ::testing::WithParamInterface<int> {
+ protected:
+  std::vector<std::vector<std::string>> Part() const {
+    const auto all = EveryCommandLine();
+    EXPECT_EQ(all.size(), 88u);
+    std::vector<std::vector<std::string>> part;
+    for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kCommandParts) {
+      part.push_back(all[i]);
+    }
+    return part;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Parts, SecretLeakOfEveryCommand, ::testing::Range(0, kCommandParts),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Part" + std::to_string(info.param + 1) + "Of" +
+                                  std::to_string(kCommandParts);
+                         });
+
+TEST_P(SecretLeakOfEveryCommand, EveryCommandOverSuccessAnswers) {
+  const auto lines = Part();
   api.SetHandler(Success);
   RunAll(lines, access_token);
-  EXPECT_GT(api.request_count(), 40u) << "most commands reach the API";
+  EXPECT_GT(api.request_count(), lines.size() / 2) << "most commands reach the API";
 }
 
 // The regions client renews the token on a 401 and sends it again.
-TEST_F(SecretLeak, EveryCommandOverFailureAnswers) {
+TEST_P(SecretLeakOfEveryCommand, EveryCommandOverFailureAnswers) {
+  const auto lines = Part();
   api.SetHandler(Unauthorized);
-  RunAll(EveryCommandLine(), access_token);
-  EXPECT_GT(iam.request_count(), 0u);
+  RunAll(lines, access_token);
+  if (std::any_of(lines.begin(), lines.end(),
+                  [](const auto& line) { return line[0].starts_with("region"); })) {
+    EXPECT_GT(iam.request_count(), 0u);
+  }
 }
 
 TEST_F(SecretLeak, ATokenRenewalBeforeTheCall) {
@@ -423,43 +473,80 @@ TEST_F(SecretLeak, AProxyThatCannotBeReached) {
   EXPECT_EQ(api.request_count(), 0u);
 }
 
+// What is shown in every mode, a mode a test.
+class SecretLeakInEveryMode : public SecretLeak, public ::testing::WithParamInterface<Mode> {
+ protected:
+  // `command` with the words of the mode.
+  static std::vector<std::string> Args(std::vector<std::string> command) {
+    const Mode& mode = GetParam();
+    command.insert(command.end(), mode.extra_args.begin(), mode.extra_args.end());
+    return command;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, SecretLeakInEveryMode, ::testing::ValuesIn(EveryMode()),
+                         [](const ::testing::TestParamInfo<Mode>& info) {
+                           return info.param.name;
+                         });
+
 // A proxy's password with no "@" and no host after it was shown whole in
-// every mode: only a user part before an "@" was masked.
-TEST_F(SecretLeak, AProxyPasswordWithNoHostIsMaskedInEveryMode) {
-  const std::string proxy = std::string("http://ops:") + kProxyPassword;
-  for (const Mode& mode : EveryMode()) {
-    SCOPED_TRACE(mode.name);
-    std::vector<std::string> args = {"vpcs"};
-    args.insert(args.end(), mode.extra_args.begin(), mode.extra_args.end());
+// every mode: only a user part before an "@" was masked. So was one with a
+// blank or a tab before it, as a badly quoted export leaves it.
+TEST_P(SecretLeakInEveryMode, AProxyPasswordWithNoHostIsMaskedInEveryMode) {
+  const Mode& mode = GetParam();
+  const std::string password = kProxyPassword;
+  const std::pair<std::string, std::string> proxies[] = {
+      {"http://ops:" + password, "http://ops:xxxxx"},
+      {"http://ops:S3C/" + password, "http://ops:xxxxx"},
+      {" http://ops:" + password, " http://ops:xxxxx"},
+      // A control character is shown escaped.
+      {"\thttp://ops:" + password, "\\thttp://ops:xxxxx"},
+  };
+  for (const auto& [proxy, shown] : proxies) {
+    SCOPED_TRACE('"' + proxy + '"');
     auto env = mode.env;
     env.push_back({"HTTPS_PROXY", proxy});
     std::string trace;
-    auto r = RunChecked(args, access_token, iam.endpoint(), env, mode.trace_variable, &trace);
+    auto r =
+        RunChecked(Args({"vpcs"}), access_token, iam.endpoint(), env, mode.trace_variable, &trace);
     EXPECT_EQ(r.exit_code, 1) << r.Describe();
-    EXPECT_NE(r.out.find("\": the proxy http://ops:xxxxx "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\": the proxy " + shown + " "), std::string::npos) << r.out;
   }
   EXPECT_EQ(api.request_count(), 0u);
 }
 
+// Where the debug line of a failed renewal goes: standard error under
+// CV_DEBUG, or the trace file.
+class SecretLeakInTheDebugLine : public SecretLeak, public ::testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Where, SecretLeakInTheDebugLine, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "TraceFile" : "StandardError");
+                         });
+
 // The debug line of a failed renewal showed the password of the token
 // service's address, and a token that the service quoted in its answer.
-TEST_F(SecretLeak, AFailedRenewalIsExplainedWithoutThePasswordOrATokenInTheDebugLine) {
+TEST_P(SecretLeakInTheDebugLine,
+       AFailedRenewalIsExplainedWithoutThePasswordOrATokenInTheDebugLine) {
   const std::string expired_login =
       "FAILED\nLogin token is expired. Please update tokens using 'hx login' and try again\n\n";
+  const bool traced = GetParam();
   for (const auto& failure : RenewalFailures(expired_token)) {
     SCOPED_TRACE(failure.name);
     std::string trace;
-    auto debug = RunFailingRenewal(failure, expired_token, {"vpcs"}, {{"CV_DEBUG", "true"}},
-                                   nullptr, &trace);
-    EXPECT_EQ(debug.exit_code, 1) << debug.Describe();
-    EXPECT_EQ(debug.out, expired_login);
-    ExpectCause(debug.err, "Failed to refresh IAM token: " + failure.cause, failure.whole_cause,
-                "\n");
-
-    auto traced = RunFailingRenewal(failure, expired_token, {"vpcs"}, {}, "HALVEX_TRACE", &trace);
-    EXPECT_EQ(traced.exit_code, 1) << traced.Describe();
-    EXPECT_EQ(traced.out, expired_login);
-    EXPECT_EQ(traced.err, "");
+    auto r = RunFailingRenewal(
+        failure, expired_token, {"vpcs"},
+        traced ? std::vector<std::pair<std::string, std::string>>{}
+               : std::vector<std::pair<std::string, std::string>>{{"CV_DEBUG", "true"}},
+        traced ? "HALVEX_TRACE" : nullptr, &trace);
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out, expired_login);
+    if (!traced) {
+      ExpectCause(r.err, "Failed to refresh IAM token: " + failure.cause, failure.whole_cause,
+                  "\n");
+      continue;
+    }
+    EXPECT_EQ(r.err, "");
     const std::string head = "\nFailed to refresh IAM token: ";
     const size_t line = trace.find(head);
     ASSERT_NE(line, std::string::npos) << trace;
@@ -472,31 +559,28 @@ TEST_F(SecretLeak, AFailedRenewalIsExplainedWithoutThePasswordOrATokenInTheDebug
 
 // The regions client renews the token on a 401; the failure of that renewal
 // is the command's failure, on standard output in every mode.
-TEST_F(SecretLeak, AFailedRenewalOnA401IsExplainedWithoutThePasswordOrAToken) {
+TEST_P(SecretLeakInEveryMode, AFailedRenewalOnA401IsExplainedWithoutThePasswordOrAToken) {
+  const Mode& mode = GetParam();
   api.SetHandler(Unauthorized);
   for (const auto& failure : RenewalFailures(access_token)) {
-    for (const Mode& mode : EveryMode()) {
-      SCOPED_TRACE(failure.name + ", " + mode.name);
-      std::vector<std::string> args = {"regions"};
-      args.insert(args.end(), mode.extra_args.begin(), mode.extra_args.end());
-      std::string trace;
-      auto r =
-          RunFailingRenewal(failure, access_token, args, mode.env, mode.trace_variable, &trace);
-      EXPECT_EQ(r.exit_code, 1) << r.Describe();
-      const std::string progress =
-          mode.extra_args.empty()
-              ? "Listing regions under account Test Account as user ops@example.com...\n"
-              : "";
-      ASSERT_TRUE(r.out.starts_with(progress)) << r.out;
-      const std::string failed = "FAILED\n\nAuthentication failed. Unable to refresh auth token: ";
-      const std::string shown = r.out.substr(progress.size());
-      ASSERT_TRUE(shown.starts_with(failed)) << r.out;
-      ExpectCause(shown.substr(failed.size()), failure.cause, failure.whole_cause,
-                  ". Try again later.\n\n\n");
-      if (mode.trace_variable != nullptr) {
-        EXPECT_NE(trace.find("Unable to refresh auth token: " + failure.cause), std::string::npos)
-            << trace;
-      }
+    SCOPED_TRACE(failure.name);
+    std::string trace;
+    auto r = RunFailingRenewal(failure, access_token, Args({"regions"}), mode.env,
+                               mode.trace_variable, &trace);
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    const std::string progress =
+        mode.extra_args.empty()
+            ? "Listing regions under account Test Account as user ops@example.com...\n"
+            : "";
+    ASSERT_TRUE(r.out.starts_with(progress)) << r.out;
+    const std::string failed = "FAILED\n\nAuthentication failed. Unable to refresh auth token: ";
+    const std::string shown = r.out.substr(progress.size());
+    ASSERT_TRUE(shown.starts_with(failed)) << r.out;
+    ExpectCause(shown.substr(failed.size()), failure.cause, failure.whole_cause,
+                ". Try again later.\n\n\n");
+    if (mode.trace_variable != nullptr) {
+      EXPECT_NE(trace.find("Unable to refresh auth token: " + failure.cause), std::string::npos)
+          << trace;
     }
   }
   EXPECT_GT(api.request_count(), 0u);
@@ -506,7 +590,8 @@ TEST_F(SecretLeak, AFailedRenewalOnA401IsExplainedWithoutThePasswordOrAToken) {
 // type word, in a header echo, or its signature alone, was printed in clear
 // by the error table in every mode, while the debug dump of the same answer
 // masked it.
-TEST_F(SecretLeak, AnErrorDocumentQuotingTheTokenIsMaskedInEveryMode) {
+TEST_P(SecretLeakInEveryMode, AnErrorDocumentQuotingTheTokenIsMaskedInEveryMode) {
+  const Mode& mode = GetParam();
   const std::string token = access_token, signature = kSignature, h = kHidden;
   api.SetHandler([&](const RecordedRequest&) {
     Json item = {{"code", "not_authorized"},
@@ -518,20 +603,15 @@ TEST_F(SecretLeak, AnErrorDocumentQuotingTheTokenIsMaskedInEveryMode) {
   const std::string table =
       ErrorTableOf("token " + h + " is not valid", "not_authorized",
                    "https://docs.example.com/errors?token=" + h, "X-Auth-Token: " + h, h, h);
-  for (const Mode& mode : EveryMode()) {
-    SCOPED_TRACE(mode.name);
-    std::vector<std::string> args = {"vpcs"};
-    args.insert(args.end(), mode.extra_args.begin(), mode.extra_args.end());
-    std::string trace;
-    auto r = RunChecked(args, token, iam.endpoint(), mode.env, mode.trace_variable, &trace);
-    EXPECT_EQ(r.exit_code, 2) << r.Describe();
-    const std::string progress =
-        mode.extra_args.empty()
-            ? "Listing VPCs under account Test Account as user ops@example.com...\n"
-            : "";
-    EXPECT_EQ(r.out, progress + table);
-  }
-  EXPECT_EQ(api.request_count(), 4u);
+  std::string trace;
+  auto r = RunChecked(Args({"vpcs"}), token, iam.endpoint(), mode.env, mode.trace_variable, &trace);
+  EXPECT_EQ(r.exit_code, 2) << r.Describe();
+  const std::string progress =
+      mode.extra_args.empty()
+          ? "Listing VPCs under account Test Account as user ops@example.com...\n"
+          : "";
+  EXPECT_EQ(r.out, progress + table);
+  EXPECT_EQ(api.request_count(), 1u);
 }
 
 // JSON members whose names hold a "/" or a ":" were left in clear in the
@@ -558,36 +638,41 @@ TEST_F(SecretLeak, MembersNamedWithASlashOrAColonAreMaskedInTheDumps) {
 
 // A form value in quotes was left in clear in the dumps, the placeholder put
 // before its opening quote: token="..." became token=[PRIVATE DATA HIDDEN]"...".
-TEST_F(SecretLeak, AQuotedFormValueIsMaskedInEveryMode) {
+// An empty value at the end of a JSON string took the string's closing quote
+// for its opening one and swallowed what followed: the dump was no longer
+// JSON.
+TEST_P(SecretLeakInEveryMode, AQuotedFormValueIsMaskedInEveryMode) {
+  const Mode& mode = GetParam();
   api.SetHandler([](const RecordedRequest& r) {
     const std::string list = r.path == "/v1/regions" ? "regions" : "vpcs";
     FakeResponse answer = FakeResponse::Json(
         200, R"({")" + list + R"(":[{"name":"n1"}],"detail":"renew with refresh_token=\")" +
-                 kQuotedSecrets[1] + R"(\""})");
+                 kQuotedSecrets[1] +
+                 R"(\"","first":"https://x/?token=","second":"kept","third":"token=\")" +
+                 kQuotedSecrets[2] + R"( unclosed","fourth":"kept"})");
     answer.headers = {{"WWW-Authenticate",
                        std::string(R"(Bearer realm="api", token=")") + kQuotedSecrets[0] + "\""}};
     return answer;
   });
   const std::string masked[] = {std::string(R"(Bearer realm="api", token=")") + kHidden + "\"",
-                                std::string(R"(refresh_token=\")") + kHidden + R"(\"")"};
+                                std::string(R"(refresh_token=\")") + kHidden + R"(\"")",
+                                std::string(R"("first":"https://x/?token=)") + kHidden +
+                                    R"(","second":"kept","third":)" + R"("token=\")" + kHidden +
+                                    R"(","fourth":"kept"})"};
   // The API session's dumps go to standard error under CV_DEBUG, the
   // regions client's to the trace.
-  for (const Mode& mode : EveryMode()) {
-    for (const std::string command : {"vpcs", "regions"}) {
-      SCOPED_TRACE(mode.name + ", " + command);
-      std::vector<std::string> args = {command};
-      args.insert(args.end(), mode.extra_args.begin(), mode.extra_args.end());
-      std::string trace;
-      auto r =
-          RunChecked(args, access_token, iam.endpoint(), mode.env, mode.trace_variable, &trace);
-      EXPECT_EQ(r.exit_code, 0) << r.Describe();
-      const std::string* dump = nullptr;
-      if (mode.name == "CV_DEBUG" && command == "vpcs") dump = &r.err;
-      if (mode.trace_variable != nullptr && command == "regions") dump = &trace;
-      if (dump == nullptr) continue;
-      for (const std::string& shown : masked) {
-        EXPECT_NE(dump->find(shown), std::string::npos) << *dump;
-      }
+  for (const std::string command : {"vpcs", "regions"}) {
+    SCOPED_TRACE(command);
+    std::string trace;
+    auto r = RunChecked(Args({command}), access_token, iam.endpoint(), mode.env,
+                        mode.trace_variable, &trace);
+    EXPECT_EQ(r.exit_code, 0) << r.Describe();
+    const std::string* dump = nullptr;
+    if (mode.name == "CvDebug" && command == "vpcs") dump = &r.err;
+    if (mode.trace_variable != nullptr && command == "regions") dump = &trace;
+    if (dump == nullptr) continue;
+    for (const std::string& shown : masked) {
+      EXPECT_NE(dump->find(shown), std::string::npos) << *dump;
     }
   }
 }

@@ -154,8 +154,9 @@ TEST(ParseUrl, Errors) {
       {":foo", R"(parse ":foo": missing protocol scheme)"},
       {"a:b/c:d", ""},  // scheme "a", opaque
       {"1a:b", R"(parse "1a:b": first path segment in URL cannot contain colon)"},
-      // A port that is no number may be a password: it is not shown.
-      {"http://h:8x/", R"(parse "http://h:xxxxx/": invalid port "xxxxx" after host)"},
+      // A port that is no number may be a password, and what follows it the
+      // rest of that password: neither is shown.
+      {"http://h:8x/y", R"(parse "http://h:xxxxx": invalid port "xxxxx" after host)"},
       {"http://h/%zz", R"(parse "http://h/%zz": invalid URL escape "%zz")"},
       {"http://h/\n", "parse \"http://h/\n\": net/url: invalid control character in URL"},
       // A user part is never shown, nor a piece of it quoted.
@@ -201,17 +202,44 @@ TEST(RedactedUrl, TheUserPartIsMaskedAsAProxysIs) {
 
 // Texts that are no valid URL, or whose user part reads as a host and port,
 // were shown whole: a password with no host after it, and one holding "/"
-// after digits.
+// after digits. The rest of such a text may be the rest of the password
+// ("S3C/RET" showed "/RET"): it is masked too.
 TEST(RedactedUrl, AUserPartIsMaskedWhereTheTextIsNoValidUrl) {
   const std::pair<std::string, std::string> cases[] = {
       {"https://someone:S3CRETPW", "https://someone:xxxxx"},
-      {"https://someone:S3CRETPW/identity/token", "https://someone:xxxxx/identity/token"},
+      {"https://someone:S3CRETPW/identity/token", "https://someone:xxxxx"},
+      {"https://someone:S3C/RET", "https://someone:xxxxx"},
+      {"https://someone:S3C?RE#T", "https://someone:xxxxx"},
       {"https://someone:S3C:RET", "https://someone:xxxxx"},
-      {"https://[::1]:S3CRETPW/x", "https://[::1]:xxxxx/x"},
+      {"https://[::1]:S3CRETPW/x", "https://[::1]:xxxxx"},
       // What holds no password stays: an empty port.
       {"https://h:/x", "https://h:/x"},
   };
   for (const auto& [url, shown] : cases) EXPECT_EQ(Redacted(url), shown) << url;
+}
+
+// A value with a blank or a tab before it ("export HTTPS_PROXY=\" http://...")
+// was read as having no authority, and shown whole.
+TEST(RedactedUrl, WhiteSpaceAroundAValueChangesNothingInItsMasking) {
+  struct Case {
+    Role role;
+    std::string text, shown, user;  // the user part, "" for none
+  } cases[] = {
+      {Role::kProxy, " http://puser:PASSWORD", " http://puser:xxxxx", ""},
+      {Role::kProxy, "\thttp://puser:PASS/WORD\n", "\thttp://puser:xxxxx\n", ""},
+      {Role::kProxy, "  http://u:pw@proxy:3128 ", "  http://u:xxxxx@proxy:3128 ", "u:pw"},
+      {Role::kProxy, " puser:PASSWORD", " puser:xxxxx", ""},
+      {Role::kResource, " https://someone:S3C/RET", " https://someone:xxxxx", ""},
+      {Role::kResource, "\thttps://u:pw@h/x ", "\thttps://u:xxxxx@h/x ", "u:pw"},
+      {Role::kResource, " https://h:8443/v1/a@b", " https://h:8443/v1/a@b", ""},
+      {Role::kProxy, " \t", " \t", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Redacted(c.text, c.role), c.shown) << '"' << c.text << '"';
+    const auto user = UserPart(c.text, c.role);
+    EXPECT_EQ(user ? c.text.substr(user->first, user->second - user->first) : "", c.user)
+        << '"' << c.text << '"';
+  }
 }
 
 // A valid URL whose first piece of path held "@" was shown with the text

@@ -1,6 +1,7 @@
 // Masking of credentials in traced requests and responses.
 #include <gtest/gtest.h>
 
+#include "platform/json.h"
 #include "sdk/halvex/trace/secrets.h"
 #include "sdk/halvex/trace/trace.h"
 
@@ -106,6 +107,37 @@ TEST(Sanitize, AQuotedFormValueWasLeftInClear) {
       {"apikey=''", H("apikey='", "'")},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
+}
+
+// An empty value at the end of a JSON string took that string's closing
+// quote as its opening one: {"first":"https://x/?token=","second":"kept"}
+// became ...?token="[PRIVATE DATA HIDDEN]"second":"kept"}, no longer JSON. A
+// value runs at most to its own closing quote, stops at the end of the JSON
+// string that holds it, and splits no backslash's escape.
+TEST(Sanitize, AFormValueNeverTakesTheQuotesAndSeparatorsAroundIt) {
+  struct Case {
+    const char* in;
+    std::string want;
+  } cases[] = {
+      {R"({"first":"https://x/?token=","second":"kept"})",
+       H(R"({"first":"https://x/?token=)", R"(","second":"kept"})")},
+      {R"(["apikey=", "passcode=" , {"k":"password="}])",
+       H(R"(["apikey=)", R"(", "passcode=)") + H("", R"(" , {"k":"password=)") + H("", R"("}])")},
+      // Unclosed: the rest of its JSON string, whose closing quote stays.
+      {R"({"a":"token=\"abc def","b":"kept"})", H(R"({"a":"token=\")", R"(","b":"kept"})")},
+      {R"({"a":"token='abc","b":"kept"})", H(R"({"a":"token=')", R"(","b":"kept"})")},
+      {R"({"a":"token=\"abc\\","b":"kept"})", H(R"({"a":"token=\")", R"(","b":"kept"})")},
+      {R"({"m":"x token=abc\" y"})", H(R"({"m":"x token=)", R"(\" y"})")},
+      {R"({"m":"token='a\"b' c"})", H(R"({"m":"token=')", R"(' c"})")},
+      // Outside JSON, a quoted text's \" is part of its value.
+      {R"(token="abc\" def" next)", H(R"(token=")", R"(" next)")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
+    if (c.in[0] == '{' || c.in[0] == '[') {
+      EXPECT_TRUE(platform::json::Parse(Sanitize(c.in)).ok()) << Sanitize(c.in);
+    }
+  }
 }
 
 TEST(Sanitize, IamTokenResponse) {
@@ -215,8 +247,9 @@ class SanitizeRegistered : public ::testing::Test {
  protected:
   void SetUp() override {
     ForgetSecrets();
-    for (const char* v : {"RT-SECRET-123", "Bearer eyJ0.eyJ1.c2lnAccess", "RT/SLASH+PLUS9",
-                          "AAAAsecretBBBB", "BBBBcloseCCCC", "50%OFF-CODE", "short"}) {
+    for (const char* v :
+         {"RT-SECRET-123", "Bearer eyJ0.eyJ1.c2lnAccess", "RT/SLASH+PLUS9", "AAAAsecretBBBB",
+          "BBBBcloseCCCC", "50%OFF-CODE", "p%41ss-word%2F9", "short"}) {
       RegisterSecret(v);
     }
   }
@@ -259,6 +292,17 @@ TEST_F(SanitizeRegistered, ATokenIsMaskedWhereverItStands) {
       {"after a \"%\" before an escape", "100%%52T-SECRET-123", H("100%")},
       {"a \"%\" of the value as itself", "code 50%OFF-CODE.", H("code ", ".")},
       {"a \"%\" of the value escaped", "code=50%25OFF-CODE&", H("code=", "&")},
+      // A form reads a "+" as a blank, so a "+" sent unescaped comes back as
+      // one: the two stand for each other, escaped or not.
+      {"a \"+\" as a blank", "(RT/SLASH PLUS9)", H("(", ")")},
+      {"a \"+\" as an escaped blank", "RT%2FSLASH%20PLUS9.", H("", ".")},
+      {"a blank as an escaped \"+\"", "Bearer%2beyJ0.eyJ1.c2lnAccess", H("")},
+      // A value holding escapes of its own: as written, its "%" escaped, every
+      // byte escaped, and as what its escapes stand for.
+      {"holding escapes, as written", "pw p%41ss-word%2F9 x", H("pw ", " x")},
+      {"holding escapes, query-escaped", "pw=p%2541ss-word%252F9&", H("pw=", "&")},
+      {"holding escapes, every byte escaped", "%70%25%34%31%73s-word%25%32%46%39", H("")},
+      {"holding escapes, as they read", "pw pAss-word/9 x", H("pw ", " x")},
       {"an escape of another byte", "RT%2DSECRET%2D124", "RT%2DSECRET%2D124"},
       {"a stray \"%\" inside", "RT-SEC%RET-123", "RT-SEC%RET-123"},
       {"too short to be registered", "a short text", "a short text"},

@@ -1,10 +1,11 @@
 // Masking of credentials in traced HTTP text and in what the program shows.
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "platform/regex.h"
-#include "platform/url.h"
+#include "sdk/halvex/trace/secret_forms.h"
 #include "sdk/halvex/trace/secrets.h"
 #include "sdk/halvex/trace/trace.h"
 
@@ -81,6 +82,83 @@ bool StartsJsonValue(std::string_view text, size_t i) {
   return word == "true" || word == "false" || word == "null";
 }
 
+// Whether `text` ends with one of the secret words, in any letter case.
+bool EndsWithSecretWord(std::string_view text) {
+  return std::any_of(kSecretWords.begin(), kSecretWords.end(), [&](std::string_view word) {
+    return text.size() >= word.size() &&
+           std::equal(word.begin(), word.end(),
+                      text.end() - static_cast<std::ptrdiff_t>(word.size()),
+                      [](char w, char c) { return w == Lower(c); });
+  });
+}
+
+// Whether the double quote at `at` ends a JSON string rather than opening a
+// quoted value: JSON goes on after it (",", "}", "]" or ":", blanks between),
+// or the line ends.
+bool EndsJsonString(std::string_view text, size_t at) {
+  size_t j = at + 1;
+  while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+  return j == text.size() || std::string_view(",}]:\r\n").find(text[j]) != std::string_view::npos;
+}
+
+// The bytes [first, last) of the form value that begins at `at`, which the
+// placeholder takes the place of. A value in quotes runs to its own closing
+// quote, which stays, or to the end of the line; a quote that ends the JSON
+// string holding the form ends an empty value. A value passes over a
+// backslash and the byte after it as one (an escape of a JSON string or of
+// a quoted text), and never over a double quote that ends a JSON string.
+std::pair<size_t, size_t> FormValue(std::string_view text, size_t at) {
+  const size_t line_end = std::min(text.find_first_of("\r\n", at), text.size());
+  const std::string_view rest = text.substr(at, line_end - at);
+  if (rest.starts_with("\\\"")) {  // within a JSON string: up to \" or the string's end
+    for (size_t j = at + 2; j < line_end; ++j) {
+      if (text[j] == '"' || (text[j] == '\\' && j + 1 < line_end && text[j + 1] == '"')) {
+        return {at + 2, j};
+      }
+      if (text[j] == '\\') ++j;
+    }
+    return {at + 2, line_end};
+  }
+  if (rest.starts_with('"') && EndsJsonString(text, at)) return {at, at};
+  if (rest.starts_with('"') || rest.starts_with('\'')) {
+    for (size_t j = at + 1; j < line_end; ++j) {
+      if (text[j] == rest[0] || (text[j] == '"' && EndsJsonString(text, j))) return {at + 1, j};
+      if (text[j] == '\\') ++j;
+    }
+    return {at + 1, line_end};
+  }
+  size_t j = at;
+  while (j < line_end && text[j] != '&' && !IsSpace(text[j]) && text[j] != '"' && text[j] != '\'') {
+    if (text[j] == '\\') {
+      if (j + 1 == line_end || text[j + 1] == '"' || IsSpace(text[j + 1])) break;
+      ++j;
+    }
+    ++j;
+  }
+  return {at, j};
+}
+
+// Every form or query value of a secret word (FormValue) becomes the placeholder.
+std::string MaskFormValues(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t copied = 0;
+  for (size_t at = 0; (at = text.find('=', at)) != std::string_view::npos;) {
+    const size_t value = ++at;
+    if (!EndsWithSecretWord(text.substr(0, value - 1))) continue;
+    if (text.substr(value).starts_with(kPrivateDataPlaceholder)) {
+      at = value + kPrivateDataPlaceholder.size();
+      continue;
+    }
+    const auto [first, last] = FormValue(text, value);
+    out.append(text.substr(copied, first - copied));
+    out.append(kPrivateDataPlaceholder);
+    copied = at = last;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
 // Every member "key": value whose key names a secret becomes "key":"<placeholder>".
 std::string MaskJsonMembers(std::string_view text) {
   std::string out;
@@ -90,11 +168,12 @@ std::string MaskJsonMembers(std::string_view text) {
     if (text[i] != '"') continue;
     size_t close = text.find('"', i + 1);
     if (close == std::string_view::npos) break;
-    std::string_view key = text.substr(i + 1, close - i - 1);
-    if (!IsSecretKey(key)) continue;
     size_t j = close + 1;
     while (j < text.size() && IsSpace(text[j])) ++j;
     if (j >= text.size() || text[j] != ':') continue;
+    // Judged only here: most quoted texts of a dump are no member's name.
+    const std::string_view key = text.substr(i + 1, close - i - 1);
+    if (!IsSecretKey(key)) continue;
     ++j;
     while (j < text.size() && IsSpace(text[j])) ++j;
     if (j >= text.size() || !StartsJsonValue(text, j)) continue;
@@ -112,57 +191,11 @@ std::string MaskJsonMembers(std::string_view text) {
   return out;
 }
 
-// The places of `text` that a form of a value may have reached after so many
-// of its bytes; working room of FormEnd, kept across its calls.
-struct Reach {
-  std::vector<size_t> now, next;
-};
-
-// Where a form of `value` that begins at `at` of `text` ends; npos when none
-// begins there. Each byte of the value stands in its form as itself, as its
-// percent escape or, a blank, as "+"; of the forms that begin there the
-// longest counts. Where "%25" stands, a "%" of the value may be read as
-// itself or as that escape: the places so reached are followed side by
-// side, at most one more for each byte matched, so no search doubles.
-size_t FormEnd(std::string_view text, size_t at, std::string_view value, Reach& reach) {
-  reach.now.assign(1, at);
-  for (const char c : value) {
-    reach.next.clear();
-    for (const size_t p : reach.now) {
-      if (p < text.size() && (text[p] == c || (c == ' ' && text[p] == '+'))) {
-        reach.next.push_back(p + 1);
-      }
-      if (platform::url::EscapedByte(text, p) == static_cast<unsigned char>(c))
-        reach.next.push_back(p + 3);
-    }
-    if (reach.next.empty()) return std::string_view::npos;
-    std::sort(reach.next.begin(), reach.next.end());
-    reach.next.erase(std::unique(reach.next.begin(), reach.next.end()), reach.next.end());
-    std::swap(reach.now, reach.next);
-  }
-  return reach.now.back();
-}
-
 }  // namespace
 
 std::string MaskSecrets(std::string_view text) {
-  const std::vector<std::string> secrets = RegisteredSecrets();
   std::vector<bool> hidden;
-  Reach reach;
-  for (const std::string& secret : secrets) {
-    // A form begins with the value's first byte or with an escape; registered
-    // values are never empty.
-    const char firsts[] = {secret[0], '%'};
-    const std::string_view starts(firsts, 2);
-    for (size_t at = text.find_first_of(starts); at != std::string_view::npos;
-         at = text.find_first_of(starts, at + 1)) {
-      const size_t end = FormEnd(text, at, secret, reach);
-      if (end == std::string_view::npos) continue;
-      if (hidden.empty()) hidden.resize(text.size());
-      std::fill(hidden.begin() + static_cast<std::ptrdiff_t>(at),
-                hidden.begin() + static_cast<std::ptrdiff_t>(end), true);
-    }
-  }
+  for (const std::string& secret : RegisteredSecrets()) HideForms(text, secret, hidden);
   if (hidden.empty()) return std::string(text);
   // Values that overlap or touch become one placeholder, so that no part of
   // either shows.
@@ -182,22 +215,9 @@ std::string MaskSecrets(std::string_view text) {
 std::string Sanitize(std::string_view text) {
   // Header lines: the rest of the line, a carriage return included.
   static const platform::Regex header(R"((?im)^(authorization|x-auth[^\s:]*):[ \t]*.*)");
-  // Form and query values: up to the value's end, an "&", a blank, a quote
-  // or the end of a line; never the rest of the text. A value in quotes
-  // (each written \" where the text is itself a JSON string) runs to its
-  // closing quote, or to the end of the line when there is none; the quotes
-  // stay. A value already masked is the placeholder, blanks and all.
-  static const platform::Regex form(
-      R"re((?i)(password|token|apikey|passcode)=(?:\Q)re" + std::string(kPrivateDataPlaceholder) +
-      R"re(\E)re"                                     // already masked
-      R"re(|(\\?")(?:[^"\r\n]*?(\\?")|[^"\r\n]*))re"  // in double quotes: ${2}, ${3}
-      R"re(|(')(?:[^'\r\n]*(')|[^'\r\n]*))re"         // in single quotes: ${4}, ${5}
-      R"re(|[^&\s"']*))re");
   std::string masked = MaskSecrets(text);
   masked = header.ReplaceAll(masked, "${1}: " + std::string(kPrivateDataPlaceholder));
-  masked =
-      form.ReplaceAll(masked, "${1}=${2}${4}" + std::string(kPrivateDataPlaceholder) + "${3}${5}");
-  return MaskJsonMembers(masked);
+  return MaskJsonMembers(MaskFormValues(masked));
 }
 
 }  // namespace corvel::sdk::trace

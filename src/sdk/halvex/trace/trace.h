@@ -105,22 +105,32 @@ void SetLogger(std::shared_ptr<Printer> printer);
 // by "[PRIVATE DATA HIDDEN]", wherever it stands and whatever stands before
 // it (a "%" too), in every form a URL or a form may give it: each of its
 // bytes as itself or as a percent escape, the hexadecimal digits in either
-// case, a blank also as "+" ("a/b+c" as "a%2Fb+c", "a%2fb%2Bc" or
-// "%61/b+c"). Nothing else changes: the masking of what the program shows
-// from a server's answer (failure texts, the error table).
+// case, a blank and a "+" standing for each other, as a form reads an
+// unescaped "+" as a blank ("a/b c" as "a%2Fb+c", "a%2fb%2B%63" or
+// "%61/b c"). A value that holds escapes of its own ("p%41ss") stands in
+// its forms where none of those escapes is left to read ("p%2541ss",
+// "p%%341ss"), and in the forms of what they stand for ("p%41ss", "pAss").
+// Nothing else changes: the masking of what the program shows from a
+// server's answer (failure texts, the error table). Time linear in the text,
+// whatever the values.
 std::string MaskSecrets(std::string_view text);
 
 // MaskSecrets, then the patterns of HTTP text: the values of Authorization
 // and X-Auth... header lines (any letter case; the rest of the line); form
 // and query values of password, token, apikey and passcode (also as the end
 // of a longer name, refresh_token), each up to its end: an "&", a blank, a
-// quote or the end of a line, and a value in quotes (or in \" within a JSON
-// string) up to its closing quote, which stays, or the end of the line;
-// JSON members whose key (any text without a double quote) holds one of
-// these words, not followed by "_" in the key (so token_type stays),
-// whatever the value's kind; a member's value begins as a JSON value does,
-// so a quoted URL followed by other text is no member. The masking of trace
-// dumps and the debug lines that quote a failure.
+// quote or the end of a line, and a value in quotes up to its own closing
+// quote (" to ", \" within a JSON string to \", ' to '), which stays, or
+// else the end of the line. A value never takes the quotes and separators
+// of the text around it, so that a dump of JSON stays JSON: a double quote
+// that JSON goes on after (",", "}", "]" or ":") ends the string holding
+// the form and an empty value, no value runs past the end of its JSON
+// string, and none splits a backslash's escape. Then JSON members whose key
+// (any text without a double quote) holds one of these words, not followed
+// by "_" in the key (so token_type stays), whatever the value's kind; a
+// member's value begins as a JSON value does, so a quoted URL followed by
+// other text is no member. The masking of trace dumps and the debug lines
+// that quote a failure.
 std::string Sanitize(std::string_view text);
 
 inline constexpr std::string_view kPrivateDataPlaceholder = "[PRIVATE DATA HIDDEN]";
