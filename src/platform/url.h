@@ -17,6 +17,8 @@ std::string PathEscape(std::string_view s);
 // A query key or value: blank as "+", everything but A-Z a-z 0-9 - _ . ~
 // percent-encoded.
 std::string QueryEscape(std::string_view s);
+// The value of a hexadecimal digit in either case; -1 for any other byte.
+int HexValue(char c);
 // The byte that the percent escape at `at` of `text` stands for, its
 // hexadecimal digits in either case; -1 where none begins there.
 int EscapedByte(std::string_view text, size_t at);

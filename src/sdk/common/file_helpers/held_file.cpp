@@ -175,11 +175,12 @@ void RunStep(TestStep at, int folder, const std::string& name) {
   if (const StepForTesting& step = Step(at)) step(folder, name);
 }
 
-// Holds `name` in the folder `at` without access, never following it (a
-// link is held as itself, so that its owner and text are those of what is
-// held), and reads its status; gives the errno where it cannot.
-int Hold(int at, const std::string& name, UniqueFd* held, struct stat* st) {
-  *held = UniqueFd(::openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+// Holds `name` in the folder `at` without access, and reads its status;
+// gives the errno where it cannot. A link is held as itself, so that its
+// owner and text are those of what is held, unless `follow` (a link of the
+// process file system, followed once to what it stands for).
+int Hold(int at, const std::string& name, UniqueFd* held, struct stat* st, bool follow = false) {
+  *held = UniqueFd(::openat(at, name.c_str(), O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
   if (held->get() < 0 || ::fstat(held->get(), st) != 0) return errno;
   return 0;
 }
@@ -594,9 +595,8 @@ Result<HeldFile> HeldFile::Find(const std::string& path, std::optional<mode_t> f
     links.push_back({at, st.st_uid});
     if (appended && OnProcessFileSystem(folder->fd.get())) {
       // Followed once, and judged by what that reached.
-      held = UniqueFd(::openat(folder->fd.get(), name.c_str(), O_PATH | O_CLOEXEC));
-      if (held.get() < 0 || ::fstat(held.get(), &st) != 0) {
-        return SystemError("cannot open", at, errno);
+      if (const int err = Hold(folder->fd.get(), name, &held, &st, true); err != 0) {
+        return SystemError("cannot open", at, err);
       }
       if (auto refused = Unusable(at, st.st_mode, appended)) return *refused;
       owner = st.st_uid;

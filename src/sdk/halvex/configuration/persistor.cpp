@@ -50,7 +50,7 @@ Status DiskPersistor::Save(const DataInterface& document) {
   if (!file.ok()) return file.error();
   Result<std::string> bytes = document.Marshal();
   if (!bytes.ok()) return bytes.error();
-  if (!prepared_) return (*file)->Replace(*bytes, kFileMode, Read(), write_);
+  if (!prepared_) return (*file)->Replace(*bytes, kFileMode, LastRead(), write_);
   fh::HeldFile::Prepared prepared = std::move(*prepared_);
   prepared_.reset();
   return (*file)->Commit(std::move(prepared), *bytes, write_);
@@ -66,7 +66,7 @@ Status DiskPersistor::PrepareSave(std::size_t margin) {
   prepared_.reset();
   Result<const fh::HeldFile*> file = File();
   if (!file.ok()) return Error(file.error().message, fh::kCannotSave);
-  Result<fh::HeldFile::Prepared> prepared = (*file)->Prepare(kFileMode, margin, Read());
+  Result<fh::HeldFile::Prepared> prepared = (*file)->Prepare(kFileMode, margin, LastRead());
   if (!prepared.ok()) return prepared.error();
   prepared_.emplace(std::move(*prepared));
   return {};

@@ -70,7 +70,7 @@ class DiskPersistor : public Persistor {
 
  private:
   platform::Result<const file_helpers::HeldFile*> File();
-  const file_helpers::HeldFile::ReadStatus* Read() const { return read_ ? &*read_ : nullptr; }
+  const file_helpers::HeldFile::ReadStatus* LastRead() const { return read_ ? &*read_ : nullptr; }
 
   std::string file_path_;
   file_helpers::WriteStep write_;

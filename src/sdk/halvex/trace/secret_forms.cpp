@@ -27,10 +27,6 @@
 namespace corvel::sdk::trace {
 namespace {
 
-bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 // A blank may stand as "+" in a form; a "+" sent unescaped is read back as a
 // blank: the two read alike.
 char Canonical(char c) { return c == '+' ? ' ' : c; }
@@ -213,11 +209,11 @@ void HideReading(std::string_view text, const Reading& r, std::vector<bool>& hid
 void HideForms(std::string_view text, std::string_view value, std::vector<bool>& hidden) {
   const size_t m = value.size();
   size_t lead = 0;
-  while (lead < 2 && lead < m && IsHexDigit(value[lead])) ++lead;
+  while (lead < 2 && lead < m && platform::url::HexValue(value[lead]) >= 0) ++lead;
   size_t tail = 0;
   if (m >= 1 && value[m - 1] == '%') {
     tail = 1;
-  } else if (m >= 2 && value[m - 2] == '%' && IsHexDigit(value[m - 1])) {
+  } else if (m >= 2 && value[m - 2] == '%' && platform::url::HexValue(value[m - 1]) >= 0) {
     tail = 2;
   }
   // The ends of a value of a few bytes are not told apart: it is found only

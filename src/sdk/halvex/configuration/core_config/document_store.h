@@ -126,8 +126,9 @@ class DocumentStore {
   platform::Status Reread() {
     std::unique_lock guard(lock_);
     Init();
-    if (load_failed_)
+    if (load_failed_) {
       return platform::Error("configuration not read: its file could not be loaded");
+    }
     return LoadAfresh();
   }
 
