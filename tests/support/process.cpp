@@ -3,19 +3,22 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -152,10 +155,73 @@ void AnswerFlocks(int listener, int pid, const std::function<void(int, int, int)
   }
 }
 
-// Drops the supplementary groups and takes `user`'s group, then the user:
-// once the user is given away, so is the right to change the group.
+// Takes `user`'s supplementary groups and group, then the user: once the
+// user is given away, so is the right to change the groups.
 bool BecomeUser(const RunOptions::User& user) {
-  return ::setgroups(0, nullptr) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0;
+  static_assert(sizeof(gid_t) == sizeof(unsigned));
+  const auto* groups = reinterpret_cast<const gid_t*>(user.groups.data());
+  return ::setgroups(user.groups.size(), groups) == 0 && ::setgid(user.gid) == 0 &&
+         ::setuid(user.uid) == 0;
+}
+
+// Takes `capabilities` from this process's bounding set, which limits what
+// a program gains when it starts, and from its inheritable set (and so from
+// the ambient one), which would hand them back to a program of the
+// superuser's. What this process holds now stays until it starts one.
+bool DropCapabilities(const std::vector<int>& capabilities) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, sets) != 0) return false;
+  for (const int capability : capabilities) {
+    if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return false;
+    sets[capability / 32].inheritable &= ~(1u << (capability % 32));
+  }
+  return ::syscall(SYS_capset, &header, sets) == 0;
+}
+
+// The flags a bind remount must keep of the mount under `path` (some may
+// not be cleared where the mount came from another user namespace).
+unsigned long LockedMountFlags(const char* path) {
+  struct statvfs st {};
+  if (::statvfs(path, &st) != 0) return 0;
+  unsigned long flags = 0;
+  for (const auto& [from, to] :
+       {std::pair{ST_NOSUID, MS_NOSUID}, std::pair{ST_NODEV, MS_NODEV},
+        std::pair{ST_NOEXEC, MS_NOEXEC}, std::pair{ST_NOATIME, MS_NOATIME},
+        std::pair{ST_NODIRATIME, MS_NODIRATIME}, std::pair{ST_RELATIME, MS_RELATIME}}) {
+    if ((st.f_flag & from) != 0) flags |= to;
+  }
+  return flags;
+}
+
+// Moves this process into a mount namespace of its own, where no mount
+// event reaches another namespace, and makes `changes` there.
+bool ChangeMounts(const std::vector<RunOptions::MountChange>& changes) {
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return false;
+  }
+  for (const RunOptions::MountChange& change : changes) {
+    const char* target = change.target.c_str();
+    if (change.kind == RunOptions::MountChange::kDetach) {
+      if (::umount2(target, MNT_DETACH) != 0) return false;
+      continue;
+    }
+    if (change.kind == RunOptions::MountChange::kEmptyFolder) {
+      if (::mount("none", target, "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                  "size=4k,mode=0555") != 0) {
+        return false;
+      }
+      continue;
+    }
+    if (::mount(change.source.c_str(), target, nullptr, MS_BIND, nullptr) != 0) return false;
+    if (change.kind == RunOptions::MountChange::kBindReadOnly &&
+        ::mount(nullptr, target, nullptr,
+                MS_REMOUNT | MS_BIND | MS_RDONLY | LockedMountFlags(target), nullptr) != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -313,7 +379,11 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
       (void)!::write(status_pipe[1], &e, sizeof e);
       ::_exit(127);
     };
+    if (!options.mounts.empty() && !ChangeMounts(options.mounts)) give_up();
     if (cwd != nullptr && ::chdir(cwd) != 0) give_up();
+    if (!options.dropped_capabilities.empty() && !DropCapabilities(options.dropped_capabilities)) {
+      give_up();
+    }
     if (user && !BecomeUser(*user)) give_up();
     if (options.flock_errno && !FailFlock(*options.flock_errno)) give_up();
     if (options.at_flock && !WatchFlock(listening[1])) give_up();
@@ -442,9 +512,9 @@ bool SanitizerReported(const RunResult& result) {
 #ifdef CORVEL_SANITIZER_EXITCODE
   if (result.start_error.empty() && result.exit_code == CORVEL_SANITIZER_EXITCODE) return true;
 #endif
-  for (const char* heading : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
-                              "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer",
-                              "SUMMARY: LeakSanitizer"}) {
+  for (const char* heading :
+       {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "SUMMARY: AddressSanitizer",
+        "SUMMARY: UndefinedBehaviorSanitizer", "SUMMARY: LeakSanitizer"}) {
     if (result.err.find(heading) != std::string::npos) return true;
   }
   return false;

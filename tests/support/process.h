@@ -25,14 +25,37 @@ struct RunOptions {
   // Called with the child's process id once it runs the program (a test
   // may signal it from elsewhere).
   std::function<void(int pid)> started;
-  // Another user for the child: before the program it drops the
-  // supplementary groups and takes this group, then this user (only a
-  // superuser may). nullopt: this process's user.
+  // Another user for the child: before the program it takes `groups` as its
+  // supplementary groups (none unless given) and this group, then this user
+  // (only a superuser may). nullopt: this process's user.
   struct User {
     unsigned uid;
     unsigned gid;
+    std::vector<unsigned> groups = {};
   };
   std::optional<User> user;
+  // Capabilities (CAP_* of <linux/capability.h>) taken from the child's
+  // bounding and inheritable sets before the program, as `capsh --drop=`
+  // does: a program the superuser runs then starts without them. Only a
+  // superuser may.
+  std::vector<int> dropped_capabilities;
+  // Changes of the mounts the child sees, made in a mount namespace of its
+  // own (every mount in it private, so that none reaches another namespace)
+  // before it takes `user`, in order. They end with the child: nothing is
+  // left behind. A target under /proc/self names the child's own entries,
+  // which are the program's: it keeps its process id. Only a superuser may.
+  struct MountChange {
+    enum Kind {
+      kBind,          // `source` bound over `target` (a file over a file too)
+      kBindReadOnly,  // the same, read-only
+      kEmptyFolder,   // an empty read-only folder (a small tmpfs) over `target`
+      kDetach,        // `target` unmounted lazily (MNT_DETACH)
+    };
+    Kind kind;
+    std::string target;
+    std::string source = {};  // of a bind
+  };
+  std::vector<MountChange> mounts;
   // Every flock(2) of the child fails with this errno, as on a file system
   // that has no such locks (a seccomp filter set before the program starts).
   std::optional<int> flock_errno;

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <iterator>
 
@@ -159,6 +162,79 @@ TEST(RunProgram, AChildsFlockWaitsUntilTheTestLetsItGo) {
       EXPECT_EQ(r.out, "locked");
     }
   }
+}
+
+// The set-ups of a superuser's child: its groups as another user, the
+// capabilities it starts without, and the mounts it alone sees.
+TEST(RunProgram, AChildAsAnotherUserTakesTheGroupsGiven) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a child as another user";
+  // Sorted, as the kernel shows them.
+  for (const std::vector<unsigned>& groups : {std::vector<unsigned>{}, {6, 4322}}) {
+    RunOptions o;
+    o.user = RunOptions::User{kPlainUser, kPlainUser, groups};
+    std::string expected = "65534 65534 [";
+    for (const unsigned group : groups) expected += std::to_string(group) + " ";
+    expected += "]";
+    EXPECT_EQ(Shell("printf '%s %s [' \"$(id -u)\" \"$(id -g)\"; "
+                    "for g in $(grep ^Groups: /proc/self/status | cut -f2); do printf '%s ' $g; "
+                    "done; printf ']'",
+                    o)
+                  .out,
+              expected);
+  }
+}
+
+TEST(RunProgram, ASuperusersChildStartsWithoutTheCapabilitiesDropped) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can drop a capability of its child";
+  // The child's capability sets, "<effective> <bounding>" in hexadecimal.
+  auto sets = [](const RunOptions& o) {
+    return std::array<unsigned long long, 2>{
+        std::stoull(Shell("grep ^CapEff: /proc/self/status | cut -f2", o).out, nullptr, 16),
+        std::stoull(Shell("grep ^CapBnd: /proc/self/status | cut -f2", o).out, nullptr, 16)};
+  };
+  const unsigned long long chown = 1ull << CAP_CHOWN, setuid = 1ull << CAP_SETUID,
+                           setgid = 1ull << CAP_SETGID;
+  for (const unsigned long long bits : sets({})) {
+    EXPECT_EQ(bits & (chown | setuid | setgid), chown | setuid | setgid);
+  }
+  RunOptions o;
+  o.dropped_capabilities = {CAP_CHOWN, CAP_SETUID};
+  for (const unsigned long long bits : sets(o)) {
+    EXPECT_EQ(bits & (chown | setuid | setgid), setgid);
+  }
+}
+
+TEST(RunProgram, AChildsMountsAreItsOwn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can change a child's mounts";
+  TempDir dir;
+  dir.WriteFile("covered", "under");
+  dir.WriteFile("cover", "over");
+  RunOptions o;
+  o.mounts = {{RunOptions::MountChange::kBind, dir.Join("covered"), dir.Join("cover")}};
+  const std::string script = "cat " + dir.Join("covered") + "; printf ' '; printf new >> " +
+                             dir.Join("covered") + " 2>/dev/null && printf written";
+  RunResult r = Shell(script, o);
+  EXPECT_EQ(r.out, "over written") << r.Describe();
+  EXPECT_EQ(dir.ReadFile("cover"), "overnew");
+  EXPECT_EQ(dir.ReadFile("covered"), "under") << "bound in the child alone";
+
+  o.mounts[0].kind = RunOptions::MountChange::kBindReadOnly;
+  r = Shell(script, o);
+  EXPECT_EQ(r.out, "overnew ") << r.Describe();
+  EXPECT_EQ(dir.ReadFile("cover"), "overnew");
+
+  // The program's own descriptors hidden: it keeps the child's process id.
+  RunOptions listing;
+  listing.args = {"-A", "/proc/self/fd"};
+  EXPECT_NE(RunProgram("/bin/ls", listing).out, "");
+  listing.mounts = {{RunOptions::MountChange::kEmptyFolder, "/proc/self/fd"}};
+  r = RunProgram("/bin/ls", listing);
+  EXPECT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, "");
+
+  o.mounts = {{RunOptions::MountChange::kDetach, "/proc"}};
+  EXPECT_EQ(Shell("test -e /proc/self || printf gone", o).out, "gone");
+  EXPECT_EQ(Shell("test -e /proc/self && printf here").out, "here");
 }
 
 #ifdef CORVEL_SANITIZER_REPORT
