@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -25,6 +26,38 @@
 namespace corvel::e2e {
 
 using test::FakeResponse;
+
+// Owner, group and permission bits of a file, shown as "65534:4322 0640".
+struct Ownership {
+  unsigned uid;
+  unsigned gid;
+  unsigned mode;
+  bool operator==(const Ownership&) const = default;
+  friend void PrintTo(const Ownership& o, std::ostream* out) {
+    *out << o.uid << ":" << o.gid << " 0" << std::oct << o.mode << std::dec;
+  }
+};
+
+// Of the file at `path` itself, a link not followed.
+inline Ownership OwnershipOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return {st.st_uid, st.st_gid, st.st_mode & 07777u};
+}
+
+inline void SetOwnership(const std::string& path, const Ownership& o) {
+  ASSERT_EQ(::lchown(path.c_str(), o.uid, o.gid), 0) << path;
+  ASSERT_EQ(::chmod(path.c_str(), o.mode), 0) << path;
+}
+
+// The temporary files of config.json's saves left in `folder`.
+inline std::vector<std::string> SavesLeftIn(const std::string& folder) {
+  std::vector<std::string> left;
+  for (const std::string& name : test::FolderEntries(folder)) {
+    if (name.starts_with(".config.json.tmp-")) left.push_back(name);
+  }
+  return left;
+}
 
 struct SharedRenewal : ::testing::Test {
   SharedRenewal() {
@@ -43,6 +76,35 @@ struct SharedRenewal : ::testing::Test {
     // A command that waits for ever is killed, and the test fails on it.
     o.time_limit = std::chrono::seconds(20);
     return o;
+  }
+
+  // Against a token service that retires used refresh tokens
+  // (RetireUsedRefreshTokens): writes the expired login as config.json,
+  // with the live refresh token.
+  void WriteExpiredLogin() const {
+    Json doc = config;
+    doc["IAMRefreshToken"] = iam.LivePair().second;
+    home.WriteConfig(doc);
+  }
+
+  // Against such a service: checks that `r` renewed the login, listed the VPCs
+  // with the new access token and stored the new pair in `saved` (the file
+  // config.json is, or stands for), keeping the rest, with no temporary file
+  // left beside config.json.
+  void ExpectRenewed(const test::RunResult& r, const std::string& saved) const {
+    EXPECT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ(r.out, listing);
+    EXPECT_EQ(r.err, "");
+    const auto [access_token, refresh_token] = iam.LivePair();
+    ASSERT_NE(access_token, "") << "nothing renewed";
+    EXPECT_EQ(api.last_request().Header("X-Auth-Token"), access_token);
+    std::string text;
+    ASSERT_TRUE(test::ReadWholeFile(saved, &text)) << saved;
+    const Json after = Json::parse(text);
+    EXPECT_EQ(after["IAMToken"], "Bearer " + access_token);
+    EXPECT_EQ(after["IAMRefreshToken"], refresh_token);
+    EXPECT_EQ(after["KeyOfANewerHost"]["kept"], true);
+    EXPECT_EQ(SavesLeftIn(home.config_dir()), std::vector<std::string>{});
   }
 
   test::FakeServer api;

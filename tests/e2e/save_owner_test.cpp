@@ -1,0 +1,228 @@
+// Who owns what a renewal saves, or a first run makes, in the set-ups where
+// the command runs every day: `sudo` keeping HOME, a home mounted from a host
+// whose users a container does not know, a service that drops capabilities.
+// What is saved or made is its owner's, and no group gains a right by it.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/renewal_fixtures.h"
+
+namespace corvel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A group that the plain user is not in unless a test says so.
+constexpr unsigned kGroup = 4322;
+
+struct SaveOwners : RenewalOnAUsersHome {
+  void SetUp() override {
+    RenewalOnAUsersHome::SetUp();
+    iam.RetireUsedRefreshTokens("refresh-1");
+  }
+
+  // The expired login as config.json of `file`, in a configuration folder
+  // of `folder`, in a home of `in_home`.
+  void ExpiredLoginIn(const Ownership& in_home, const Ownership& folder, const Ownership& file) {
+    fs::remove_all(home.config_dir());
+    WriteExpiredLogin();
+    SetOwnership(home.path(), in_home);
+    SetOwnership(home.config_dir(), folder);
+    SetOwnership(home.config_path(), file);
+  }
+
+  // The configuration folder removed and the home given to `in_home`.
+  void EmptyHome(const Ownership& in_home) {
+    fs::remove_all(home.config_dir());
+    SetOwnership(home.path(), in_home);
+  }
+
+  // A user and a group, from 4242 and 4243 on, that the user database does
+  // not know: those of a home mounted from another system.
+  static std::pair<unsigned, unsigned> UnknownIds() {
+    unsigned uid = 4242, gid = 4243;
+    while (::getpwuid(uid) != nullptr) ++uid;
+    while (::getgrgid(gid) != nullptr) ++gid;
+    return {uid, gid};
+  }
+
+  // What the command says on a home where no one is logged in.
+  const std::string not_logged_in = Failed("Please login first using 'hx login'");
+};
+
+// The user's own renewal was refused before any request where config.json,
+// in the user's own folder, was the superuser's (left 0644 by a `sudo` that
+// kept HOME): "cannot replace ...: it belongs to user 0, and this command
+// cannot act as that user", at every run, though the user may remove that
+// file at will. And the user's save of a file in another group of theirs
+// gave it their primary group, with the file's group rights. A user's save
+// is the user's own, of the file's group where the user is in it; else the
+// group bits are cleared.
+TEST_F(SaveOwners, TheUsersSaveIsTheUsersAndGivesNoOtherGroupARight) {
+  struct Case {
+    const char* name;
+    Ownership file;
+    std::vector<unsigned> users_groups;
+    Ownership saved;
+  };
+  const Case cases[] = {
+      {"a file of the superuser's, 0644", {0, 0, 0644}, {}, {kUser, kUser, 0604}},
+      {"a file of a group the user is in", {kUser, kGroup, 0640}, {kGroup}, {kUser, kGroup, 0640}},
+      {"a file of a group the user is not in", {kUser, kGroup, 0640}, {}, {kUser, kUser, 0600}},
+  };
+  const Ownership users_folder{kUser, kUser, 0700};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpiredLoginIn(users_folder, users_folder, c.file);
+    test::RunOptions user = AsUser();
+    user.user->groups = c.users_groups;
+    const auto r = Run(user);
+    ExpectRenewed(r, home.config_path());
+    EXPECT_EQ(OwnershipOf(home.config_path()), c.saved);
+    EXPECT_EQ(OwnershipOf(home.config_dir()), users_folder);
+  }
+  EXPECT_EQ(iam.request_count(), std::size(cases));
+}
+
+// The superuser's renewal was refused before any request on a config.json
+// of a user the user database does not know (a home mounted into a
+// container): "cannot act as user 4242: the user database has no entry for
+// it"; and in a configuration folder left root:root 0755 with the user's
+// config.json in it: "cannot write in the folder ...: Permission denied".
+// Where it saved, the file took its owner's primary group in place of its
+// own. The superuser's save gives the new file the owner, group and mode of
+// the file read.
+TEST_F(SaveOwners, TheSuperusersSaveKeepsTheOwnerGroupAndModeOfTheFileRead) {
+  const auto [uid, gid] = UnknownIds();
+  struct Case {
+    const char* name;
+    Ownership in_home, folder, file;
+  };
+  const Case cases[] = {
+      {"a home of a user the database does not know",
+       {uid, gid, 0700},
+       {uid, gid, 0700},
+       {uid, gid, 0640}},
+      {"a file of another group than the owner's",
+       {kUser, kUser, 0700},
+       {kUser, kUser, 0700},
+       {kUser, kGroup, 0640}},
+      {"the user's file in a folder of the superuser's",
+       {kUser, kUser, 0700},
+       {0, 0, 0755},
+       {kUser, kUser, 0600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpiredLoginIn(c.in_home, c.folder, c.file);
+    const auto r = Run(AsSuperuser());
+    ExpectRenewed(r, home.config_path());
+    EXPECT_EQ(OwnershipOf(home.config_path()), c.file);
+    EXPECT_EQ(OwnershipOf(home.config_dir()), c.folder);
+    EXPECT_EQ(OwnershipOf(home.path()), c.in_home);
+  }
+  EXPECT_EQ(iam.request_count(), std::size(cases));
+}
+
+// The superuser's first run on a home of a user the user database does not
+// know (a home mounted into a container, or HALVEX_HOME in a sticky folder
+// of such a user) failed, "configuration error: ...", exit 2, and made
+// nothing. What it makes there is that user's, of the folder's group.
+TEST_F(SaveOwners, TheSuperusersFirstRunOnAHomeOfAnUnknownUserMakesItAsThatUser) {
+  const auto [uid, gid] = UnknownIds();
+  for (const unsigned mode : {0700u, 01777u, 01770u}) {
+    SCOPED_TRACE(testing::Message() << "a home of mode 0" << std::oct << mode);
+    EmptyHome({uid, gid, mode});
+    const auto r = Run(AsSuperuser());
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out, not_logged_in);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(OwnershipOf(home.config_dir()), (Ownership{uid, gid, 0700}));
+    EXPECT_EQ(OwnershipOf(home.config_path()), (Ownership{uid, gid, 0600}));
+    EXPECT_EQ(OwnershipOf(home.path()), (Ownership{uid, gid, mode}));
+    if (!fs::is_directory(home.config_dir())) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(home.config_dir())) {
+      EXPECT_EQ(OwnerOf(entry.path()), (std::pair<unsigned, unsigned>{uid, gid})) << entry.path();
+    }
+    EXPECT_EQ(SavesLeftIn(home.config_dir()), std::vector<std::string>{});
+  }
+  EXPECT_EQ(iam.request_count(), 0u);
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
+// The superuser without CAP_SETUID and CAP_SETGID (a service that drops
+// them) was refused before any request on a user's config.json: "... it
+// belongs to user 65534 ..."; without CAP_SETUID, its first run on the
+// user's empty home failed ("the system kept this process's own identity")
+// or made `.halvex` and config.json root:root, after which every command of
+// the user failed, "Permission denied". While it may give the file to its
+// owner (CAP_CHOWN), its save keeps the owner, group and mode; what it
+// cannot make as the user it does not make, and goes on as on an empty
+// home; where it can neither act as the owner nor give the file, its
+// renewal is refused before any request, and the login kept.
+TEST_F(SaveOwners, ASuperuserWithoutCapabilitiesKeepsTheUsersLoginAndNeverLocksTheUserOut) {
+  struct Case {
+    const char* name;
+    std::vector<int> dropped;
+    bool renews;
+  };
+  const Case cases[] = {
+      {"without CAP_SETUID", {CAP_SETUID}, true},
+      {"without CAP_SETUID and CAP_SETGID", {CAP_SETUID, CAP_SETGID}, true},
+      {"without CAP_SETUID, CAP_SETGID and CAP_CHOWN", {CAP_SETUID, CAP_SETGID, CAP_CHOWN}, false},
+  };
+  const Ownership users_folder{kUser, kUser, 0700};
+  const Ownership users_file{kUser, kUser, 0640};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::RunOptions superuser = AsSuperuser();
+    superuser.dropped_capabilities = c.dropped;
+
+    ExpiredLoginIn(users_folder, users_folder, users_file);
+    const std::string before = home.ReadConfigText();
+    const size_t asked = iam.request_count();
+    const size_t listed = api.request_count();
+    auto r = Run(superuser);
+    if (c.renews) {
+      ExpectRenewed(r, home.config_path());
+      EXPECT_EQ(iam.request_count(), asked + 1);
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << r.Describe();
+      EXPECT_TRUE(r.out.starts_with("FAILED\n")) << r.out;
+      for (const std::string& named :
+           {home.config_path(), std::string("user 65534"), std::string("CAP_CHOWN")}) {
+        EXPECT_NE((r.out + r.err).find(named), std::string::npos) << "names " << named;
+      }
+      EXPECT_EQ(iam.request_count(), asked);
+      EXPECT_EQ(api.request_count(), listed);
+      EXPECT_EQ(home.ReadConfigText(), before);
+      EXPECT_EQ(SavesLeftIn(home.config_dir()), std::vector<std::string>{});
+    }
+    EXPECT_EQ(OwnershipOf(home.config_path()), users_file);
+    EXPECT_EQ(OwnershipOf(home.config_dir()), users_folder);
+
+    // A first run on the user's empty home, then the user's own.
+    EmptyHome(users_folder);
+    r = Run(superuser);
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out, not_logged_in);
+    EXPECT_EQ(test::FolderEntries(home.path()), std::vector<std::string>{"ca.pem"})
+        << "nothing made in the user's home";
+    r = Run(AsUser());
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out, not_logged_in);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+}  // namespace
+}  // namespace corvel::e2e
