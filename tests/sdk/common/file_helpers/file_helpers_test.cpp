@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/capabilities.h"
 #include "support/process.h"
 #include "support/scoped_groups.h"
 #include "support/temp_dir.h"
@@ -24,21 +25,12 @@
 namespace corvel::sdk::file_helpers {
 namespace {
 
+using test::DropFromThisThread;
 using test::ScopedGroups;
 
 std::vector<gid_t> Groups() { return ScopedGroups::Groups(); }
 
 gid_t FileSystemGroup() { return static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1))); }
-
-// Drops `capability` from the calling thread's effective set, so that the
-// steps that need it fail as the kernel fails them.
-void DropFromThisThread(int capability) {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[2]{};
-  ASSERT_EQ(::syscall(SYS_capget, &header, data), 0);
-  data[capability / 32].effective &= ~(1u << (capability % 32));
-  ASSERT_EQ(::syscall(SYS_capset, &header, data), 0);
-}
 
 // A folder `name` in `dir` that only the superuser and group `group` may
 // enter, holding "file", mode 0660, of that group.
