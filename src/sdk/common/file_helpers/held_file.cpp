@@ -169,7 +169,7 @@ std::optional<Error> Unusable(const std::string& at, mode_t mode, bool appended)
 using StepForTesting = std::function<void(int, const std::string&)>;
 
 StepForTesting& Step(TestStep at) {
-  static auto* steps = new StepForTesting[4];  // walks may run at exit
+  static auto* steps = new StepForTesting[5];  // walks may run at exit
   return steps[static_cast<int>(at)];
 }
 
@@ -791,6 +791,7 @@ Result<std::string> HeldFile::Read(std::size_t limit, ReadStatus* status) const 
   UniqueFd fd(
       ::openat(folder_fd_.get(), name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (fd.get() < 0) return SystemError("cannot open", path_, errno);
+  RunStep(TestStep::kReading, folder_fd_.get(), name_);
   ReadStatus read;
   if (::fstat(fd.get(), &read.file) != 0 || ::fstat(folder_fd_.get(), &read.folder) != 0) {
     return SystemError("cannot read", path_, errno);

@@ -193,6 +193,7 @@ Writers WritersOf(const HeldFile::ReadStatus& read);
 // given the folder held and the name in it:
 enum class TestStep {
   kFolderMade,     // Find made the folder `name`, and opens it again next
+  kReading,        // Read opened `name`, and takes the status of what it opened next
   kFoundToAppend,  // OpenToAppend begins: `name` was found (or found missing)
   kTempMade,       // Prepare made its file `name`, the ending signals held
   kRenaming,       // Commit renames its file `name` next, the signals held
