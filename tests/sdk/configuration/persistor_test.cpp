@@ -2,14 +2,22 @@
 #include "sdk/halvex/configuration/persistor.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "support/capabilities.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -176,9 +184,9 @@ TEST(DiskPersistorTest, SaveKeepsTheModeOfTheFileRead) {
 // moment before: a user who exchanged their own file with one of the
 // superuser's meanwhile left a file of the superuser's holding the user's
 // settings. The new file belongs to the owner of the file read, in the
-// group that user's own files get, whatever the name holds now.
+// group of the file read, whatever the name holds now.
 TEST(DiskPersistorTest, SaveBelongsToTheOwnerOfTheFileRead) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
   constexpr gid_t kNotTheUsers = 4322;
   struct Case {
     const char* name;
@@ -194,10 +202,10 @@ TEST(DiskPersistorTest, SaveBelongsToTheOwnerOfTheFileRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir home;
-    home.WriteFile(".halvex/config.json", "{\"read\": 1}", 0600);
+    home.WriteFile(".halvex/config.json", "{\"read\": 1}", 0640);
     home.WriteFile(".halvex/other", "{\"other\": 1}", 0600);
     const uid_t other = c.read_from == 0 ? test::kPlainUser : 0;
-    ASSERT_EQ(::chown(home.Join(".halvex").c_str(), test::kPlainUser, kNotTheUsers), 0);
+    ASSERT_EQ(::chown(home.Join(".halvex").c_str(), test::kPlainUser, test::kPlainUser), 0);
     ASSERT_EQ(::chown(home.Join(".halvex/config.json").c_str(), c.read_from, kNotTheUsers), 0);
     ASSERT_EQ(::chown(home.Join(".halvex/other").c_str(), other, other), 0);
     DiskPersistor persistor(home.Join(".halvex/config.json"));
@@ -213,19 +221,81 @@ TEST(DiskPersistorTest, SaveBelongsToTheOwnerOfTheFileRead) {
     ASSERT_EQ(::stat(home.Join(".halvex/config.json").c_str(), &st), 0);
     EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{\"d\": 4}");
     EXPECT_EQ(st.st_uid, c.read_from);
-    EXPECT_EQ(st.st_gid, c.read_from == 0 ? 0u : test::kPlainUser) << "never the folder's group";
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_gid, kNotTheUsers) << "the group of the file read, never the folder's";
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
   }
 }
 
-// What a process that may not act as another user read of that user's file
-// is not saved as its own.
-TEST(DiskPersistorTest, SaveOfAnotherUsersFileIsRefusedWhereThisProcessCannotActAsThem) {
+// The owner, group and mode of a file, as "uid:gid 0mode".
+std::string OwnersOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "missing";
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", st.st_mode & 07777);
+  return std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " + mode;
+}
+
+// A save gave the read right to the owner's primary group: a file
+// 65534:4322 0640 came back 65534:65534 0640, from the superuser's save and
+// from the user's own, a member of 4322. The group of the file read is
+// kept where this process may give it; where it may not, the new file has
+// no group rights, so that no other group gains one.
+TEST(DiskPersistorTest, SaveKeepsTheGroupOfTheFileReadOrGivesNoGroupARight) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the files of other users are needed";
+  constexpr gid_t kShared = 4322;
+  struct Case {
+    const char* name;
+    std::optional<std::vector<gid_t>> user_groups;  // none: the superuser saves
+    std::string after;
+  };
+  const Case cases[] = {
+      {"the superuser", std::nullopt, "65534:4322 0640"},
+      {"the user, a member of the file's group", std::vector<gid_t>{kShared}, "65534:4322 0640"},
+      {"the user, not a member of the file's group", std::vector<gid_t>{}, "65534:65534 0600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir home;
+    ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
+    home.WriteFile(".halvex/config.json", "{}", 0640);
+    ASSERT_EQ(::chown(home.Join(".halvex").c_str(), test::kPlainUser, test::kPlainUser), 0);
+    ASSERT_EQ(::chown(home.Join(".halvex/config.json").c_str(), test::kPlainUser, kShared), 0);
+    const std::string path = home.Join(".halvex/config.json");
+    auto save = [&] {
+      DiskPersistor persistor(path);
+      TextDocument read("{}");
+      if (!persistor.Load(read).ok()) return std::string("not read");
+      platform::Status saved = persistor.Save(TextDocument("{\"d\": 4}"));
+      return saved.ok() ? std::string("saved") : saved.error().message;
+    };
+    const std::string seen = !c.user_groups ? save() : test::RunInChild({0, 0}, [&] {
+      const std::vector<gid_t>& groups = *c.user_groups;
+      if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(test::kPlainUser) != 0 ||
+          ::setuid(test::kPlainUser) != 0) {
+        return std::string("cannot become the user");
+      }
+      return save();
+    });
+    EXPECT_EQ(seen, "saved");
+    EXPECT_EQ(OwnersOf(path), c.after);
+    EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{\"d\": 4}");
+  }
+}
+
+// A user whose own folder held a file of the superuser's (left by a command
+// run with sudo) was refused every save of it: "it belongs to user 0, and
+// this command cannot act as that user". A process that is not the
+// superuser saves as itself wherever the kernel lets it replace the file;
+// the superuser's file itself is never written: a hard link of it kept
+// elsewhere keeps its bytes.
+TEST(DiskPersistorTest, AUsersSaveOfASuperusersFileInTheUsersFolderIsTheUsersOwn) {
   if (::geteuid() != 0) GTEST_SKIP() << "the superuser's file is needed";
   test::TempDir home;
   home.WriteFile(".halvex/config.json", "{}", 0644);
   ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
-  ASSERT_EQ(::chmod(home.Join(".halvex").c_str(), 0777), 0);
+  ASSERT_EQ(::chown(home.Join(".halvex").c_str(), test::kPlainUser, test::kPlainUser), 0);
+  ASSERT_EQ(::chmod(home.Join(".halvex").c_str(), 0700), 0);
+  ASSERT_EQ(::link(home.Join(".halvex/config.json").c_str(), home.Join("kept").c_str()), 0);
   const std::string path = home.Join(".halvex/config.json");
   const std::string seen = test::AsPlainUser([&] {
     DiskPersistor persistor(path);
@@ -234,10 +304,99 @@ TEST(DiskPersistorTest, SaveOfAnotherUsersFileIsRefusedWhereThisProcessCannotAct
     platform::Status saved = persistor.Save(TextDocument("{\"d\": 4}"));
     return saved.ok() ? std::string("saved") : saved.error().message;
   });
-  EXPECT_EQ(seen, "cannot replace " + path +
-                      ": it belongs to user 0, and this command cannot act as that user");
-  EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{}");
-  EXPECT_EQ(test::FolderEntries(home.Join(".halvex")), std::vector<std::string>{"config.json"});
+  EXPECT_EQ(seen, "saved");
+  EXPECT_EQ(OwnersOf(path), "65534:65534 0604") << "no right of group 0 given to the user's group";
+  EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{\"d\": 4}");
+  EXPECT_EQ(home.ReadFile("kept"), "{}");
+  EXPECT_EQ(OwnersOf(home.Join("kept")), "0:0 0644");
+}
+
+// The superuser's save of a user's file: given to the user at once where
+// it holds CAP_CHOWN (no entry in the user database needed, and in a folder
+// the user may not write too); made as the user where it cannot give it;
+// refused, before anything is written, where it can do neither. A service
+// without CAP_SETUID and CAP_SETGID was refused every save ("cannot act as
+// that user"), and so was a uid that the user database lacks.
+TEST(DiskPersistorTest, TheSuperusersSaveOfAUsersFileIsTheUsersWhateverItLacks) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
+  constexpr uid_t kUnknown = 4242;  // no entry in the user database
+  constexpr gid_t kUnknownGroup = 4243;
+  const std::string refusal =
+      ": it belongs to user 65534, and this command cannot give a new file to user 65534 (this "
+      "process lacks CAP_CHOWN), and cannot act as user 65534: this process lacks CAP_SETUID and "
+      "CAP_SETGID; run the command as user 65534, or with CAP_CHOWN";
+  struct Case {
+    const char* name;
+    std::vector<int> dropped;  // capabilities the saving thread lacks
+    std::string file;          // owner, group and mode of the file read
+    uid_t folder_owner;
+    std::string after;  // "": as `file`; else the refusal, after the path
+  };
+  const Case cases[] = {
+      {"every capability", {}, "65534:4322 0640", test::kPlainUser, ""},
+      {"every capability, a folder the user may not write", {}, "65534:65534 0600", 0, ""},
+      {"a user the database lacks", {}, "4242:4243 0640", kUnknown, ""},
+      {"without CAP_SETUID and CAP_SETGID",
+       {CAP_SETUID, CAP_SETGID},
+       "65534:65534 0640",
+       test::kPlainUser,
+       ""},
+      {"without CAP_SETUID and CAP_SETGID, a user the database lacks",
+       {CAP_SETUID, CAP_SETGID},
+       "4242:4243 0640",
+       kUnknown,
+       ""},
+      {"without CAP_CHOWN", {CAP_CHOWN}, "65534:65534 0640", test::kPlainUser, ""},
+      {"without CAP_FOWNER", {CAP_FOWNER}, "65534:65534 0640", test::kPlainUser, ""},
+      {"without CAP_CHOWN, a user the database lacks", {CAP_CHOWN}, "4242:4243 0640", kUnknown, ""},
+      {"without CAP_CHOWN, a group the user is not in",
+       {CAP_CHOWN},
+       "65534:4322 0640",
+       test::kPlainUser,
+       "65534:65534 0600"},
+      {"without CAP_CHOWN, CAP_SETUID and CAP_SETGID",
+       {CAP_CHOWN, CAP_SETUID, CAP_SETGID},
+       "65534:65534 0600",
+       test::kPlainUser,
+       refusal},
+  };
+  ASSERT_EQ(::getpwuid(kUnknown), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir home;
+    ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
+    home.WriteFile(".halvex/config.json", "{}", 0600);
+    const std::string path = home.Join(".halvex/config.json");
+    unsigned uid = 0, gid = 0, mode = 0;
+    ASSERT_EQ(std::sscanf(c.file.c_str(), "%u:%u %o", &uid, &gid, &mode), 3);
+    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    const gid_t folder_group = c.folder_owner == kUnknown ? kUnknownGroup : c.folder_owner;
+    ASSERT_EQ(::chown(home.Join(".halvex").c_str(), c.folder_owner, folder_group), 0);
+    ASSERT_EQ(::chmod(home.Join(".halvex").c_str(), c.folder_owner == 0 ? 0755 : 0700), 0);
+    std::string seen;
+    std::thread([&] {
+      for (const int capability : c.dropped) test::DropFromThisThread(capability);
+      DiskPersistor persistor(path);
+      TextDocument read("{}");
+      if (!persistor.Load(read).ok()) {
+        seen = "not read";
+        return;
+      }
+      platform::Status saved = persistor.Save(TextDocument("{\"d\": 4}"));
+      seen = saved.ok() ? std::string("saved") : saved.error().message;
+    }).join();
+    if (c.after.starts_with(":")) {
+      EXPECT_EQ(seen, "cannot replace " + path + c.after);
+      EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{}");
+      EXPECT_EQ(OwnersOf(path), c.file);
+    } else {
+      EXPECT_EQ(seen, "saved");
+      EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{\"d\": 4}");
+      EXPECT_EQ(OwnersOf(path), c.after.empty() ? c.file : c.after);
+    }
+    EXPECT_EQ(test::FolderEntries(home.Join(".halvex")), std::vector<std::string>{"config.json"});
+  }
 }
 
 // ".halvex/config.json" made a symbolic link to "real/config.json", which holds "{}".

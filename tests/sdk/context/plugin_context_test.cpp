@@ -199,6 +199,54 @@ TEST_F(ContextTest, ATokenAnotherProcessRenewedMeanwhileIsTakenWithoutARequest) 
   EXPECT_EQ(home.ReadConfig()["IAMRefreshToken"], "refresh-4");
 }
 
+// The pair and the token service it is sent to come from one read of the
+// file, the one made under its lock: a command that read the file at its
+// start, another login having since put in its place a file that names
+// another service, sent that file's refresh token to the service of the
+// file it had read first. IAM_ENDPOINT still names the service where set.
+TEST_F(ContextTest, ARenewalSendsThePairToTheServiceOfTheFileItWasReadFrom) {
+  FakeIam named;       // IAM_ENDPOINT
+  FakeIam read_first;  // named by the file read at the start
+  struct Case {
+    const char* name;
+    FakeIam* iam_endpoint;  // null: unset
+    FakeIam* asked;
+  };
+  const Case cases[] = {
+      {"the service the file names", nullptr, &iam},
+      {"the service IAM_ENDPOINT names", &named, &named},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json first = LoggedIn();
+    first["IAMEndpoint"] = read_first.endpoint();
+    home.WriteConfig(first);
+    std::map<std::string, std::string> vars;
+    if (c.iam_endpoint != nullptr) vars["IAM_ENDPOINT"] = c.iam_endpoint->endpoint();
+    auto ctx = Context(vars);
+    EXPECT_EQ(ctx->IAMRefreshToken(), "refresh-1");  // the first read
+    // The file another login put in its place, naming `iam`.
+    Json now = LoggedIn();
+    now["IAMRefreshToken"] = "refresh-now";
+    home.WriteConfig(now);
+    const std::string access = TestToken().Email("u@example.com").ExpiresIn(3600).Build();
+    c.asked->SetTokens(access, "refresh-2");
+    const std::size_t asked_before = c.asked->request_count();
+
+    auto token = ctx->RefreshIAMToken();
+    ASSERT_TRUE(token.ok()) << token.error().message;
+    EXPECT_EQ(*token, "Bearer " + access);
+    EXPECT_EQ(read_first.request_count(), 0u) << "the service of the file read first was asked";
+    ASSERT_EQ(c.asked->request_count(), asked_before + 1);
+    EXPECT_EQ(c.asked->requests().back().body,
+              "grant_type=refresh_token&refresh_token=refresh-now&response_type=cloud_iam");
+    const Json after = home.ReadConfig();
+    EXPECT_EQ(after["IAMRefreshToken"], "refresh-2");
+    EXPECT_EQ(after["IAMEndpoint"], iam.endpoint());
+  }
+  EXPECT_EQ(iam.request_count() + named.request_count(), 2u) << "one request in each case";
+}
+
 class CapturingPrinter : public trace::Printer {
  public:
   void Write(std::string_view text) override { all += text; }

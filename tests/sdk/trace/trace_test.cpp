@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/common/file_helpers/held_file.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -34,6 +35,22 @@ struct Pipe {
   }
   int fds[2] = {-1, -1};
 };
+
+// Who could have written the configuration file /cfg/config.json of
+// `file_owner`, mode `file_mode`, in the folder /cfg of `folder_owner`, mode
+// `folder_mode`, which names a trace.
+file_helpers::Writers NamedBy(uid_t file_owner, uid_t folder_owner, mode_t file_mode = 0600,
+                              mode_t folder_mode = 0700) {
+  file_helpers::HeldFile::ReadStatus read{};
+  read.file.st_uid = file_owner;
+  read.file.st_mode = S_IFREG | file_mode;
+  read.folder.st_uid = folder_owner;
+  read.folder.st_mode = S_IFDIR | folder_mode;
+  file_helpers::Writers writers = file_helpers::WritersOf(read);
+  writers.file = "/cfg/config.json";
+  writers.folder = "/cfg";
+  return writers;
+}
 
 TEST(NewLogger, SettingChoosesThePrinter) {
   for (const char* off : {"", "false", "False", "FALSE"}) {
@@ -125,37 +142,44 @@ TEST(FileLogger, UnopenableFileFallsBackToStandardError) {
 // other could have; one that reaches standard error writes to it.
 TEST(FileLogger, APathNamedByAnotherUserIsReachedOnlyWithThatUsersRights) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
-  const file_helpers::Writers user{{test::kPlainUser}};
+  const file_helpers::Writers user = NamedBy(test::kPlainUser, test::kPlainUser);
   struct Case {
     const char* name;
     std::string path;                         // "<dir>" stands for the folder
     std::optional<file_helpers::Writers> by;  // who named it
     std::string error;                        // "": opened
   };
+  const std::string only_one =
+      ", so more than one user may have chosen the path, and this command can act as only one; "
+      "to have it followed, ";
   const Case cases[] = {
       {"the superuser's file, named by the user", "<dir>/root-only/existing", user,
        "open <dir>/root-only/existing: permission denied"},
       {"a new file in the superuser's folder, named by the user", "<dir>/root-only/new", user,
        "open <dir>/root-only/new: permission denied"},
       {"a new file in the user's folder, named by the user", "<dir>/users/trace.log", user, ""},
-      {"the superuser's file, named by the superuser", "<dir>/root-only/existing",
-       file_helpers::Writers{{0}}, ""},
+      {"the superuser's file, named by the superuser", "<dir>/root-only/existing", NamedBy(0, 0),
+       ""},
       // A file of the superuser's that the user may replace, or that anyone
       // may write, names what the user chose.
       {"the superuser's file, named in the superuser's file in the user's folder",
-       "<dir>/root-only/existing", file_helpers::Writers{{0, test::kPlainUser}},
+       "<dir>/root-only/existing", NamedBy(0, test::kPlainUser),
        "open <dir>/root-only/existing: permission denied"},
       {"the superuser's file, named in a file anyone may write", "<dir>/root-only/existing",
-       file_helpers::Writers{{0}, true},
-       "a configuration file that more than one user may write names it, and this command can "
-       "act as only one"},
+       NamedBy(0, 0, 0666),
+       "the configuration file /cfg/config.json that names it may be written by its group and "
+       "every other user (mode 0666)" +
+           only_one + "run: chmod go-w /cfg/config.json"},
       {"the superuser's file, named in a file two users may write", "<dir>/root-only/existing",
-       file_helpers::Writers{{test::kPlainUser, 4323}},
-       "a configuration file that more than one user may write names it, and this command can "
-       "act as only one"},
+       NamedBy(test::kPlainUser, 4323),
+       "the configuration file /cfg/config.json that names it belongs to user 65534, and its "
+       "folder /cfg to user 4323, who may replace it" +
+           only_one + "keep the file in a folder of its owner's"},
       {"the superuser's file, named by a user the user database does not know",
-       "<dir>/root-only/existing", file_helpers::Writers{{4321}},
-       "a configuration file of user 4321 names it, and this command cannot act as that user"},
+       "<dir>/root-only/existing", NamedBy(4321, 4321),
+       "the configuration file /cfg/config.json that names it belongs to user 4321, and this "
+       "command cannot act as that user: the user database has no entry for it; to have it "
+       "followed, run the command as user 4321"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,8 +207,8 @@ TEST(FileLogger, APathNamedByAnotherUserIsReachedOnlyWithThatUsersRights) {
     EXPECT_EQ(shown, "");
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, c.by->users[0]) << "made as whoever named it, or kept";
-    EXPECT_EQ(st.st_mode & 07777, c.by->users[0] == 0 ? 0644u : 0600u);
+    EXPECT_EQ(st.st_uid, c.by->file_owner) << "made as whoever named it, or kept";
+    EXPECT_EQ(st.st_mode & 07777, c.by->file_owner == 0 ? 0644u : 0600u);
     EXPECT_TRUE(test::ReadWholeFile(path, &error));
     EXPECT_TRUE(error.ends_with("traced\n")) << error;
   }
@@ -204,17 +228,71 @@ TEST(FileLogger, APathNamedByAUserThisProcessCannotActAsIsNotFollowed) {
   const std::string path = dir.Join("trace.log");
   const std::string shown = test::AsPlainUser([&] {
     Pipe err;
-    NewFileLogger(path, err.fds[1], file_helpers::Writers{{4321}})->Println("traced");
+    NewFileLogger(path, err.fds[1], NamedBy(4321, 4321))->Println("traced");
     const std::string other = err.Drain();
     Pipe root_err;
-    NewFileLogger(path + ".root", root_err.fds[1], file_helpers::Writers{{0}})->Println("kept");
+    NewFileLogger(path + ".root", root_err.fds[1], NamedBy(0, 0))->Println("kept");
     return other + "|" + root_err.Drain();
   });
   EXPECT_EQ(shown, "An error occurred when creating log file '" + path +
-                       "':\na configuration file of user 4321 names it, and this command cannot "
-                       "act as that user\n\ntraced\n|");
+                       "':\nthe configuration file /cfg/config.json that names it belongs to user "
+                       "4321, and this command cannot act as that user: this process lacks "
+                       "CAP_SETUID and CAP_SETGID; to have it followed, run the command as user "
+                       "4321\n\ntraced\n|");
   EXPECT_FALSE(dir.Exists("trace.log"));
   EXPECT_EQ(dir.ReadFile("trace.log.root"), "kept\n");
+}
+
+// A refusal to follow a path names the configuration file, what let
+// another user choose the path (whose file or folder, which mode bit), and
+// what the user can do about it. A user whose umask left its own file
+// group-writable was told only that "a configuration file that more than
+// one user may write names it".
+TEST(FileLogger, ARefusalNamesTheFileTheCauseAndTheRemedy) {
+  struct Case {
+    const char* name;
+    file_helpers::Writers by;
+    std::string error;
+  };
+  const std::string by_more =
+      ", so more than one user may have chosen the path, and this command "
+      "can act as only one; to have it followed, run: chmod ";
+  const Case cases[] = {
+      {"the user's own file, left group-writable by umask 002",
+       NamedBy(test::kPlainUser, test::kPlainUser, 0664),
+       "the configuration file /cfg/config.json that names it may be written by its group (mode "
+       "0664)" +
+           by_more + "g-w /cfg/config.json"},
+      {"a file others may write", NamedBy(test::kPlainUser, test::kPlainUser, 0602),
+       "the configuration file /cfg/config.json that names it may be written by every other user "
+       "(mode 0602)" +
+           by_more + "o-w /cfg/config.json"},
+      {"a folder that anyone may write, without the sticky bit",
+       NamedBy(test::kPlainUser, test::kPlainUser, 0600, 0777),
+       "the configuration file /cfg/config.json that names it lies in the folder /cfg, which its "
+       "group and every other user may write to replace it (mode 0777)" +
+           by_more + "go-w /cfg"},
+      {"the user's own file in a sticky folder of another user",
+       NamedBy(test::kPlainUser, 65533, 0600, 01777),
+       "the configuration file /cfg/config.json that names it lies in the folder /cfg of user "
+       "65533, who may replace it, and this command cannot act as that user: this process lacks "
+       "CAP_SETUID and CAP_SETGID; to have it followed, run the command as user 65533, or keep "
+       "the file in a folder of your own"},
+  };
+  test::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Join("trace.log");
+    const std::string shown = test::AsPlainUser([&] {
+      Pipe err;
+      NewFileLogger(path, err.fds[1], c.by)->Println("traced");
+      return err.Drain();
+    });
+    EXPECT_EQ(shown, "An error occurred when creating log file '" + path + "':\n" + c.error +
+                         "\n\ntraced\n");
+    EXPECT_FALSE(dir.Exists("trace.log"));
+  }
 }
 
 TEST(FdLogger, CloseOfTheStandardErrorPrinterLeavesItOpen) {

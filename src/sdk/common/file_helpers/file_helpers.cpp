@@ -2,6 +2,7 @@
 #include "sdk/common/file_helpers/file_helpers.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -123,20 +124,20 @@ std::optional<UserEntry> LookUpUser(uid_t user) {
   return UserEntry{found->pw_gid, found->pw_dir != nullptr ? found->pw_dir : ""};
 }
 
-ActingAs::ActingAs(uid_t user)
+ActingAs::ActingAs(uid_t user, std::optional<gid_t> unknown_group)
     : uid_(FileSystemUser()), gid_(FileSystemGroup()), groups_(ThreadGroups()) {
   const std::optional<UserEntry> entry = LookUpUser(user);
+  const std::optional<gid_t> group = entry ? std::optional<gid_t>(entry->group) : unknown_group;
   // Only a process that may set its groups may take another identity; one
   // that may not has changed nothing.
   if (SetThreadGroups({}) != 0) return;
   permitted_ = true;
   held_ = true;
-  known_ = entry.has_value();
+  known_ = group.has_value();
   if (known_) {
-    ::setfsgid(entry->group);
+    ::setfsgid(*group);
     ::setfsuid(user);
-    taken_ =
-        FileSystemUser() == user && FileSystemGroup() == entry->group && ThreadGroups().empty();
+    taken_ = FileSystemUser() == user && FileSystemGroup() == *group && ThreadGroups().empty();
   }
   if (!taken_) GiveBack();
 }
@@ -144,9 +145,18 @@ ActingAs::ActingAs(uid_t user)
 ActingAs::~ActingAs() { GiveBack(); }
 
 std::string ActingAs::WhyNot(uid_t user) const {
-  return "cannot act as user " + std::to_string(user) + ": " +
-         (known_ ? "the system kept this process's own identity"
-                 : "the user database has no entry for it");
+  return "cannot act as user " + std::to_string(user) + ": " + Cause();
+}
+
+std::string ActingAs::Cause() const {
+  if (permitted_ && !known_) return "the user database has no entry for it";
+  std::string lacking;
+  for (const int capability : {CAP_SETUID, CAP_SETGID}) {
+    if (HasCapability(capability)) continue;
+    lacking += (lacking.empty() ? "" : " and ") + CapabilityName(capability);
+  }
+  if (lacking.empty()) return "the system kept this process's own identity";
+  return "this process lacks " + lacking;
 }
 
 void ActingAs::GiveBack() {
@@ -162,16 +172,40 @@ void ActingAs::GiveBack() {
   ::_exit(2);
 }
 
-Result<uid_t> AsUser(uid_t user, const std::function<void()>& make) {
+bool HasCapability(int capability) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  return (data[capability / 32].effective & (1u << (capability % 32))) != 0;
+}
+
+std::string CapabilityName(int capability) {
+  switch (capability) {
+    case CAP_CHOWN:
+      return "CAP_CHOWN";
+    case CAP_FOWNER:
+      return "CAP_FOWNER";
+    case CAP_SETGID:
+      return "CAP_SETGID";
+    case CAP_SETUID:
+      return "CAP_SETUID";
+    default:
+      return "capability " + std::to_string(capability);
+  }
+}
+
+Result<uid_t> AsUser(uid_t user, const std::function<void()>& make,
+                     std::optional<gid_t> unknown_group) {
   const uid_t self = FileSystemUser();
   // Acting as another user already, the step stays that user's.
   if (user == self || self != ::geteuid()) {
     make();
     return self;
   }
-  ActingAs as(user);
+  ActingAs as(user, unknown_group);
   if (!as.taken()) {
-    if (as.permitted()) return Error(as.WhyNot(user));
+    // What the superuser made as itself would lock the user out of it.
+    if (as.permitted() || ::geteuid() == 0) return Error(as.WhyNot(user), kCannotActAs);
     make();
     return self;
   }
@@ -185,7 +219,7 @@ Result<uid_t> AsFolderOwner(int folder, const std::function<void()>& make) {
     make();
     return FileSystemUser();
   }
-  return AsUser(st.st_uid, make);
+  return AsUser(st.st_uid, make, st.st_gid);
 }
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {

@@ -22,6 +22,8 @@ inline constexpr int kPermissionDenied = 2;
 inline constexpr int kLockFailed = 3;  // a lock that could not be taken in time
 inline constexpr int kTooLarge = 4;    // more bytes than the reader's bound
 inline constexpr int kCannotSave = 5;  // a folder that takes no new file
+// This process cannot make a file or folder as the user it must belong to.
+inline constexpr int kCannotActAs = 6;
 
 // True when the status of `path` can be read (a file or folder is reachable).
 bool FileExists(const std::string& path);
@@ -69,13 +71,15 @@ std::optional<UserEntry> LookUpUser(uid_t user);
 // supplementary groups, so that what runs meanwhile reaches and creates
 // only what that user may, and what it creates gets the group a file made
 // by that user gets. Never the group of a file or folder: a file's group
-// need not be one its owner is in. The identity in force before is given
-// back when the object ends, on every path (an exception too); a process
-// that could not take it back ends at once, rather than go on as another
-// user.
+// need not be one its owner is in. A user the database does not know is
+// taken only where `unknown_group` is given, with that group alone (the
+// group of what is made in a folder of such a user: see AsFolderOwner).
+// The identity in force before is given back when the object ends, on
+// every path (an exception too); a process that could not take it back
+// ends at once, rather than go on as another user.
 class ActingAs {
  public:
-  explicit ActingAs(uid_t user);
+  explicit ActingAs(uid_t user, std::optional<gid_t> unknown_group = std::nullopt);
   ~ActingAs();
   ActingAs(const ActingAs&) = delete;
   ActingAs& operator=(const ActingAs&) = delete;
@@ -87,8 +91,11 @@ class ActingAs {
   // identity at all (where it may not, the kernel's checks already hold it
   // to its own rights).
   bool permitted() const { return permitted_; }
-  // Why `user`'s identity was not taken, for messages.
+  // Why `user`'s identity was not taken, for messages: the capability this
+  // process lacks, or the missing entry of the user database.
   std::string WhyNot(uid_t user) const;
+  // The same without the user: "this process lacks CAP_SETUID", say.
+  std::string Cause() const;
 
  private:
   // Gives back the identity held, or ends the process.
@@ -96,7 +103,7 @@ class ActingAs {
 
   bool taken_ = false;
   bool permitted_ = false;
-  bool known_ = false;  // the user database has an entry for the user
+  bool known_ = false;  // the user database has an entry for the user, or a group was given
   bool held_ = false;   // something to give back
   uid_t uid_;
   gid_t gid_;
@@ -107,19 +114,29 @@ class ActingAs {
 // user, or the one an ActingAs took.
 uid_t FileSystemUser();
 
+// Whether this process holds `capability` (CAP_CHOWN, say) in its
+// effective set, and its name for messages.
+bool HasCapability(int capability);
+std::string CapabilityName(int capability);
+
 // Runs `make` as `user` (see ActingAs) where that is another user than the
 // one this thread acts as: what `make` creates is that user's from its
 // first moment, so nothing needs to be given away after it exists, and it
 // creates only what that user may. Where this thread already acts as
 // another user than this process's, `make` runs as it does (that user's
-// steps stay theirs); so it does where this process may not take another
-// user's identity at all. Gives the user `make` ran as; fails, without
-// running it, where this process may take identities but not that user's
-// (the user database has no entry for it).
-platform::Result<uid_t> AsUser(uid_t user, const std::function<void()>& make);
+// steps stay theirs); so it does in a process that is not the superuser
+// and may not take another user's identity at all, which the kernel holds
+// to its own rights. Gives the user `make` ran as; fails, without running
+// it, with kCannotActAs, where this process could not take that user's
+// identity: a superuser that lacks a capability never makes as itself what
+// is that user's. A user the user database does not know is acted as with
+// `unknown_group` where it is given (see ActingAs).
+platform::Result<uid_t> AsUser(uid_t user, const std::function<void()>& make,
+                               std::optional<gid_t> unknown_group = std::nullopt);
 
 // AsUser with the owner of the folder held by `folder`: what `make` creates
-// there is the folder owner's.
+// there is the folder owner's, with the group the kernel gives that user's
+// files there; for a user the database does not know, the folder's group.
 platform::Result<uid_t> AsFolderOwner(int folder, const std::function<void()>& make);
 
 // The users who could have written a file, and so chose what it says (see
@@ -127,6 +144,14 @@ platform::Result<uid_t> AsFolderOwner(int folder, const std::function<void()>& m
 struct Writers {
   std::vector<uid_t> users;  // each once
   bool anyone = false;       // its group or others too
+  // What they were found from, for messages: the file and its folder (their
+  // paths where known), with their owners and modes.
+  std::string file;
+  std::string folder;
+  uid_t file_owner = 0;
+  uid_t folder_owner = 0;
+  mode_t file_mode = 0;
+  mode_t folder_mode = 0;
 };
 
 // An open file descriptor, closed when destroyed.

@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/capability.h>
+#include <linux/falloc.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
 #include <sys/file.h>
@@ -167,7 +169,7 @@ std::optional<Error> Unusable(const std::string& at, mode_t mode, bool appended)
 using StepForTesting = std::function<void(int, const std::string&)>;
 
 StepForTesting& Step(TestStep at) {
-  static auto* steps = new StepForTesting[4];  // walks may run at exit
+  static auto* steps = new StepForTesting[5];  // walks may run at exit
   return steps[static_cast<int>(at)];
 }
 
@@ -275,7 +277,12 @@ class Walker {
     Result<uid_t> maker = AsFolderOwner(at.fd.get(), [&] {
       if (::mkdirat(at.fd.get(), name.c_str(), folder_mode_) != 0) err = errno;
     });
-    if (!maker.ok()) return maker.error();
+    // A folder is never given away: no race can then give away another.
+    if (!maker.ok()) {
+      return Error("cannot create the folder " + path + " as the owner of " + at.path + ": " +
+                       maker.error().message,
+                   maker.error().kind);
+    }
     if (err == EEXIST) return Existing(at, name, path);  // made by another process meanwhile
     if (err != 0) return SystemError("cannot create the folder", path, err);
     RunStep(TestStep::kFolderMade, at.fd.get(), name);
@@ -415,6 +422,16 @@ void Change(bool watched, const std::function<bool()>& step) {
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
+// Runs `step` with the ending signals blocked in this thread: one that
+// comes meanwhile ends the process only after it.
+void Held(const std::function<void()>& step) {
+  const sigset_t ending = EndingSignals();
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
+  step();
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 // Once the file is renamed or removed.
 void End() {
   for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
@@ -425,6 +442,101 @@ void End() {
 
 }  // namespace watch
 
+// The owner and group that a file made for a user is to have.
+struct Owner {
+  uid_t uid;
+  gid_t gid;
+  // The group is that of a file read: where the file cannot be given it,
+  // it gets no group rights. Otherwise it is the group the kernel gives a
+  // new file of that user's, which only the superuser gives.
+  bool group_read = false;
+};
+
+// The owner and group of a file that the owner of the folder `above`
+// makes there: the folder's group where it has the set-group-ID bit, or
+// where the user database does not know its owner; the owner's primary
+// group otherwise.
+Owner NewFileOwner(const struct stat& above) {
+  if (above.st_mode & S_ISGID) return {above.st_uid, above.st_gid};
+  const std::optional<UserEntry> entry = LookUpUser(above.st_uid);
+  return {above.st_uid, entry ? entry->group : above.st_gid};
+}
+
+// Whether this thread works on files as the superuser itself.
+bool Superuser() { return ::geteuid() == 0 && FileSystemUser() == 0; }
+
+// Gives the file open as `fd` the group `group`, where the identity in force
+// may (its owner, a member of the group): whether it has it now.
+bool Regroup(int fd, gid_t group) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_gid == group) return true;
+  return ::fchown(fd, static_cast<uid_t>(-1), group) == 0;
+}
+
+// Keeps a new file, open as `fd`, where `settle` says so; otherwise
+// removes it (the caller's way) and the maker tries another way.
+using Settle = std::function<bool(int fd)>;
+// Makes the file exclusively, mode 0600, as the identity in force, runs
+// `settle` on it and keeps it where that gives true, removing it otherwise:
+// its descriptor, or -1 with errno set (0 where `settle` refused it).
+using Create = std::function<int(const Settle& settle)>;
+
+// A file made for a user, or why none was made.
+struct MadeFile {
+  UniqueFd fd;
+  int err = 0;
+  bool group_kept = true;  // false: it has another group, so no group rights
+};
+
+// Makes a file by `create` that belongs to `owner` before any other user
+// may open it, and never as the superuser's in a place of another user's.
+// The superuser makes it as itself, mode 0600, and gives it to the owner
+// and group at once (CAP_CHOWN: no entry in the user database is needed,
+// and the owner need not be able to write in the folder); where it cannot,
+// or could not change the given file's mode later (`mode_later`, CAP_FOWNER),
+// it makes it as the owner (AsUser), and fails with kCannotActAs where it
+// can do neither, saying why, with nothing left behind. Any other process
+// makes it as itself, as any program's save does, and gives it the group
+// of a file read where it is a member of that group.
+Result<MadeFile> MakeFor(const Owner& owner, bool mode_later, const Create& create) {
+  MadeFile made;
+  auto run = [&](const Settle& settle) {
+    errno = 0;
+    made.fd = UniqueFd(create(settle));
+    made.err = made.fd.get() < 0 ? errno : 0;
+  };
+  const Settle regroup = [&](int fd) {
+    made.group_kept = !owner.group_read || Regroup(fd, owner.gid);
+    return true;
+  };
+  if (!Superuser()) {
+    run(regroup);
+    return made;
+  }
+  int give_err = 0;
+  run([&](int fd) {
+    if (::fchown(fd, owner.uid, owner.gid) == 0 && (!mode_later || ::fchmod(fd, 0600) == 0)) {
+      return true;
+    }
+    give_err = errno;
+    return false;
+  });
+  if (give_err == 0) return made;
+  Result<uid_t> as = AsUser(
+      owner.uid, [&] { run(regroup); }, owner.gid);
+  if (as.ok()) return made;
+  std::string lacks = std::strerror(give_err);
+  for (const int capability : {CAP_CHOWN, CAP_FOWNER}) {
+    if (!HasCapability(capability)) {
+      lacks = "this process lacks " + CapabilityName(capability);
+      break;
+    }
+  }
+  return Error("this command cannot give a new file to user " + std::to_string(owner.uid) + " (" +
+                   lacks + "), and " + as.error().message,
+               kCannotActAs);
+}
+
 // A temporary file of Replace, made and locked. The lock is held until the
 // file has been renamed into place, so that another save can tell a file in
 // use from one that a killed process left behind.
@@ -432,40 +544,55 @@ struct LockedTemp {
   UniqueFd fd;
   std::string name;
   std::string failure;  // why none could be made
-  uid_t made_as = 0;
+  int kind = kCannotSave;
+  bool group_kept = true;
 };
 
 constexpr size_t kTempSuffix = 6;
 
-// Makes the temporary file in `folder` as `owner` (none: as the folder's
-// owner), watched where `watched` (see watch) from the moment it exists.
-LockedTemp MakeLockedTemp(int folder, const std::string& prefix, bool watched,
-                          std::optional<uid_t> owner) {
+// Makes the temporary file in `folder` for `owner` (see MakeFor), watched
+// where `watched` (see watch) from the moment it exists.
+LockedTemp MakeLockedTemp(int folder, const std::string& prefix, bool watched, const Owner& owner,
+                          bool mode_later) {
   static constexpr std::string_view kLetters =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
   std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    LockedTemp temp{UniqueFd(), prefix, "", 0};
+    LockedTemp temp{UniqueFd(), prefix, ""};
     for (size_t i = 0; i < kTempSuffix; ++i) temp.name += kLetters[pick(random)];
     if (temp.name.size() > NAME_MAX) return LockedTemp{UniqueFd(), "", std::strerror(ENAMETOOLONG)};
     if (watched) watch::Name(temp.name);
-    int err = 0;
-    const auto make = [&] {
+    const Create create = [&](const Settle& settle) {
+      int fd = -1;
+      int err = 0;
       watch::Change(watched, [&] {
-        temp.fd = UniqueFd(::openat(folder, temp.name.c_str(),
-                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        fd = ::openat(folder, temp.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0600);
         err = errno;
-        if (temp.fd.get() >= 0) RunStep(TestStep::kTempMade, folder, temp.name);
-        return temp.fd.get() >= 0;
+        if (fd < 0) return false;
+        if (!settle(fd)) {
+          ::unlinkat(folder, temp.name.c_str(), 0);
+          ::close(fd);
+          fd = -1;
+          err = 0;
+          return false;
+        }
+        RunStep(TestStep::kTempMade, folder, temp.name);
+        return true;
       });
+      errno = err;
+      return fd;
     };
-    Result<uid_t> maker = owner ? AsUser(*owner, make) : AsFolderOwner(folder, make);
-    if (!maker.ok()) return LockedTemp{UniqueFd(), "", maker.error().message};
-    temp.made_as = *maker;
+    Result<MadeFile> made = MakeFor(owner, mode_later, create);
+    if (!made.ok()) {
+      return LockedTemp{UniqueFd(), "", made.error().message, made.error().kind};
+    }
+    temp.fd = std::move(made->fd);
+    temp.group_kept = made->group_kept;
     if (temp.fd.get() < 0) {
-      if (err == EEXIST) continue;
-      temp.failure = std::strerror(err);
+      if (made->err == EEXIST) continue;
+      temp.failure = std::strerror(made->err);
       return temp;
     }
     // Waited for with the signals open: a user may hold the lock of a file
@@ -486,6 +613,42 @@ LockedTemp MakeLockedTemp(int folder, const std::string& prefix, bool watched,
     return temp;
   }
   return LockedTemp{UniqueFd(), "", std::strerror(EEXIST)};
+}
+
+// Gives the file open as `fd` the mode `mode` where it has another; as the
+// file's owner where the superuser may not (without CAP_FOWNER).
+bool ModeAsOwner(int fd, mode_t mode) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  if ((st.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0) return true;
+  if (errno != EPERM || !Superuser()) return false;
+  int err = 0;
+  Result<uid_t> as = AsUser(
+      st.st_uid, [&] { err = ::fchmod(fd, mode) == 0 ? 0 : errno; }, st.st_gid);
+  errno = as.ok() ? err : EPERM;
+  return as.ok() && err == 0;
+}
+
+// Whether the process file system shows this process's open files, through
+// which a file held is opened again.
+bool ProcessFilesShown() {
+  struct statfs fs;
+  return ::statfs("/proc/self/fd", &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+// Whether `name` in `folder` is the root of a mount of its own, as a file
+// bind-mounted alone into a container is: it cannot be renamed over, only
+// written in place.
+bool MountedAlone(int folder, const std::string& name) {
+  struct statx file {};
+  if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) != 0) return false;
+  if (file.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) {
+    return (file.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  }
+  struct statx above {};
+  return (file.stx_mask & STATX_MNT_ID) &&
+         ::statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &above) == 0 &&
+         (above.stx_mask & STATX_MNT_ID) && above.stx_mnt_id != file.stx_mnt_id;
 }
 
 // The attributes that keep a file or folder from being replaced or changed,
@@ -532,6 +695,10 @@ void SetStepForTesting(TestStep at, std::function<void(int folder, const std::st
 
 Writers WritersOf(const HeldFile::ReadStatus& read) {
   Writers writers;
+  writers.file_owner = read.file.st_uid;
+  writers.folder_owner = read.folder.st_uid;
+  writers.file_mode = read.file.st_mode;
+  writers.folder_mode = read.folder.st_mode;
   writers.users.push_back(read.file.st_uid);
   if (read.folder.st_uid != read.file.st_uid) writers.users.push_back(read.folder.st_uid);
   constexpr mode_t kGroupOrOthers = S_IWGRP | S_IWOTH;
@@ -624,6 +791,7 @@ Result<std::string> HeldFile::Read(std::size_t limit, ReadStatus* status) const 
   UniqueFd fd(
       ::openat(folder_fd_.get(), name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (fd.get() < 0) return SystemError("cannot open", path_, errno);
+  RunStep(TestStep::kReading, folder_fd_.get(), name_);
   ReadStatus read;
   if (::fstat(fd.get(), &read.file) != 0 || ::fstat(folder_fd_.get(), &read.folder) != 0) {
     return SystemError("cannot read", path_, errno);
@@ -639,24 +807,43 @@ Result<UniqueFd> HeldFile::OpenToAppend(mode_t new_mode) const {
   const int folder = folder_fd_.get();
   auto failed = [&](int err) { return Error("open " + path_ + ": " + ErrnoText(err)); };
   constexpr int kAppend = O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  // The very file held, whatever its name holds now.
+  // The very file held, whatever its name holds now: opened through the
+  // process file system where it is mounted; else by its name in the
+  // folder held, a link there not followed, and kept only where it is the
+  // file held.
   auto reopen = [&](int held) -> Result<UniqueFd> {
-    UniqueFd fd(::open(("/proc/self/fd/" + std::to_string(held)).c_str(), kAppend));
+    struct stat judged, opened;
+    if (::fstat(held, &judged) != 0) return failed(errno);
+    const std::string by_process = "/proc/self/fd/" + std::to_string(held);
+    UniqueFd fd(ProcessFilesShown() ? ::open(by_process.c_str(), kAppend)
+                                    : ::openat(folder, name_.c_str(), kAppend | O_NOFOLLOW));
     if (fd.get() < 0) return failed(errno);
+    if (::fstat(fd.get(), &opened) != 0) return failed(errno);
+    if (opened.st_dev != judged.st_dev || opened.st_ino != judged.st_ino) {
+      return Error("open " + path_ + ": another file took its place after it was found");
+    }
     return fd;
   };
   RunStep(TestStep::kFoundToAppend, folder, name_);
   if (file_fd_.get() >= 0) return reopen(file_fd_.get());
-  UniqueFd made;
-  int err = 0;
-  Result<uid_t> maker = AsFolderOwner(folder, [&] {
-    made = UniqueFd(
-        ::openat(folder, name_.c_str(), kAppend | O_CREAT | O_EXCL | O_NOFOLLOW, new_mode));
-    err = errno;
+  struct stat above;
+  if (::fstat(folder, &above) != 0) return failed(errno);
+  const Owner owner = NewFileOwner(above);
+  Result<MadeFile> made = MakeFor(owner, false, [&](const Settle& settle) {
+    UniqueFd fd(::openat(folder, name_.c_str(), kAppend | O_CREAT | O_EXCL | O_NOFOLLOW, new_mode));
+    if (fd.get() < 0 || settle(fd.get())) return fd.Release();
+    ::unlinkat(folder, name_.c_str(), 0);
+    errno = 0;
+    return -1;
   });
-  if (!maker.ok()) return maker.error();
-  if (made.get() >= 0) return made;
-  if (err != EEXIST) return failed(err);
+  if (!made.ok()) {
+    return Error("cannot create " + path_ + " for user " + std::to_string(owner.uid) +
+                     ", who owns its folder: " + made.error().message +
+                     "; run the command as user " + std::to_string(owner.uid),
+                 made.error().kind);
+  }
+  if (made->fd.get() >= 0) return std::move(made->fd);
+  if (made->err != EEXIST) return failed(made->err);
   // Made by another process meanwhile: judged as it is found now, and a
   // link put there is not followed.
   UniqueFd held;
@@ -676,11 +863,14 @@ bool HeldFile::Is(int fd) const {
 HeldFile::Prepared::Prepared(UniqueFd folder)
     : folder_(std::move(folder)), watched_(watch::Begin(folder_.get())) {}
 
+HeldFile::Prepared::Prepared(UniqueFd file, InPlace) : fd_(std::move(file)), in_place_(true) {}
+
 HeldFile::Prepared::Prepared(Prepared&& other) noexcept
     : folder_(std::move(other.folder_)),
       fd_(std::move(other.fd_)),
       name_(std::move(other.name_)),
       mode_(other.mode_),
+      in_place_(other.in_place_),
       watched_(std::exchange(other.watched_, false)) {}
 
 HeldFile::Prepared& HeldFile::Prepared::operator=(Prepared&& other) noexcept {
@@ -690,6 +880,7 @@ HeldFile::Prepared& HeldFile::Prepared::operator=(Prepared&& other) noexcept {
     fd_ = std::move(other.fd_);
     name_ = std::move(other.name_);
     mode_ = other.mode_;
+    in_place_ = other.in_place_;
     watched_ = std::exchange(other.watched_, false);
   }
   return *this;
@@ -698,7 +889,7 @@ HeldFile::Prepared& HeldFile::Prepared::operator=(Prepared&& other) noexcept {
 HeldFile::Prepared::~Prepared() { Drop(); }
 
 void HeldFile::Prepared::Drop() {
-  if (fd_.get() >= 0) {
+  if (fd_.get() >= 0 && !in_place_) {
     watch::Change(watched_, [&] {
       ::unlinkat(folder_.get(), name_.c_str(), 0);
       return false;
@@ -712,6 +903,32 @@ void HeldFile::Prepared::Settled() {
   if (std::exchange(watched_, false)) watch::End();
 }
 
+Result<HeldFile::Prepared> HeldFile::PrepareInPlace(std::size_t margin,
+                                                    const ReadStatus* read) const {
+  auto refused = [&](const std::string& cause) {
+    return Error("cannot save " + path_ + ": it is mounted on its own, so it cannot be replaced, " +
+                     "and it cannot be written: " + cause,
+                 kCannotSave);
+  };
+  UniqueFd file(::openat(folder_fd_.get(), name_.c_str(),
+                         O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (file.get() < 0) return refused(ErrnoText(errno));
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0) return refused(ErrnoText(errno));
+  if (!S_ISREG(st.st_mode)) return Error(path_ + " is not a regular file", kCannotSave);
+  if (margin > 0) {
+    // Reserved past its end, unseen by readers until written.
+    const std::size_t room =
+        static_cast<std::size_t>(read != nullptr ? read->file.st_size : st.st_size) + margin;
+    if (::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(room)) != 0 &&
+        errno != EOPNOTSUPP) {
+      return refused(ErrnoText(errno) + ": the save needs room for " + std::to_string(room) +
+                     " bytes");
+    }
+  }
+  return Prepared(std::move(file), Prepared::InPlace{});
+}
+
 Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin,
                                              const ReadStatus* read) const {
   const int folder = folder_fd_.get();
@@ -721,6 +938,7 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   struct stat st;
   const bool existed =
       ::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  if (existed && MountedAlone(folder, name_)) return PrepareInPlace(margin, read);
   // Neither can be replaced, not even by the superuser: a rename over such
   // a file, or in such a folder, fails.
   if (existed) {
@@ -742,9 +960,10 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   // In a folder with the sticky bit, only the file's owner, the folder's or
   // the superuser may rename over the file.
   const uid_t euid = ::geteuid();
-  struct stat in;
-  if (euid != 0 && existed && st.st_uid != euid && ::fstat(folder, &in) == 0 &&
-      (in.st_mode & S_ISVTX) && in.st_uid != euid) {
+  struct stat above;
+  if (::fstat(folder, &above) != 0) return refused(std::strerror(errno));
+  if (euid != 0 && existed && st.st_uid != euid && (above.st_mode & S_ISVTX) &&
+      above.st_uid != euid) {
     return refused(std::strerror(EPERM));
   }
 
@@ -756,20 +975,29 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   // Watched before its file exists: a signal that ends the process at any
   // step from here on leaves nothing behind.
   Prepared prepared{UniqueFd(folder_copy)};
-  const std::optional<uid_t> owner =
-      read != nullptr ? std::optional<uid_t>(read->file.st_uid) : std::nullopt;
-  LockedTemp temp = MakeLockedTemp(folder_copy, prefix, prepared.watched_, owner);
+  // The file read keeps its owner, group and mode; a new one is the
+  // folder owner's.
+  const Owner owner =
+      read != nullptr ? Owner{read->file.st_uid, read->file.st_gid, true} : NewFileOwner(above);
+  mode_t mode = read != nullptr ? read->file.st_mode & 07777 : new_mode;
+  LockedTemp temp = MakeLockedTemp(folder_copy, prefix, prepared.watched_, owner, mode != 0600);
+  if (temp.kind == kCannotActAs) {
+    const std::string user = "user " + std::to_string(owner.uid);
+    if (read != nullptr) {
+      return Error("cannot replace " + path_ + ": it belongs to " + user + ", and " + temp.failure +
+                       "; run the command as " + user + ", or with CAP_CHOWN",
+                   kCannotSave);
+    }
+    return Error("cannot create " + path_ + " for " + user +
+                     ", who owns its folder: " + temp.failure + "; run the command as " + user,
+                 kCannotActAs);
+  }
   if (!temp.failure.empty()) return refused(temp.failure);
+  // A group that the file read could not keep gains no right to it.
+  if (!temp.group_kept) mode &= ~S_IRWXG;
   prepared.fd_ = std::move(temp.fd);
   prepared.name_ = std::move(temp.name);
-  prepared.mode_ = read != nullptr ? read->file.st_mode & 07777 : new_mode;
-  // Where this process may not act as another user, what it read of one is
-  // not saved as its own.
-  if (owner && temp.made_as != *owner) {
-    return Error("cannot replace " + path_ + ": it belongs to user " + std::to_string(*owner) +
-                     ", and this command cannot act as that user",
-                 kCannotSave);
-  }
+  prepared.mode_ = mode;
   const int fd = prepared.fd_.get();
   if (margin > 0) {
     const std::size_t room =
@@ -789,15 +1017,29 @@ Status HeldFile::Commit(Prepared prepared, std::string_view bytes, const WriteSt
   auto fail = [&](const Error& error) -> Status {
     return Error("cannot write " + path_ + ": " + error.message, error.kind);
   };
-  if (::lseek(fd, 0, SEEK_SET) != 0) return fail(Error(std::strerror(errno)));
-  Status written = write(fd, bytes);
-  if (!written.ok()) return fail(written.error());
-  // What the room left beyond the bytes is cut off, and the file given its
-  // mode only now that they are all there.
-  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fchmod(fd, prepared.mode_) != 0) {
-    return fail(Error(std::strerror(errno)));
+  // Written from its start, what is left past the bytes cut off, and
+  // flushed; in place, with the ending signals held meanwhile, so that only
+  // a crash can stop it halfway.
+  auto write_whole = [&]() -> Status {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return fail(Error(std::strerror(errno)));
+    Status written = write(fd, bytes);
+    if (!written.ok()) return fail(written.error());
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+      return fail(Error(std::strerror(errno)));
+    }
+    if (!prepared.in_place_ && !ModeAsOwner(fd, prepared.mode_)) {
+      return fail(Error(std::strerror(errno)));
+    }
+    if (::fsync(fd) != 0) return fail(Error(std::string("flush failed: ") + std::strerror(errno)));
+    return {};
+  };
+  if (prepared.in_place_) {
+    Status done;
+    watch::Held([&] { done = write_whole(); });
+    return done;
   }
-  if (::fsync(fd) != 0) return fail(Error(std::string("flush failed: ") + std::strerror(errno)));
+  // Given its mode only once all its bytes are there.
+  if (Status written = write_whole(); !written.ok()) return written;
   // Renamed while still open and locked; closed (and unlocked) after.
   int err = 0;
   watch::Change(prepared.watched_, [&] {

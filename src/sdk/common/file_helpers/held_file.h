@@ -27,7 +27,8 @@ namespace corvel::sdk::file_helpers {
 // the link's own user. Finding fails otherwise, naming the link, and nothing
 // is written. Missing folders of `path` itself (never of a link's text) are
 // made with `folder_mode`, each as the owner of the folder above (see
-// AsFolderOwner); a folder made so must still be that user's when it is
+// AsFolderOwner: where this process cannot act as that user, finding fails
+// with kCannotActAs and nothing is made); a folder made so must still be that user's when it is
 // opened, and a later find reaches under its name only that folder, or
 // fails: the owner of the folder above may rename what it holds. Found
 // once, the file is read, locked and replaced in the folder then reached,
@@ -67,10 +68,13 @@ class HeldFile {
 
   // The file found opened for reading and appending, through what was held
   // when it was found, without ever blocking on it (a FIFO nobody drains
-  // loses what does not fit; a write that would wait fails). A file missing
-  // then is made with `new_mode`, exclusively, as the owner of its folder
-  // (see AsFolderOwner); one that another process made meanwhile is judged
-  // as it is found then, and a link there is not followed.
+  // loses what does not fit; a write that would wait fails). Where the
+  // process file system is not mounted, the file is opened by its name in
+  // the folder held, a link there not followed, and only where that is the
+  // file held. A file missing then is made with `new_mode`, exclusively, as
+  // the owner of its folder's (see Prepare: the superuser gives it to that
+  // user, or makes it as them); one that another process made meanwhile is
+  // judged as it is found then, and a link there is not followed.
   platform::Result<UniqueFd> OpenToAppend(mode_t new_mode) const;
 
   // Whether the file found is the one open as `fd`.
@@ -89,6 +93,9 @@ class HeldFile {
     friend class HeldFile;
     // Watched from here on, before its file is made in `folder`.
     explicit Prepared(UniqueFd folder);
+    // The file itself, open for writing, to be written in place.
+    struct InPlace {};
+    Prepared(UniqueFd file, InPlace);
     void Drop();
     // Done with: renamed into place or removed.
     void Settled();
@@ -96,8 +103,9 @@ class HeldFile {
     UniqueFd folder_;  // O_PATH, the folder it lies in
     UniqueFd fd_;
     std::string name_;
-    mode_t mode_ = 0600;    // given once its bytes are written
-    bool watched_ = false;  // removed by a signal that ends the process
+    mode_t mode_ = 0600;     // given once its bytes are written
+    bool in_place_ = false;  // `fd_` is the file itself: nothing to rename or remove
+    bool watched_ = false;   // removed by a signal that ends the process
   };
 
   // Prepares the replacement of the file whose bytes were `read` (none: the
@@ -111,15 +119,27 @@ class HeldFile {
   // The temporary files that killed saves of the same file left (those no
   // live process holds) are removed first.
   //
-  // The new file belongs from its first moment to the owner of the file
-  // read, made as that user (see AsUser), mode 0600 until its bytes are
+  // The new file belongs from before any other user may open it to the
+  // owner of the file read, with its group, mode 0600 until its bytes are
   // written, then the mode of the file read; so it does where the name now
-  // holds another file: what was read is never given another owner. Where
-  // this process cannot act as that user, the save is refused. A new file
-  // is made as the folder's owner (see AsFolderOwner), with `new_mode`.
-  // From before it exists until it is renamed or removed, SIGINT, SIGTERM
-  // and SIGHUP remove it before they end the process (those the process
-  // ignores stay ignored).
+  // holds another file: what was read is never given another owner. The
+  // superuser makes it as itself and gives it to them at once, or makes it
+  // as that user where it cannot give it (see AsUser); where it can do
+  // neither, the save is refused, saying what it lacks. Any other process
+  // makes it as itself, as any program's save does, with the group of the
+  // file read where it is a member of that group. A group the new file
+  // cannot keep gets no rights to it. A new file is the folder owner's,
+  // with `new_mode`; where the superuser can make it as that user in no way,
+  // it fails with kCannotActAs.
+  //
+  // A file that is a mount of its own (a file bind-mounted alone) cannot be
+  // renamed over: it is written in place, its room reserved here, and it
+  // keeps its owner, group and mode; one that cannot be written either (a
+  // read-only mount) is refused here.
+  //
+  // From before the temporary file exists until it is renamed or removed,
+  // SIGINT, SIGTERM and SIGHUP remove it before they end the process (those
+  // the process ignores stay ignored).
   platform::Result<Prepared> Prepare(mode_t new_mode, std::size_t margin = 0,
                                      const ReadStatus* read = nullptr) const;
 
@@ -127,7 +147,10 @@ class HeldFile {
   // new one, never a part: the prepared file is written from its start (past
   // its room where the disk has more), cut to length, flushed and renamed
   // over the file. On failure the old file is untouched and the temporary
-  // file removed.
+  // file removed. A file prepared to be written in place is written from its
+  // start, cut to length and flushed with SIGINT, SIGTERM and SIGHUP held
+  // meanwhile; a crash or a failed write halfway leaves the start of the new
+  // bytes followed by what remains of the old ones.
   platform::Status Commit(Prepared prepared, std::string_view bytes,
                           const WriteStep& write = WriteAll) const;
 
@@ -149,6 +172,7 @@ class HeldFile {
     kAppend,  // a regular file, a character device or a FIFO, appended to
   };
   HeldFile(UniqueFd folder_fd, std::string folder, std::string name, UniqueFd file_fd);
+  platform::Result<Prepared> PrepareInPlace(std::size_t margin, const ReadStatus* read) const;
   static platform::Result<HeldFile> Find(const std::string& path, std::optional<mode_t> folder_mode,
                                          Use use);
 
@@ -169,6 +193,7 @@ Writers WritersOf(const HeldFile::ReadStatus& read);
 // given the folder held and the name in it:
 enum class TestStep {
   kFolderMade,     // Find made the folder `name`, and opens it again next
+  kReading,        // Read opened `name`, and takes the status of what it opened next
   kFoundToAppend,  // OpenToAppend begins: `name` was found (or found missing)
   kTempMade,       // Prepare made its file `name`, the ending signals held
   kRenaming,       // Commit renames its file `name` next, the signals held

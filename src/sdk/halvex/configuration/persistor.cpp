@@ -28,14 +28,18 @@ Result<const fh::HeldFile*> DiskPersistor::File() {
 bool DiskPersistor::Exists() const { return !file_path_.empty() && fh::FileExists(file_path_); }
 
 Status DiskPersistor::Load(DataInterface& document) {
+  // Where this process cannot make the file's folder as its owner's, it
+  // makes nothing: the document keeps its content, as on an empty home.
   Result<const fh::HeldFile*> file = File();
-  if (!file.ok()) return file.error();
+  if (!file.ok()) return file.error().kind == fh::kCannotActAs ? Status() : file.error();
   fh::HeldFile::ReadStatus read;
   Result<std::string> bytes = (*file)->Read(kMaxConfigBytes, &read);
   if (!bytes.ok()) {
     if (bytes.error().kind != fh::kNotFound) return bytes.error();
     read_.reset();
-    return Save(document);
+    Status saved = Save(document);
+    if (!saved.ok() && saved.error().kind == fh::kCannotActAs) return {};
+    return saved;
   }
   read_ = read;
   Status decoded = document.Unmarshal(*bytes);
@@ -75,8 +79,11 @@ Status DiskPersistor::PrepareSave(std::size_t margin) {
 void DiskPersistor::DropPreparedSave() { prepared_.reset(); }
 
 std::optional<fh::Writers> DiskPersistor::Writers() const {
-  if (!read_) return std::nullopt;
-  return fh::WritersOf(*read_);
+  if (!read_ || !file_) return std::nullopt;
+  fh::Writers writers = fh::WritersOf(*read_);
+  writers.file = file_->path();
+  writers.folder = file_->folder();
+  return writers;
 }
 
 }  // namespace corvel::sdk::configuration

@@ -26,7 +26,10 @@ class Persistor {
   virtual ~Persistor() = default;
   virtual bool Exists() const = 0;
   // Reads the document; a missing file is created from the document's
-  // current content. A file that exists but does not decode is left as it is.
+  // current content, unless this process cannot make it as the owner of
+  // its folder (file_helpers::kCannotActAs), where nothing is made and the
+  // document keeps its content. A file that exists but does not decode is
+  // left as it is.
   virtual platform::Status Load(DataInterface& document) = 0;
   // Replaces the file with the document, atomically: the new file is made
   // as the owner of the file last loaded, with its mode (see

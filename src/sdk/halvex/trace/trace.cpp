@@ -1,9 +1,11 @@
 // Trace printers: discarding, standard error, or appending to a file; the program-wide Logger.
 #include "sdk/halvex/trace/trace.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "sdk/common/file_helpers/held_file.h"
 #include "sdk/halvex/terminal/visible.h"
@@ -20,22 +22,77 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+// A mode as chmod takes it: "0664".
+std::string Octal(mode_t mode) {
+  std::string text = "0000";
+  for (int i = 3; i >= 0; --i, mode >>= 3)
+    text[static_cast<size_t>(i)] = static_cast<char>('0' + (mode & 7));
+  return text;
+}
+
+// Who beside its owner may write what has `mode`, and the chmod argument
+// that takes that right away.
+std::pair<std::string, std::string> OpenToWrite(mode_t mode) {
+  const bool group = mode & S_IWGRP, others = mode & S_IWOTH;
+  if (group && others) return {"its group and every other user", "go-w"};
+  if (group) return {"its group", "g-w"};
+  return {"every other user", "o-w"};
+}
+
+// How the configuration file that names the trace is named in messages.
+std::string Naming(const file_helpers::Writers& writers) {
+  return "the configuration file " + writers.file + " that names it";
+}
+
 // The one user, other than this process's and the superuser, whose rights
 // a path named by `writers` is followed with; none: this process's own.
+// Where more than one user could have chosen the path, the message names
+// the file, what lets them, and what takes that right away.
 platform::Result<std::optional<uid_t>> FollowedAs(const file_helpers::Writers& writers) {
+  constexpr mode_t kOpen = S_IWGRP | S_IWOTH;
+  const std::string only_one =
+      ", so more than one user may have chosen the path, and this command can act as only one; "
+      "to have it followed, ";
+  if (writers.anyone) {
+    const bool file_open = writers.file_mode & kOpen;
+    const mode_t mode = file_open ? writers.file_mode : writers.folder_mode;
+    const auto [whom, bits] = OpenToWrite(mode);
+    const std::string what = file_open ? writers.file : writers.folder;
+    const std::string cause = file_open ? " may be written by " + whom
+                                        : " lies in the folder " + writers.folder + ", which " +
+                                              whom + " may write to replace it";
+    return platform::Error(Naming(writers) + cause + " (mode " + Octal(mode & 07777) + ")" +
+                           only_one + "run: chmod " + bits + " " + what);
+  }
   std::optional<uid_t> other;
-  bool more = writers.anyone;
   for (const uid_t user : writers.users) {
     if (user == ::geteuid() || user == 0 || user == other) continue;
-    more = more || other.has_value();
+    if (other) {
+      return platform::Error(Naming(writers) + " belongs to user " +
+                             std::to_string(writers.file_owner) + ", and its folder " +
+                             writers.folder + " to user " + std::to_string(writers.folder_owner) +
+                             ", who may replace it" + only_one +
+                             "keep the file in a folder of its owner's");
+    }
     other = user;
   }
-  if (more) {
-    return platform::Error(
-        "a configuration file that more than one user may write names it, and this command can "
-        "act as only one");
-  }
   return other;
+}
+
+// Why the path cannot be followed as `user`, who could have written the
+// configuration file that names it.
+platform::Error CannotActAs(const file_helpers::Writers& writers, uid_t user,
+                            const std::string& cause) {
+  const std::string as = "user " + std::to_string(user);
+  if (user == writers.file_owner) {
+    return platform::Error(Naming(writers) + " belongs to " + as +
+                           ", and this command cannot act as that user: " + cause +
+                           "; to have it followed, run the command as " + as);
+  }
+  return platform::Error(Naming(writers) + " lies in the folder " + writers.folder + " of " + as +
+                         ", who may replace it, and this command cannot act as that user: " +
+                         cause + "; to have it followed, run the command as " + as +
+                         ", or keep the file in a folder of your own");
 }
 
 // The trace file at `path`, found and opened with the rights of whoever
@@ -50,10 +107,7 @@ platform::Result<int> OpenTrace(const std::string& path,
     if (!user.ok()) return user.error();
     if (*user) {
       acting.emplace(**user);
-      if (!acting->taken()) {
-        return platform::Error("a configuration file of user " + std::to_string(**user) +
-                               " names it, and this command cannot act as that user");
-      }
+      if (!acting->taken()) return CannotActAs(*named_by, **user, acting->Cause());
     }
   }
   platform::Result<file_helpers::HeldFile> file = file_helpers::HeldFile::FindToAppend(path);

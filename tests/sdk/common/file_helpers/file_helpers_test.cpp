@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/capabilities.h"
 #include "support/process.h"
 #include "support/scoped_groups.h"
 #include "support/temp_dir.h"
@@ -24,21 +26,12 @@
 namespace corvel::sdk::file_helpers {
 namespace {
 
+using test::DropFromThisThread;
 using test::ScopedGroups;
 
 std::vector<gid_t> Groups() { return ScopedGroups::Groups(); }
 
 gid_t FileSystemGroup() { return static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1))); }
-
-// Drops `capability` from the calling thread's effective set, so that the
-// steps that need it fail as the kernel fails them.
-void DropFromThisThread(int capability) {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[2]{};
-  ASSERT_EQ(::syscall(SYS_capget, &header, data), 0);
-  data[capability / 32].effective &= ~(1u << (capability % 32));
-  ASSERT_EQ(::syscall(SYS_capset, &header, data), 0);
-}
 
 // A folder `name` in `dir` that only the superuser and group `group` may
 // enter, holding "file", mode 0660, of that group.
@@ -125,6 +118,41 @@ TEST(AsFolderOwner, ActsWithTheUsersOwnGroupNeverTheFolders) {
     std::filesystem::remove_all(dir.Join("users"));
   }
   EXPECT_EQ(dir.ReadFile("disk-only/file"), "kept");
+  EXPECT_EQ(FileSystemGroup(), 0u);
+}
+
+// Acting as a user took the group of the user's own number, which every
+// user acted as here had for its primary group (65534:65534): a user whose
+// group is another (games, 5:60 on Debian) reached what group 5 may reach
+// and made files of group 5. The group is the one the user database gives.
+TEST(AsFolderOwner, ActsWithThePrimaryGroupOfTheUserDatabaseNotOneOfTheUsersNumber) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
+  constexpr uid_t kGames = 5;
+  constexpr gid_t kGamesGroup = 60;
+  const passwd* games = ::getpwuid(kGames);
+  if (games == nullptr || games->pw_gid != kGamesGroup) {
+    GTEST_SKIP() << "the user database has no user 5 of group 60 (games on Debian)";
+  }
+  test::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  dir.WriteFile("games/keep", "");
+  ASSERT_EQ(::chown(dir.Join("games").c_str(), kGames, 0), 0);
+  ASSERT_EQ(::chmod(dir.Join("games").c_str(), 0755), 0);
+  const int folder = ::open(dir.Join("games").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  gid_t group_within = 0;
+  auto maker = AsFolderOwner(folder, [&] {
+    group_within = FileSystemGroup();
+    UniqueFd made(::openat(folder, "made", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  });
+  ::close(folder);
+  ASSERT_TRUE(maker.ok()) << maker.error().message;
+  EXPECT_EQ(*maker, kGames);
+  EXPECT_EQ(group_within, kGamesGroup);
+  struct stat made {};
+  ASSERT_EQ(::stat(dir.Join("games/made").c_str(), &made), 0);
+  EXPECT_EQ(made.st_uid, kGames);
+  EXPECT_EQ(made.st_gid, kGamesGroup);
   EXPECT_EQ(FileSystemGroup(), 0u);
 }
 

@@ -660,6 +660,45 @@ TEST(HeldFile, WhatIsFoundToAppendToIsWhatIsOpened) {
   }
 }
 
+// What a read tells of the file is what it read: the status of the file
+// opened, never of what its name holds a moment later. Taken by name, the
+// status of the superuser's own file, renamed over the name between the
+// open and the status, was given with the bytes of a file anyone could
+// write, so that those bytes were judged written by the superuser alone.
+TEST(HeldFile, AReadTellsTheStatusOfTheFileItReadNotOfItsNameAMomentLater) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  test::TempDir dir;
+  dir.WriteFile("users/config.json", "{\"written\": \"by anyone\"}", 0666);
+  dir.WriteFile("users/root.json", "{\"written\": \"by the superuser alone\"}", 0600);
+  ASSERT_EQ(::chmod(dir.Join("users/config.json").c_str(), 0666), 0);  // whatever the umask
+  Own(dir, "users", kOther);
+  Own(dir, "users/config.json", kOther);
+  struct stat read_before {};
+  ASSERT_EQ(::stat(dir.Join("users/config.json").c_str(), &read_before), 0);
+  auto file = HeldFile::Find(dir.Join("users/config.json"), 0700);
+  ASSERT_TRUE(file.ok()) << file.error().message;
+  int steps = 0;
+  SetStepForTesting(TestStep::kReading, [&](int folder, const std::string& name) {
+    ++steps;
+    ASSERT_EQ(::renameat(folder, "root.json", folder, name.c_str()), 0);
+  });
+  HeldFile::ReadStatus read{};
+  auto bytes = file->Read(1000, &read);
+  SetStepForTesting(TestStep::kReading, {});
+  ASSERT_TRUE(bytes.ok()) << bytes.error().message;
+  ASSERT_EQ(steps, 1);
+  EXPECT_EQ(*bytes, "{\"written\": \"by anyone\"}");
+  EXPECT_EQ(read.file.st_ino, read_before.st_ino);
+  EXPECT_EQ(read.file.st_uid, kOther);
+  EXPECT_EQ(read.file.st_mode, static_cast<mode_t>(S_IFREG | 0666));
+  EXPECT_EQ(read.file.st_size, static_cast<off_t>(bytes->size()));
+  const Writers writers = WritersOf(read);
+  EXPECT_EQ(writers.users, std::vector<uid_t>{kOther});
+  EXPECT_TRUE(writers.anyone);
+  EXPECT_EQ(dir.ReadFile("users/config.json"), "{\"written\": \"by the superuser alone\"}")
+      << "the swap took place";
+}
+
 // The replacement of a file is its owner's from its first moment, and no
 // other user may open it at any step before it takes the file's place: it
 // was made as the folder's owner and given to the file's owner once
