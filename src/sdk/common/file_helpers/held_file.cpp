@@ -169,7 +169,8 @@ std::optional<Error> Unusable(const std::string& at, mode_t mode, bool appended)
 using StepForTesting = std::function<void(int, const std::string&)>;
 
 StepForTesting& Step(TestStep at) {
-  static auto* steps = new StepForTesting[5];  // walks may run at exit
+  // One for each step, the last being kRenaming; never destroyed: walks may run at exit.
+  static auto* steps = new StepForTesting[static_cast<int>(TestStep::kRenaming) + 1];
   return steps[static_cast<int>(at)];
 }
 
