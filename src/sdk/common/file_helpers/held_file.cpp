@@ -493,12 +493,13 @@ struct MadeFile {
 // may open it, and never as the superuser's in a place of another user's.
 // The superuser makes it as itself, mode 0600, and gives it to the owner
 // and group at once (CAP_CHOWN: no entry in the user database is needed,
-// and the owner need not be able to write in the folder); where it cannot,
-// or could not change the given file's mode later (`mode_later`, CAP_FOWNER),
-// it makes it as the owner (AsUser), and fails with kCannotActAs where it
-// can do neither, saying why, with nothing left behind. Any other process
-// makes it as itself, as any program's save does, and gives it the group
-// of a file read where it is a member of that group.
+// and the owner need not be able to write in the folder). Where it cannot
+// give it, or could not change the given file's mode later (`mode_later`,
+// CAP_FOWNER), or may not make it at all, it makes it as the owner
+// (AsUser); where it can do neither, it fails with kCannotActAs, saying
+// why, with nothing left behind. Any other process makes it as itself, as
+// any program's save does, and gives it the group of a file read where it
+// is a member of that group.
 Result<MadeFile> MakeFor(const Owner& owner, bool mode_later, const Create& create) {
   MadeFile made;
   auto run = [&](const Settle& settle) {
@@ -522,10 +523,13 @@ Result<MadeFile> MakeFor(const Owner& owner, bool mode_later, const Create& crea
     give_err = errno;
     return false;
   });
-  if (give_err == 0) return made;
+  // Where the superuser may not even make it (without CAP_DAC_OVERRIDE in
+  // a folder of the owner's), the owner may.
+  const bool denied = made.fd.get() < 0 && (made.err == EACCES || made.err == EPERM);
+  if (give_err == 0 && !denied) return made;
   Result<uid_t> as = AsUser(
       owner.uid, [&] { run(regroup); }, owner.gid);
-  if (as.ok()) return made;
+  if (as.ok() || denied) return made;
   std::string lacks = std::strerror(give_err);
   for (const int capability : {CAP_CHOWN, CAP_FOWNER}) {
     if (!HasCapability(capability)) {
