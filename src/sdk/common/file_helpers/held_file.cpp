@@ -969,7 +969,12 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   if (::fstat(folder, &above) != 0) return refused(std::strerror(errno));
   if (euid != 0 && existed && st.st_uid != euid && (above.st_mode & S_ISVTX) &&
       above.st_uid != euid) {
-    return refused(std::strerror(EPERM));
+    const std::string owner = "user " + std::to_string(st.st_uid);
+    return Error("cannot replace " + path_ + ": it belongs to " + owner + ", and its folder " +
+                     folder_ + " has the sticky bit, so that only " + owner +
+                     ", the folder's owner or the superuser may replace it; run the command as " +
+                     owner,
+                 kCannotSave);
   }
 
   // What killed saves left would take the room this one needs.

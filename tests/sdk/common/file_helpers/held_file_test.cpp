@@ -313,7 +313,10 @@ TEST(HeldFile, PrepareNamesWhatKeepsTheFileFromBeingReplaced) {
          Own(d, "shared", 0);
          Own(d, "shared/config.json", kStranger);
        },
-       "shared", "cannot write in the folder <dir>/shared: Operation not permitted"},
+       "shared",
+       "cannot replace <dir>/shared/config.json: it belongs to user 4321, and its folder "
+       "<dir>/shared has the sticky bit, so that only user 4321, the folder's owner or the "
+       "superuser may replace it; run the command as user 4321"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -334,7 +337,9 @@ TEST(HeldFile, PrepareNamesWhatKeepsTheFileFromBeingReplaced) {
       return file.ok() ? Prepared(*file) : "not found: " + file.error().message;
     });
     std::string refusal = c.refusal;
-    refusal.replace(refusal.find("<dir>"), 5, dir.path());
+    for (size_t at; (at = refusal.find("<dir>")) != std::string::npos;) {
+      refusal.replace(at, 5, dir.path());
+    }
     EXPECT_EQ(refused, refusal);
     EXPECT_EQ(test::FolderEntries(dir.Join(c.folder)), std::vector<std::string>{"config.json"});
     EXPECT_EQ(dir.ReadFile(std::string(c.folder) + "/config.json"), "{}");
