@@ -169,9 +169,11 @@ TEST_F(TraceOnAUsersHome, ASuperusersFileInTheUsersFolderIsFollowedOnlyAsWhoever
   };
   const Case cases[] = {
       {0600, "open " + existing + ": permission denied"},
-      {0666,
-       "a configuration file that more than one user may write names it, and this command can "
-       "act as only one"},
+      {0666, "the configuration file " + home.config_path() +
+                 " that names it may be written by its group and every other user (mode 0666), so "
+                 "more than one user may have chosen the path, and this command can act as only "
+                 "one; to have it followed, run: chmod go-w " +
+                 home.config_path()},
   };
   Json doc = config;
   doc["Trace"] = existing;

@@ -169,7 +169,8 @@ std::optional<Error> Unusable(const std::string& at, mode_t mode, bool appended)
 using StepForTesting = std::function<void(int, const std::string&)>;
 
 StepForTesting& Step(TestStep at) {
-  static auto* steps = new StepForTesting[5];  // walks may run at exit
+  // One for each step, the last being kRenaming; never destroyed: walks may run at exit.
+  static auto* steps = new StepForTesting[static_cast<int>(TestStep::kRenaming) + 1];
   return steps[static_cast<int>(at)];
 }
 
@@ -492,12 +493,13 @@ struct MadeFile {
 // may open it, and never as the superuser's in a place of another user's.
 // The superuser makes it as itself, mode 0600, and gives it to the owner
 // and group at once (CAP_CHOWN: no entry in the user database is needed,
-// and the owner need not be able to write in the folder); where it cannot,
-// or could not change the given file's mode later (`mode_later`, CAP_FOWNER),
-// it makes it as the owner (AsUser), and fails with kCannotActAs where it
-// can do neither, saying why, with nothing left behind. Any other process
-// makes it as itself, as any program's save does, and gives it the group
-// of a file read where it is a member of that group.
+// and the owner need not be able to write in the folder). Where it cannot
+// give it, or could not change the given file's mode later (`mode_later`,
+// CAP_FOWNER), or may not make it at all, it makes it as the owner
+// (AsUser); where it can do neither, it fails with kCannotActAs, saying
+// why, with nothing left behind. Any other process makes it as itself, as
+// any program's save does, and gives it the group of a file read where it
+// is a member of that group.
 Result<MadeFile> MakeFor(const Owner& owner, bool mode_later, const Create& create) {
   MadeFile made;
   auto run = [&](const Settle& settle) {
@@ -521,10 +523,13 @@ Result<MadeFile> MakeFor(const Owner& owner, bool mode_later, const Create& crea
     give_err = errno;
     return false;
   });
-  if (give_err == 0) return made;
+  // Where the superuser may not even make it (without CAP_DAC_OVERRIDE in
+  // a folder of the owner's), the owner may.
+  const bool denied = made.fd.get() < 0 && (made.err == EACCES || made.err == EPERM);
+  if (give_err == 0 && !denied) return made;
   Result<uid_t> as = AsUser(
       owner.uid, [&] { run(regroup); }, owner.gid);
-  if (as.ok()) return made;
+  if (as.ok() || denied) return made;
   std::string lacks = std::strerror(give_err);
   for (const int capability : {CAP_CHOWN, CAP_FOWNER}) {
     if (!HasCapability(capability)) {
@@ -964,7 +969,12 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   if (::fstat(folder, &above) != 0) return refused(std::strerror(errno));
   if (euid != 0 && existed && st.st_uid != euid && (above.st_mode & S_ISVTX) &&
       above.st_uid != euid) {
-    return refused(std::strerror(EPERM));
+    const std::string owner = "user " + std::to_string(st.st_uid);
+    return Error("cannot replace " + path_ + ": it belongs to " + owner + ", and its folder " +
+                     folder_ + " has the sticky bit, so that only " + owner +
+                     ", the folder's owner or the superuser may replace it; run the command as " +
+                     owner,
+                 kCannotSave);
   }
 
   // What killed saves left would take the room this one needs.

@@ -195,7 +195,7 @@ enum class TestStep {
   kFolderMade,     // Find made the folder `name`, and opens it again next
   kReading,        // Read opened `name`, and takes the status of what it opened next
   kFoundToAppend,  // OpenToAppend begins: `name` was found (or found missing)
-  kTempMade,       // Prepare made its file `name`, the ending signals held
+  kTempMade,       // Prepare made its file `name` and gave it its owner, the ending signals held
   kRenaming,       // Commit renames its file `name` next, the signals held
 };
 // Runs `step` at that moment; empty (the default) runs nothing.

@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -311,7 +313,10 @@ TEST(HeldFile, PrepareNamesWhatKeepsTheFileFromBeingReplaced) {
          Own(d, "shared", 0);
          Own(d, "shared/config.json", kStranger);
        },
-       "shared", "cannot write in the folder <dir>/shared: Operation not permitted"},
+       "shared",
+       "cannot replace <dir>/shared/config.json: it belongs to user 4321, and its folder "
+       "<dir>/shared has the sticky bit, so that only user 4321, the folder's owner or the "
+       "superuser may replace it; run the command as user 4321"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,7 +337,9 @@ TEST(HeldFile, PrepareNamesWhatKeepsTheFileFromBeingReplaced) {
       return file.ok() ? Prepared(*file) : "not found: " + file.error().message;
     });
     std::string refusal = c.refusal;
-    refusal.replace(refusal.find("<dir>"), 5, dir.path());
+    for (size_t at; (at = refusal.find("<dir>")) != std::string::npos;) {
+      refusal.replace(at, 5, dir.path());
+    }
     EXPECT_EQ(refused, refusal);
     EXPECT_EQ(test::FolderEntries(dir.Join(c.folder)), std::vector<std::string>{"config.json"});
     EXPECT_EQ(dir.ReadFile(std::string(c.folder) + "/config.json"), "{}");
@@ -657,6 +664,135 @@ TEST(HeldFile, WhatIsFoundToAppendToIsWhatIsOpened) {
     EXPECT_EQ(dir.ReadFile(dir.Exists("users/away.log") ? "users/away.log" : "users/own.log"),
               "traced\n")
         << "the file found";
+  }
+}
+
+// Runs `work` in a child process of the superuser's with mounts of its own
+// (a private mount namespace), where `mounts` changes them first; "no
+// mount namespace" where the system gives none.
+std::string WithMountsOfItsOwn(const std::function<bool()>& mounts,
+                               const std::function<std::string()>& work) {
+  return test::RunInChild({0, 0}, [&] {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      return std::string("no mount namespace");
+    }
+    if (!mounts()) return std::string("cannot mount: ") + std::strerror(errno);
+    return work();
+  });
+}
+
+// Without the process file system (a chroot, a build sandbox, a minimal
+// container), every run after the first failed to open the trace it had
+// made: "open <path>: no such file or directory", as the file found was
+// opened again through /proc/self/fd. It is opened by its name in the
+// folder held, a link there not followed, and only where that is the file
+// found.
+TEST(HeldFile, WithoutTheProcessFileSystemWhatIsFoundToAppendToIsOpenedByItsName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can unmount /proc";
+  struct Case {
+    const char* name;
+    std::function<void(const test::TempDir&)> meanwhile;
+    std::string seen;  // "<dir>" stands for the folder
+  };
+  const Case cases[] = {
+      {"the file found", [](const test::TempDir&) {}, "earlier\ntraced\n"},
+      {"another file renamed over it",
+       [](const test::TempDir& d) {
+         d.WriteFile("other.log", "other's\n", 0600);
+         fs::rename(d.Join("other.log"), d.Join("trace.log"));
+       },
+       "open <dir>/trace.log: another file took its place after it was found"},
+      {"a link in its place",
+       [](const test::TempDir& d) {
+         fs::remove(d.Join("trace.log"));
+         Link(d, d.Join("elsewhere.log"), "trace.log");
+       },
+       "open <dir>/trace.log: too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.WriteFile("trace.log", "earlier\n", 0600);
+    dir.WriteFile("elsewhere.log", "", 0600);
+    const std::string seen =
+        WithMountsOfItsOwn([] { return ::umount2("/proc", MNT_DETACH) == 0; },
+                           [&] {
+                             if (fs::exists("/proc/self"))
+                               return std::string("/proc is still there");
+                             auto file = HeldFile::FindToAppend(dir.Join("trace.log"));
+                             if (!file.ok()) return file.error().message;
+                             SetStepForTesting(TestStep::kFoundToAppend,
+                                               [&](int, const std::string&) { c.meanwhile(dir); });
+                             auto fd = file->OpenToAppend(0600);
+                             SetStepForTesting(TestStep::kFoundToAppend, {});
+                             if (!fd.ok()) return fd.error().message;
+                             if (::write(fd->get(), "traced\n", 7) != 7)
+                               return std::string("not written");
+                             return dir.ReadFile("trace.log");
+                           });
+    if (seen == "no mount namespace") GTEST_SKIP() << seen;
+    std::string expected = c.seen;
+    if (const size_t at = expected.find("<dir>"); at != std::string::npos) {
+      expected.replace(at, 5, dir.path());
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(dir.ReadFile("elsewhere.log"), "");
+  }
+}
+
+// A config.json bind-mounted alone (a container's single-file volume)
+// cannot be renamed over: the renewal asked the token service, then its
+// save failed ("Device or resource busy") and the new pair was lost. Such
+// a file is written in place, keeping its owner, group and mode; where it
+// cannot be written either (mounted read-only), the save is refused while
+// it is prepared, before anything is asked.
+TEST(HeldFile, AFileMountedAloneIsWrittenInPlaceOrRefusedWhileItIsPrepared) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can mount";
+  for (const bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "read-only" : "writable");
+    test::TempDir dir;
+    dir.WriteFile("outside.json", "{\"old\": \"a longer text than the new one\"}", 0640);
+    Own(dir, "outside.json", kOther);
+    dir.WriteFile(".halvex/config.json", "{}", 0600);
+    const std::string path = dir.Join(".halvex/config.json");
+    const std::string seen = WithMountsOfItsOwn(
+        [&] {
+          const std::string outside = dir.Join("outside.json");
+          if (::mount(outside.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+          return !read_only || ::mount(nullptr, path.c_str(), nullptr,
+                                       MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        },
+        [&] {
+          auto file = HeldFile::Find(path, 0700);
+          if (!file.ok()) return file.error().message;
+          HeldFile::ReadStatus read;
+          if (!file->Read(10000, &read).ok()) return std::string("not read");
+          auto prepared = file->Prepare(0600, 4096, &read);
+          if (!prepared.ok()) return prepared.error().message;
+          if (dir.ReadFile(".halvex/config.json") !=
+              "{\"old\": \"a longer text than the new one\"}") {
+            return std::string("the room reserved shows before the save");
+          }
+          platform::Status saved = file->Commit(std::move(*prepared), "{\"new\": 1}");
+          return saved.ok() ? std::string("saved") : saved.error().message;
+        });
+    if (seen == "no mount namespace") GTEST_SKIP() << seen;
+    if (read_only) {
+      EXPECT_EQ(seen, "cannot save " + path +
+                          ": it is mounted on its own, so it cannot be replaced, and it cannot be "
+                          "written: read-only file system");
+      EXPECT_EQ(dir.ReadFile("outside.json"), "{\"old\": \"a longer text than the new one\"}");
+    } else {
+      EXPECT_EQ(seen, "saved");
+      EXPECT_EQ(dir.ReadFile("outside.json"), "{\"new\": 1}");
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.Join("outside.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOther);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(dir.ReadFile(".halvex/config.json"), "{}") << "the file under the mount";
+    EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
   }
 }
 
