@@ -144,7 +144,7 @@ std::pair<size_t, size_t> FormValue(std::string_view text, size_t at, bool in_js
   if (quote == '"' && in_json_string && JsonGoesOnAfter(text, at)) return {at, at};
   if (quote == '"' || quote == '\'') {
     for (j = at + 1; j < text.size() && !IsLineEnd(text[j]); j += escape(j) ? 2 : 1) {
-      if (text[j] == quote || (text[j] == '"' && in_json_string)) break;
+      if (text[j] == quote || (text[j] == '"' && in_json_string && JsonGoesOnAfter(text, j))) break;
     }
     return {at + 1, j};
   }
