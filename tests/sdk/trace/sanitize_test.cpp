@@ -170,7 +170,9 @@ TEST(Sanitize, AQuotedFormValueIsMaskedWhateverItsFirstByte) {
       for (const std::string value : values) {
         const std::string in = named(q.before) + value + q.after;
         EXPECT_EQ(Sanitize(in), H(named(q.before), q.after)) << q.name << ": " << in;
-        if (in[0] == '{') EXPECT_TRUE(platform::json::Parse(Sanitize(in)).ok()) << Sanitize(in);
+        if (in[0] == '{') {
+          EXPECT_TRUE(platform::json::Parse(Sanitize(in)).ok()) << Sanitize(in);
+        }
       }
     }
   }
