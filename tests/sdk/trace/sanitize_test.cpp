@@ -179,11 +179,11 @@ TEST(Sanitize, AQuotedFormValueIsMaskedWhateverItsFirstByte) {
 }
 
 // Each form value was searched for to the end of its line: a line of 32,768
-// empty values (229 KB) took 11.6 s. So was each member's value that began
-// as "t", "f" or "n" to the next separator, and each key holding a word to
-// its last "_". What each pass gives over such texts, smaller: every value
-// empty and each "&" kept, the last value ending with its line; no member
-// but the last; a key with "_" after its every word no secret.
+// empty values (229 KB) took seconds. So was each member's value that began
+// with a letter to the next separator, and each key holding a word to its
+// last "_". What each pass gives over such texts, smaller: every value empty
+// and each "&" kept, the last value ending with its line; no member but the
+// last; a key with "_" after its every word no secret.
 TEST(Sanitize, TextsThatMadeAPassSearchFarAtEachStep) {
   std::string forms, forms_masked, members, key;
   for (int i = 0; i < 4096; ++i) {
