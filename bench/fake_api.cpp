@@ -4,9 +4,10 @@
 // or SIGHUP.
 //
 //   corvel_fake_api [--vpcs N] [--subnets N] [--instances N] [--letters N]
+//                   [--piece TEXT]
 //
 // With --letters, the first page of VPCs is N letters "A" and nothing else
-// (the answer of bench/masking).
+// (the answers of bench/masking), or N bytes of TEXT repeated, on one line.
 //
 // Prints one line once it listens:
 //   READY host=127.0.0.1:<port> ca=<CA file> token=<access token>
@@ -222,6 +223,7 @@ std::string QueryValue(const RecordedRequest& r, const std::string& name) {
 
 int main(int argc, char** argv) {
   int vpc_count = 75, subnet_count = 12, instance_count = 8, letters = 0;
+  std::string piece = "A";
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     int value = std::atoi(argv[i + 1]);
@@ -233,6 +235,8 @@ int main(int argc, char** argv) {
       instance_count = value;
     else if (flag == "--letters")
       letters = value;
+    else if (flag == "--piece" && argv[i + 1][0] != '\0')
+      piece = argv[i + 1];
   }
   // Signals wait for sigwait below; the server's threads inherit the mask.
   sigset_t stop;
@@ -282,7 +286,11 @@ int main(int argc, char** argv) {
                                          .dump());
     }
     if (letters > 0 && r.method == "GET" && r.path == "/v1/vpcs") {
-      return FakeResponse::Text(200, std::string(static_cast<size_t>(letters), 'A'));
+      std::string text;
+      text.reserve(static_cast<size_t>(letters) + piece.size());
+      while (text.size() < static_cast<size_t>(letters)) text += piece;
+      text.resize(static_cast<size_t>(letters));
+      return FakeResponse::Text(200, text);
     }
     for (Collection* c : {&vpcs, &subnets, &instances}) {
       if (r.method == "GET" && r.path == c->path) {

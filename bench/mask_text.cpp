@@ -2,10 +2,17 @@
 // MaskSecrets and Sanitize over a page of JSON records, over prose, and over
 // the "A"s of bench/masking once its hostile signature is registered. Prints
 // the best of 15 runs of each (3 of the last, which took seconds before its
-// search was linear), in milliseconds. Only the library's public
-// functions are used, so that the same file builds against an older tree.
+// search was linear), in milliseconds. Then Sanitize over one line of
+// 32,768 and of 131,072 empty form values ("token=&", 229 KB and 918 KB)
+// beside a line of the same size without form values ("token+&"), and over
+// 1 MiB of JSON keys each followed by a value that begins as "true" does
+// ("token":t) and a key of 1 MiB holding the word before a "_": the best of
+// `mask_text [runs]` runs (default 5; give 1 for a tree whose search was
+// not linear). Only the library's public functions are used, so that the
+// same file builds against an older tree.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "sdk/halvex/trace/secrets.h"
@@ -40,7 +47,8 @@ std::string MiBOf(const std::string& piece) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int hostile_runs = argc > 1 ? std::atoi(argv[1]) : 5;
   // What a logged-in run registers: the token as stored (which registers the
   // token behind its type word and its signature), a refresh token and a
   // client secret.
@@ -69,6 +77,24 @@ int main() {
               BestMs([&] { sink += MaskSecrets(prose).size(); }));
   std::printf("MaskSecrets, \"A\"s           %8.2f ms\n",
               BestMs([&] { sink += MaskSecrets(letters).size(); }));
+  // "token+&" is no form value: the same bytes but the "=".
+  for (const int count : {32768, 131072}) {
+    std::string forms, plain;
+    for (int i = 0; i < count; ++i) {
+      forms += "token=&";
+      plain += "token+&";
+    }
+    std::printf("Sanitize, %6d \"token=&\"   %8.2f ms  (%zu bytes, one line)\n", count,
+                BestMs([&] { sink += Sanitize(forms).size(); }, hostile_runs), forms.size());
+    std::printf("Sanitize, %6d \"token+&\"   %8.2f ms\n", count,
+                BestMs([&] { sink += Sanitize(plain).size(); }, hostile_runs));
+  }
+  const std::string members = MiBOf(R"("token":t)");
+  std::printf("Sanitize, \"token\":t        %8.2f ms\n",
+              BestMs([&] { sink += Sanitize(members).size(); }, hostile_runs));
+  const std::string key = "{\"" + MiBOf("token") + "_\":1}";
+  std::printf("Sanitize, one long key      %8.2f ms\n",
+              BestMs([&] { sink += Sanitize(key).size(); }, hostile_runs));
   RegisterSecret(std::string(4000, 'A') + "B");
   std::printf("MaskSecrets, \"A\"s, hostile  %8.2f ms\n",
               BestMs([&] { sink += MaskSecrets(letters).size(); }, 3));

@@ -48,8 +48,10 @@ const char kHostlessIamPasswordTail[] = "T41LPW";
 // Unregistered values of members whose names hold a "/" and a ":".
 const char kMemberSecrets[][20] = {"member-Jw4Tz8Qp", "member-Hs2Lb6Vn"};
 // Unregistered form values in quotes, and in \" within a JSON string, closed
-// and not.
-const char kQuotedSecrets[][20] = {"quoted-Rc5Mw9Tx", "quoted-Hk3Vd7Zs", "quoted-Pz6Qn2Wb"};
+// and not; the last four each quoted after a byte that JSON goes on with.
+const char kQuotedSecrets[][20] = {"quoted-Rc5Mw9Tx", "quoted-Hk3Vd7Zs", "quoted-Pz6Qn2Wb",
+                                   "quoted-Fm8Kc2Lr", "quoted-Tb1Xs5Gv", "quoted-Wn7Dj3Qh",
+                                   "quoted-Ly4Ha9Ep"};
 const char kHidden[] = "[PRIVATE DATA HIDDEN]";
 
 // `text` with the hexadecimal digits of its percent escapes in lower case.
@@ -214,11 +216,9 @@ class SecretLeak : public ::testing::Test {
                      LowerEscapes(platform::url::QueryEscape(kRefreshToken)),
                      kMemberSecrets[0],
                      kMemberSecrets[1],
-                     kQuotedSecrets[0],
-                     kQuotedSecrets[1],
-                     kQuotedSecrets[2],
                      platform::Base64Encode(std::string("hx:") + kIamClientSecret),
                      platform::Base64Encode(std::string("corvel:") + kRegionsClientSecret)};
+    secrets.whole.insert(secrets.whole.end(), std::begin(kQuotedSecrets), std::end(kQuotedSecrets));
     secrets.signatures = {kSignature, kRenewedSignature};
     // The search itself finds what it looks for.
     EXPECT_EQ(LeaksIn("X-Auth-Token: " + access_token.substr(0, access_token.rfind('.')) + "." +
@@ -637,28 +637,41 @@ TEST_F(SecretLeak, MembersNamedWithASlashOrAColonAreMaskedInTheDumps) {
 }
 
 // A form value in quotes was left in clear in the dumps, the placeholder put
-// before its opening quote: token="..." became token=[PRIVATE DATA HIDDEN]"...".
-// An empty value at the end of a JSON string took the string's closing quote
-// for its opening one and swallowed what followed: the dump was no longer
-// JSON.
+// before its opening quote: token="..." became token=[PRIVATE DATA HIDDEN]"...",
+// and still did where the value began with ",", ":", "}" or "]". An empty
+// value at the end of a JSON string took the string's closing quote for its
+// opening one and swallowed what followed: the dump was no longer JSON. A
+// line of many empty values masks each.
 TEST_P(SecretLeakInEveryMode, AQuotedFormValueIsMaskedInEveryMode) {
   const Mode& mode = GetParam();
-  api.SetHandler([](const RecordedRequest& r) {
+  std::string empty_values, empty_values_masked;
+  for (int i = 0; i < 1000; ++i) {
+    empty_values += "token=&";
+    empty_values_masked += "token=" + std::string(kHidden) + "&";
+  }
+  const std::string h = kHidden;
+  api.SetHandler([empty_values](const RecordedRequest& r) {
     const std::string list = r.path == "/v1/regions" ? "regions" : "vpcs";
     FakeResponse answer = FakeResponse::Json(
         200, R"({")" + list + R"(":[{"name":"n1"}],"detail":"renew with refresh_token=\")" +
                  kQuotedSecrets[1] +
                  R"(\"","first":"https://x/?token=","second":"kept","third":"token=\")" +
                  kQuotedSecrets[2] + R"( unclosed","fourth":"kept"})");
-    answer.headers = {{"WWW-Authenticate",
-                       std::string(R"(Bearer realm="api", token=")") + kQuotedSecrets[0] + "\""}};
+    answer.headers = {
+        {"WWW-Authenticate",
+         std::string(R"(Bearer realm="api", token=")") + kQuotedSecrets[0] + "\""},
+        {"X-Forms", std::string(R"(password=",)") + kQuotedSecrets[3] + R"(" token=" :)" +
+                        kQuotedSecrets[4] + R"(" apikey="})" + kQuotedSecrets[5] +
+                        R"(" passcode=" ])" + kQuotedSecrets[6] + R"(" )" + empty_values}};
     return answer;
   });
   const std::string masked[] = {std::string(R"(Bearer realm="api", token=")") + kHidden + "\"",
                                 std::string(R"(refresh_token=\")") + kHidden + R"(\"")",
                                 std::string(R"("first":"https://x/?token=)") + kHidden +
                                     R"(","second":"kept","third":)" + R"("token=\")" + kHidden +
-                                    R"(","fourth":"kept"})"};
+                                    R"(","fourth":"kept"})",
+                                R"(password=")" + h + R"(" token=")" + h + R"(" apikey=")" + h +
+                                    R"(" passcode=")" + h + R"(" )" + empty_values_masked};
   // The API session's dumps go to standard error under CV_DEBUG, the
   // regions client's to the trace.
   for (const std::string command : {"vpcs", "regions"}) {

@@ -131,6 +131,9 @@ TEST(Sanitize, AFormValueNeverTakesTheQuotesAndSeparatorsAroundIt) {
       {R"({"m":"token='a\"b' c"})", H(R"({"m":"token=')", R"(' c"})")},
       // Outside JSON, a quoted text's \" is part of its value.
       {R"(token="abc\" def" next)", H(R"(token=")", R"(" next)")},
+      // A quote within a value opens no string: the one after holds the form.
+      {R"(x token='a"b' y, "u?token=","z":1)",
+       H(R"(x token=')", R"(' y, "u?token=)") + H("", R"(","z":1)")},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
@@ -138,6 +141,66 @@ TEST(Sanitize, AFormValueNeverTakesTheQuotesAndSeparatorsAroundIt) {
       EXPECT_TRUE(platform::json::Parse(Sanitize(c.in)).ok()) << Sanitize(c.in);
     }
   }
+}
+
+// A quoted value whose first byte was one that JSON goes on with (",", ":",
+// "}" or "]", blanks before it too) was taken for an empty value ending a
+// JSON string and shown: password=",hunter2" became
+// password=[PRIVATE DATA HIDDEN]",hunter2". A quote ends an empty value only
+// where it closes a JSON string that opened before the name; each way of
+// quoting a value masks it to its own closing quote.
+TEST(Sanitize, AQuotedFormValueIsMaskedWhateverItsFirstByte) {
+  struct Quoting {
+    const char* name;
+    std::string before, after;  // around the value, the name's "=" ending `before`
+  };
+  const Quoting quotings[] = {
+      {"in double quotes", R"(x WORD=")", R"(" y)"},
+      {"in single quotes", "x WORD='", "' y"},
+      {"in double quotes within quoted prose", R"(said "WORD=")", R"(" then")"},
+      {"in \\\" within a JSON string", R"({"m":"x WORD=\")", R"(\" y"})"},
+      {"in single quotes within a JSON string", R"({"m":"x WORD=')", R"(' y"})"},
+  };
+  const char* words[] = {"password", "Token", "APIKEY", "passCode"};
+  const char* values[] = {",hunter2",  ":abc",   "}s3cr",  "]pc9",
+                          " ,hunter2", "  :abc", " }s3cr", " ]pc9"};
+  for (const Quoting& q : quotings) {
+    for (const std::string word : words) {
+      const auto named = [&](std::string part) { return part.replace(part.find("WORD"), 4, word); };
+      for (const std::string value : values) {
+        const std::string in = named(q.before) + value + q.after;
+        EXPECT_EQ(Sanitize(in), H(named(q.before), q.after)) << q.name << ": " << in;
+        if (in[0] == '{') {
+          EXPECT_TRUE(platform::json::Parse(Sanitize(in)).ok()) << Sanitize(in);
+        }
+      }
+    }
+  }
+}
+
+// Each form value was searched for to the end of its line: a line of 32,768
+// empty values (229 KB) took seconds. So was each member's value that began
+// with a letter to the next separator, and each key holding a word to its
+// last "_". What each pass gives over such texts, smaller: every value empty
+// and each "&" kept, the last value ending with its line; no member but the
+// last; a key with "_" after its every word no secret.
+TEST(Sanitize, TextsThatMadeAPassSearchFarAtEachStep) {
+  std::string forms, forms_masked, members, key;
+  for (int i = 0; i < 4096; ++i) {
+    forms += "token=&";
+    forms_masked += H("token=", "&");
+    members += R"("token":t)";
+    key += "Token";
+  }
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {forms + "token=abc\r\nnext=1", forms_masked + H("token=", "\r\nnext=1")},
+      {members + R"("token":true})", members + H(R"("token":")", R"("})")},
+      {R"({")" + key + R"(_":1,"apikey":2})",
+       R"({")" + key + R"(_":1,)" + H(R"("apikey":")", R"("})")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in.substr(0, 40);
 }
 
 TEST(Sanitize, IamTokenResponse) {

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kSecretWords = {"password", "token", "apikey",
                                                           "passcode"};
+constexpr std::array<std::string_view, 3> kJsonWords = {"true", "false", "null"};
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -21,17 +22,16 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 // A key names a secret when it holds one of the words with no "_" after that
 // word in the key: refresh_token, oauth/token and x:apikey do, token_type does
-// not. A key is any text without a double quote.
+// not. A key is any text without a double quote. No word holds a "_", so
+// only the part after the key's last "_" is searched, once.
 bool IsSecretKey(std::string_view key) {
+  const size_t underscore = key.rfind('_');
+  if (underscore != std::string_view::npos) key.remove_prefix(underscore + 1);
   std::string lower;
   lower.reserve(key.size());
   for (char c : key) lower += Lower(c);
-  for (std::string_view word : kSecretWords) {
-    for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
-      if (lower.find('_', at + word.size()) == std::string::npos) return true;
-    }
-  }
-  return false;
+  return std::any_of(kSecretWords.begin(), kSecretWords.end(),
+                     [&](std::string_view word) { return lower.find(word) != std::string::npos; });
 }
 
 // End of the JSON string whose opening quote is at `i` (one past its closing
@@ -46,6 +46,9 @@ size_t StringEnd(std::string_view text, size_t i) {
   }
   return text.size();
 }
+
+// Whether `c` ends a bare scalar of JSON (a number, true, false or null).
+bool EndsScalar(char c) { return c == ',' || c == '}' || c == ']' || IsSpace(c); }
 
 // End of the JSON value starting at `i`: a string, an object or array (nested
 // brackets and strings followed), or a bare scalar up to the next ",", "}",
@@ -67,8 +70,7 @@ size_t ValueEnd(std::string_view text, size_t i) {
     return text.size();
   }
   size_t j = i;
-  while (j < text.size() && text[j] != ',' && text[j] != '}' && text[j] != ']' && !IsSpace(text[j]))
-    ++j;
+  while (j < text.size() && !EndsScalar(text[j])) ++j;
   return j;
 }
 
@@ -78,8 +80,12 @@ size_t ValueEnd(std::string_view text, size_t i) {
 bool StartsJsonValue(std::string_view text, size_t i) {
   const char c = text[i];
   if (c == '"' || c == '{' || c == '[' || c == '-' || (c >= '0' && c <= '9')) return true;
-  const std::string_view word = text.substr(i, ValueEnd(text, i) - i);
-  return word == "true" || word == "false" || word == "null";
+  // The words alone are compared, not all that follows up to a separator:
+  // a text may hold a great many keys before one.
+  const std::string_view rest = text.substr(i);
+  return std::any_of(kJsonWords.begin(), kJsonWords.end(), [&](std::string_view word) {
+    return rest.starts_with(word) && (rest.size() == word.size() || EndsScalar(rest[word.size()]));
+  });
 }
 
 // Whether `text` ends with one of the secret words, in any letter case.
@@ -92,45 +98,60 @@ bool EndsWithSecretWord(std::string_view text) {
   });
 }
 
-// Whether the double quote at `at` ends a JSON string rather than opening a
-// quoted value: JSON goes on after it (",", "}", "]" or ":", blanks between),
-// or the line ends.
-bool EndsJsonString(std::string_view text, size_t at) {
-  size_t j = at + 1;
-  while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
-  return j == text.size() || std::string_view(",}]:\r\n").find(text[j]) != std::string_view::npos;
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// The first byte at or after `i` that is no blank or tab.
+size_t SkipBlanks(std::string_view text, size_t i) {
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return i;
+}
+
+// Whether JSON may go on after the double quote at `at`, blanks between: the
+// line ends, an object or array closes, or a "," or ":" is followed by the
+// start of a value or by the line's end.
+bool JsonGoesOnAfter(std::string_view text, size_t at) {
+  size_t j = SkipBlanks(text, at + 1);
+  if (j == text.size() || std::string_view("}]\r\n").find(text[j]) != std::string_view::npos) {
+    return true;
+  }
+  if (text[j] != ',' && text[j] != ':') return false;
+  j = SkipBlanks(text, j + 1);
+  return j == text.size() ||
+         std::string_view("\"{[-0123456789tfn\r\n").find(text[j]) != std::string_view::npos;
 }
 
 // The bytes [first, last) of the form value that begins at `at`, which the
-// placeholder takes the place of. A value in quotes runs to its own closing
-// quote, which stays, or to the end of the line; a quote that ends the JSON
-// string holding the form ends an empty value. A value passes over a
-// backslash and the byte after it as one (an escape of a JSON string or of
-// a quoted text), and never over a double quote that ends a JSON string.
-std::pair<size_t, size_t> FormValue(std::string_view text, size_t at) {
-  const size_t line_end = std::min(text.find_first_of("\r\n", at), text.size());
-  const std::string_view rest = text.substr(at, line_end - at);
-  if (rest.starts_with("\\\"")) {  // within a JSON string: up to \" or the string's end
-    for (size_t j = at + 2; j < line_end; ++j) {
-      if (text[j] == '"' || (text[j] == '\\' && j + 1 < line_end && text[j + 1] == '"')) {
-        return {at + 2, j};
-      }
-      if (text[j] == '\\') ++j;
-    }
-    return {at + 2, line_end};
-  }
-  if (rest.starts_with('"') && EndsJsonString(text, at)) return {at, at};
-  if (rest.starts_with('"') || rest.starts_with('\'')) {
-    for (size_t j = at + 1; j < line_end; ++j) {
-      if (text[j] == rest[0] || (text[j] == '"' && EndsJsonString(text, j))) return {at + 1, j};
-      if (text[j] == '\\') ++j;
-    }
-    return {at + 1, line_end};
-  }
+// placeholder takes the place of; `in_json_string` when the name stands in a
+// JSON string. A value in quotes runs to its own closing quote, which stays,
+// or to the end of the line, whatever its first byte; only a double quote
+// that closes the JSON string holding the form, JSON going on after it, ends
+// an empty value there. A value passes over a backslash and the byte after
+// it as one (an escape of a JSON string or of a quoted text), and never
+// over a double quote that ends a JSON string. Each byte is looked at once
+// and no value runs past a line end: time linear in the value.
+std::pair<size_t, size_t> FormValue(std::string_view text, size_t at, bool in_json_string) {
+  const auto escape = [&](size_t j) {
+    return text[j] == '\\' && j + 1 < text.size() && !IsLineEnd(text[j + 1]);
+  };
   size_t j = at;
-  while (j < line_end && text[j] != '&' && !IsSpace(text[j]) && text[j] != '"' && text[j] != '\'') {
+  if (text.substr(at).starts_with("\\\"")) {  // within a JSON string: up to \" or the string's end
+    for (j = at + 2; j < text.size() && !IsLineEnd(text[j]); j += escape(j) ? 2 : 1) {
+      if (text[j] == '"' || (text[j] == '\\' && text.substr(j + 1).starts_with('"'))) break;
+    }
+    return {at + 2, j};
+  }
+  const char quote = at < text.size() ? text[at] : '\0';
+  if (quote == '"' && in_json_string && JsonGoesOnAfter(text, at)) return {at, at};
+  if (quote == '"' || quote == '\'') {
+    for (j = at + 1; j < text.size() && !IsLineEnd(text[j]); j += escape(j) ? 2 : 1) {
+      if (text[j] == quote || (text[j] == '"' && in_json_string && JsonGoesOnAfter(text, j))) break;
+    }
+    return {at + 1, j};
+  }
+  while (j < text.size() && text[j] != '&' && !IsSpace(text[j]) && text[j] != '"' &&
+         text[j] != '\'') {
     if (text[j] == '\\') {
-      if (j + 1 == line_end || text[j + 1] == '"' || IsSpace(text[j + 1])) break;
+      if (j + 1 == text.size() || text[j + 1] == '"' || IsSpace(text[j + 1])) break;
       ++j;
     }
     ++j;
@@ -138,22 +159,45 @@ std::pair<size_t, size_t> FormValue(std::string_view text, size_t at) {
   return {at, j};
 }
 
-// Every form or query value of a secret word (FormValue) becomes the placeholder.
+// Every form or query value of a secret word (FormValue) becomes the
+// placeholder. One walk over the text, which follows double-quoted texts
+// within each line (a backslash escapes the byte after it) and tells a JSON
+// string by where its opening quote stands: at the line's start or after
+// "{", "[", "," or ":", blanks between. The quotes around a value are walked
+// as any others, the value itself passed over.
 std::string MaskFormValues(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  size_t copied = 0;
-  for (size_t at = 0; (at = text.find('=', at)) != std::string_view::npos;) {
-    const size_t value = ++at;
-    if (!EndsWithSecretWord(text.substr(0, value - 1))) continue;
-    if (text.substr(value).starts_with(kPrivateDataPlaceholder)) {
-      at = value + kPrivateDataPlaceholder.size();
+  size_t copied = 0, value = std::string_view::npos;  // the value masked last: [value, copied)
+  bool in_string = false, json_string = false;
+  char before = '\n';  // the last byte that is no blank, '\n' at a line's start
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == value) {
+      i = copied - 1;
+      before = text[i];
       continue;
     }
-    const auto [first, last] = FormValue(text, value);
-    out.append(text.substr(copied, first - copied));
-    out.append(kPrivateDataPlaceholder);
-    copied = at = last;
+    const char c = text[i];
+    if (IsLineEnd(c)) {
+      in_string = false;
+      before = '\n';
+      continue;
+    }
+    if (c == ' ' || c == '\t') continue;
+    if (c == '"') {
+      json_string = !in_string && std::string_view("\n{[,:").find(before) != std::string_view::npos;
+      in_string = !in_string;
+    } else if (c == '\\' && i + 1 < text.size() && !IsLineEnd(text[i + 1])) {
+      ++i;
+    } else if (c == '=' && EndsWithSecretWord(text.substr(0, i)) &&
+               !text.substr(i + 1).starts_with(kPrivateDataPlaceholder)) {
+      const auto [first, last] = FormValue(text, i + 1, in_string && json_string);
+      out.append(text.substr(copied, first - copied));
+      out.append(kPrivateDataPlaceholder);
+      value = first < last ? first : std::string_view::npos;
+      copied = last;
+    }
+    before = c;
   }
   out.append(text.substr(copied));
   return out;

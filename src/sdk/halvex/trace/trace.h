@@ -120,17 +120,20 @@ std::string MaskSecrets(std::string_view text);
 // and query values of password, token, apikey and passcode (also as the end
 // of a longer name, refresh_token), each up to its end: an "&", a blank, a
 // quote or the end of a line, and a value in quotes up to its own closing
-// quote (" to ", \" within a JSON string to \", ' to '), which stays, or
-// else the end of the line. A value never takes the quotes and separators
-// of the text around it, so that a dump of JSON stays JSON: a double quote
-// that JSON goes on after (",", "}", "]" or ":") ends the string holding
-// the form and an empty value, no value runs past the end of its JSON
-// string, and none splits a backslash's escape. Then JSON members whose key
-// (any text without a double quote) holds one of these words, not followed
-// by "_" in the key (so token_type stays), whatever the value's kind; a
-// member's value begins as a JSON value does, so a quoted URL followed by
-// other text is no member. The masking of trace dumps and the debug lines
-// that quote a failure.
+// quote (" to ", \" within a JSON string to \", ' to '), whatever its first
+// byte, which stays, or else the end of the line. A value never takes the
+// quotes and separators of the text around it, so that a dump of JSON stays
+// JSON: a double quote right after the name ends an empty value only where
+// it closes a JSON string that opened before the name (one whose opening
+// quote begins a line or follows "{", "[", "," or ":") and JSON goes on
+// after it (the line's end, "}", "]", or "," or ":" and a value); no value
+// runs past the end of its JSON string, and none splits a backslash's
+// escape. Then JSON members whose key (any text without a double quote)
+// holds one of these words, not followed by "_" in the key (so token_type
+// stays), whatever the value's kind; a member's value begins as a JSON value
+// does, so a quoted URL followed by other text is no member. Time linear in
+// the text, whatever it holds. The masking of trace dumps and the debug
+// lines that quote a failure.
 std::string Sanitize(std::string_view text);
 
 inline constexpr std::string_view kPrivateDataPlaceholder = "[PRIVATE DATA HIDDEN]";
