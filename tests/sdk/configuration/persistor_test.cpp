@@ -319,61 +319,75 @@ TEST(DiskPersistorTest, AUsersSaveOfASuperusersFileInTheUsersFolderIsTheUsersOwn
 // that user"), and so was a uid that the user database lacks.
 TEST(DiskPersistorTest, TheSuperusersSaveOfAUsersFileIsTheUsersWhateverItLacks) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
-  constexpr uid_t kUnknown = 4242;  // no entry in the user database
-  constexpr gid_t kUnknownGroup = 4243;
-  const std::string refusal =
-      ": it belongs to user 65534, and this command cannot give a new file to user 65534 (this "
-      "process lacks CAP_CHOWN), and cannot act as user 65534: this process lacks CAP_SETUID and "
-      "CAP_SETGID; run the command as user 65534, or with CAP_CHOWN";
+  constexpr uid_t kUnknown = 4242;  // no entry in the user database, nor 4243 in the groups'
+  // Where this process can neither give the file nor act as its owner.
+  auto refusal = [](const std::string& user, const std::string& why) {
+    return ": it belongs to user " + user + ", and this command cannot give a new file to user " +
+           user + " (this process lacks CAP_CHOWN), and cannot act as user " + user + ": " + why +
+           "; run the command as user " + user + ", or with CAP_CHOWN";
+  };
   struct Case {
     const char* name;
     std::vector<int> dropped;  // capabilities the saving thread lacks
     std::string file;          // owner, group and mode of the file read
-    uid_t folder_owner;
-    std::string after;  // "": as `file`; else the refusal, after the path
+    std::string folder;        // and of its folder
+    std::string after;         // "": as `file`; ":...": the refusal, after the path
   };
   const Case cases[] = {
-      {"every capability", {}, "65534:4322 0640", test::kPlainUser, ""},
-      {"every capability, a folder the user may not write", {}, "65534:65534 0600", 0, ""},
-      {"a user the database lacks", {}, "4242:4243 0640", kUnknown, ""},
+      {"every capability", {}, "65534:4322 0640", "65534:65534 0700", ""},
+      {"every capability, a folder the user may not write", {}, "65534:65534 0600", "0:0 0755", ""},
+      {"a user the database lacks", {}, "4242:4243 0640", "4242:4243 0700", ""},
       {"without CAP_SETUID and CAP_SETGID",
        {CAP_SETUID, CAP_SETGID},
        "65534:65534 0640",
-       test::kPlainUser,
+       "65534:65534 0700",
        ""},
       {"without CAP_SETUID and CAP_SETGID, a user the database lacks",
        {CAP_SETUID, CAP_SETGID},
        "4242:4243 0640",
-       kUnknown,
+       "4242:4243 0700",
        ""},
-      {"without CAP_CHOWN", {CAP_CHOWN}, "65534:65534 0640", test::kPlainUser, ""},
-      {"without CAP_FOWNER", {CAP_FOWNER}, "65534:65534 0640", test::kPlainUser, ""},
-      {"without CAP_CHOWN, a user the database lacks", {CAP_CHOWN}, "4242:4243 0640", kUnknown, ""},
+      {"without CAP_CHOWN", {CAP_CHOWN}, "65534:65534 0640", "65534:65534 0700", ""},
+      {"without CAP_FOWNER", {CAP_FOWNER}, "65534:65534 0640", "65534:65534 0700", ""},
+      {"without CAP_CHOWN, a user the database lacks",
+       {CAP_CHOWN},
+       "4242:4243 0640",
+       "4242:4243 0700",
+       ""},
       {"without CAP_CHOWN, a group the user is not in",
        {CAP_CHOWN},
        "65534:4322 0640",
-       test::kPlainUser,
+       "65534:65534 0700",
        "65534:65534 0600"},
+      // The file's group would have reached a folder that its owner's
+      // rights do not.
+      {"without CAP_CHOWN, a user the database lacks, in a folder its file's group may write",
+       {CAP_CHOWN},
+       "4242:4243 0640",
+       "0:4243 0770",
+       refusal("4242", "the user database has no entry for it")},
       {"without CAP_CHOWN, CAP_SETUID and CAP_SETGID",
        {CAP_CHOWN, CAP_SETUID, CAP_SETGID},
        "65534:65534 0600",
-       test::kPlainUser,
-       refusal},
+       "65534:65534 0700",
+       refusal("65534", "this process lacks CAP_SETUID and CAP_SETGID")},
   };
   ASSERT_EQ(::getpwuid(kUnknown), nullptr);
+  // Gives `path` the owner, group and mode `ownership` says.
+  auto set = [](const std::string& path, const std::string& ownership) {
+    unsigned uid = 0, gid = 0, mode = 0;
+    ASSERT_EQ(std::sscanf(ownership.c_str(), "%u:%u %o", &uid, &gid, &mode), 3);
+    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir home;
     ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
     home.WriteFile(".halvex/config.json", "{}", 0600);
     const std::string path = home.Join(".halvex/config.json");
-    unsigned uid = 0, gid = 0, mode = 0;
-    ASSERT_EQ(std::sscanf(c.file.c_str(), "%u:%u %o", &uid, &gid, &mode), 3);
-    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-    const gid_t folder_group = c.folder_owner == kUnknown ? kUnknownGroup : c.folder_owner;
-    ASSERT_EQ(::chown(home.Join(".halvex").c_str(), c.folder_owner, folder_group), 0);
-    ASSERT_EQ(::chmod(home.Join(".halvex").c_str(), c.folder_owner == 0 ? 0755 : 0700), 0);
+    set(path, c.file);
+    set(home.Join(".halvex"), c.folder);
     std::string seen;
     std::thread([&] {
       for (const int capability : c.dropped) test::DropFromThisThread(capability);

@@ -451,6 +451,10 @@ struct Owner {
   // it gets no group rights. Otherwise it is the group the kernel gives a
   // new file of that user's, which only the superuser gives.
   bool group_read = false;
+  // The file is made in a folder of that user's, where a user the user
+  // database does not know is acted as with `gid` (see ActingAs): there the
+  // group reaches nothing, the owner's rights on the folder deciding.
+  bool in_own_folder = true;
 };
 
 // The owner and group of a file that the owner of the folder `above`
@@ -528,7 +532,8 @@ Result<MadeFile> MakeFor(const Owner& owner, bool mode_later, const Create& crea
   const bool denied = made.fd.get() < 0 && (made.err == EACCES || made.err == EPERM);
   if (give_err == 0 && !denied) return made;
   Result<uid_t> as = AsUser(
-      owner.uid, [&] { run(regroup); }, owner.gid);
+      owner.uid, [&] { run(regroup); },
+      owner.in_own_folder ? std::optional<gid_t>(owner.gid) : std::nullopt);
   if (as.ok() || denied) return made;
   std::string lacks = std::strerror(give_err);
   for (const int capability : {CAP_CHOWN, CAP_FOWNER}) {
@@ -987,8 +992,9 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   Prepared prepared{UniqueFd(folder_copy)};
   // The file read keeps its owner, group and mode; a new one is the
   // folder owner's.
-  const Owner owner =
-      read != nullptr ? Owner{read->file.st_uid, read->file.st_gid, true} : NewFileOwner(above);
+  const Owner owner = read != nullptr ? Owner{read->file.st_uid, read->file.st_gid, true,
+                                              read->file.st_uid == above.st_uid}
+                                      : NewFileOwner(above);
   mode_t mode = read != nullptr ? read->file.st_mode & 07777 : new_mode;
   LockedTemp temp = MakeLockedTemp(folder_copy, prefix, prepared.watched_, owner, mode != 0600);
   if (temp.kind == kCannotActAs) {
