@@ -406,6 +406,16 @@ void Name(const std::string& file) {
   std::memcpy(name, file.c_str(), file.size() + 1);
 }
 
+// Runs `step` with the ending signals blocked in this thread: one that
+// comes meanwhile ends the process only after it.
+void Held(const std::function<void()>& step) {
+  const sigset_t ending = EndingSignals();
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
+  step();
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 // Runs `step`, which makes or removes the named file and tells whether the
 // name then holds this process's file, with the signals blocked in this
 // thread: one that comes meanwhile is handled after, knowing that. Where
@@ -415,22 +425,10 @@ void Change(bool watched, const std::function<bool()>& step) {
     step();
     return;
   }
-  const sigset_t ending = EndingSignals();
-  sigset_t before;
-  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
-  state.store(kChanging);
-  state.store(step() ? kOurs : kNamed);
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-}
-
-// Runs `step` with the ending signals blocked in this thread: one that
-// comes meanwhile ends the process only after it.
-void Held(const std::function<void()>& step) {
-  const sigset_t ending = EndingSignals();
-  sigset_t before;
-  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
-  step();
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  Held([&] {
+    state.store(kChanging);
+    state.store(step() ? kOurs : kNamed);
+  });
 }
 
 // Once the file is renamed or removed.
