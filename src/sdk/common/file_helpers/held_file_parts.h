@@ -1,0 +1,34 @@
+// The steps that the files of the held file share: paths, holding a part of
+// a path, judging what is found, and the test steps.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/result.h"
+#include "sdk/common/file_helpers/file_helpers.h"
+#include "sdk/common/file_helpers/held_file.h"
+
+namespace corvel::sdk::file_helpers {
+
+// `name` in `folder`, one slash between them ("" is the working folder).
+std::string JoinPath(const std::string& folder, std::string_view name);
+
+// Holds `name` in the folder `at` without access, and reads its status;
+// gives the errno where it cannot. A link is held as itself, so that its
+// owner and text are those of what is held, unless `follow` (a link of the
+// process file system, followed once to what it stands for).
+int Hold(int at, const std::string& name, UniqueFd* held, struct stat* st, bool follow = false);
+
+// Why what `mode` describes, found at `at`, cannot be used, where it cannot:
+// a file that is read and replaced is a regular file; one that is
+// `appended` to may also be a character device or a FIFO.
+std::optional<platform::Error> Unusable(const std::string& at, mode_t mode, bool appended);
+
+// Runs the test step set for `at`, if any (see SetStepForTesting).
+void RunStep(TestStep at, int folder, const std::string& name);
+
+}  // namespace corvel::sdk::file_helpers

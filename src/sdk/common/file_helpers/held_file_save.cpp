@@ -1,0 +1,370 @@
+// Replacing a held file: the save prepared before a change that cannot be
+// undone, then committed.
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <linux/falloc.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <utility>
+
+#include "sdk/common/file_helpers/held_file.h"
+#include "sdk/common/file_helpers/held_file_parts.h"
+#include "sdk/common/file_helpers/owned_file.h"
+#include "sdk/common/file_helpers/signal_watch.h"
+
+namespace corvel::sdk::file_helpers {
+
+using platform::Error;
+using platform::Result;
+using platform::Status;
+
+namespace {
+
+// A temporary file of Replace, made and locked. The lock is held until the
+// file has been renamed into place, so that another save can tell a file in
+// use from one that a killed process left behind.
+struct LockedTemp {
+  UniqueFd fd;
+  std::string name;
+  std::string failure;  // why none could be made
+  int kind = kCannotSave;
+  bool group_kept = true;
+};
+
+constexpr size_t kTempSuffix = 6;
+
+// Makes the temporary file in `folder` for `owner` (see MakeFor), watched
+// where `watched` (see watch) from the moment it exists.
+LockedTemp MakeLockedTemp(int folder, const std::string& prefix, bool watched, const Owner& owner,
+                          bool mode_later) {
+  static constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    LockedTemp temp{UniqueFd(), prefix, ""};
+    for (size_t i = 0; i < kTempSuffix; ++i) temp.name += kLetters[pick(random)];
+    if (temp.name.size() > NAME_MAX) return LockedTemp{UniqueFd(), "", std::strerror(ENAMETOOLONG)};
+    if (watched) watch::Name(temp.name);
+    const Create create = [&](const Settle& settle) {
+      int fd = -1;
+      int err = 0;
+      watch::Change(watched, [&] {
+        fd = ::openat(folder, temp.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0600);
+        err = errno;
+        if (fd < 0) return false;
+        if (!settle(fd)) {
+          ::unlinkat(folder, temp.name.c_str(), 0);
+          ::close(fd);
+          fd = -1;
+          err = 0;
+          return false;
+        }
+        RunStep(TestStep::kTempMade, folder, temp.name);
+        return true;
+      });
+      errno = err;
+      return fd;
+    };
+    Result<MadeFile> made = MakeFor(owner, mode_later, create);
+    if (!made.ok()) {
+      return LockedTemp{UniqueFd(), "", made.error().message, made.error().kind};
+    }
+    temp.fd = std::move(made->fd);
+    temp.group_kept = made->group_kept;
+    if (temp.fd.get() < 0) {
+      if (made->err == EEXIST) continue;
+      temp.failure = std::strerror(made->err);
+      return temp;
+    }
+    // Waited for with the signals open: a user may hold the lock of a file
+    // in their own folder for ever. Without locks (some network file
+    // systems) the file is still written; leftovers are then never taken
+    // for someone else's.
+    int locked;
+    while ((locked = ::flock(temp.fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) return temp;
+    // Another save may have taken the fresh file for a leftover and removed
+    // it before the lock was ours: make a new one.
+    struct stat st;
+    if (::fstat(temp.fd.get(), &st) == 0 && st.st_nlink == 0) {
+      watch::Change(watched, [] { return false; });
+      continue;
+    }
+    return temp;
+  }
+  return LockedTemp{UniqueFd(), "", std::strerror(EEXIST)};
+}
+
+// Whether `name` in `folder` is the root of a mount of its own, as a file
+// bind-mounted alone into a container is: it cannot be renamed over, only
+// written in place.
+bool MountedAlone(int folder, const std::string& name) {
+  struct statx file {};
+  if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) != 0) return false;
+  if (file.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) {
+    return (file.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  }
+  struct statx above {};
+  return (file.stx_mask & STATX_MNT_ID) &&
+         ::statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &above) == 0 &&
+         (above.stx_mask & STATX_MNT_ID) && above.stx_mnt_id != file.stx_mnt_id;
+}
+
+// The attributes that keep a file or folder from being replaced or changed,
+// by their name in messages; "" when it has none (or cannot tell).
+std::string_view Unchangeable(int fd) {
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return {};
+  if (flags & FS_IMMUTABLE_FL) return "immutable";
+  if (flags & FS_APPEND_FL) return "append-only";
+  return {};
+}
+
+// Removes the temporary files named `prefix` and a suffix in `folder` that no
+// live process holds: those a killed or failed save left behind.
+void RemoveLeftovers(int folder, const std::string& prefix) {
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = ::fdopendir(listing);
+  if (entries == nullptr) {
+    ::close(listing);
+    return;
+  }
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + kTempSuffix || !name.starts_with(prefix)) continue;
+    UniqueFd fd(::openat(folder, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (fd.get() < 0) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // in use, or no locks here
+    struct stat held, named;
+    if (::fstat(fd.get(), &held) == 0 &&
+        ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(named.st_mode) && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+      ::unlinkat(folder, entry->d_name, 0);
+    }
+  }
+  ::closedir(entries);
+}
+
+}  // namespace
+
+HeldFile::Prepared::Prepared(UniqueFd folder)
+    : folder_(std::move(folder)), watched_(watch::Begin(folder_.get())) {}
+
+HeldFile::Prepared::Prepared(UniqueFd file, InPlace) : fd_(std::move(file)), in_place_(true) {}
+
+HeldFile::Prepared::Prepared(Prepared&& other) noexcept
+    : folder_(std::move(other.folder_)),
+      fd_(std::move(other.fd_)),
+      name_(std::move(other.name_)),
+      mode_(other.mode_),
+      in_place_(other.in_place_),
+      watched_(std::exchange(other.watched_, false)) {}
+
+HeldFile::Prepared& HeldFile::Prepared::operator=(Prepared&& other) noexcept {
+  if (this != &other) {
+    Drop();
+    folder_ = std::move(other.folder_);
+    fd_ = std::move(other.fd_);
+    name_ = std::move(other.name_);
+    mode_ = other.mode_;
+    in_place_ = other.in_place_;
+    watched_ = std::exchange(other.watched_, false);
+  }
+  return *this;
+}
+
+HeldFile::Prepared::~Prepared() { Drop(); }
+
+void HeldFile::Prepared::Drop() {
+  if (fd_.get() >= 0 && !in_place_) {
+    watch::Change(watched_, [&] {
+      ::unlinkat(folder_.get(), name_.c_str(), 0);
+      return false;
+    });
+  }
+  Settled();
+}
+
+void HeldFile::Prepared::Settled() {
+  fd_ = UniqueFd();
+  if (std::exchange(watched_, false)) watch::End();
+}
+
+Result<HeldFile::Prepared> HeldFile::PrepareInPlace(std::size_t margin,
+                                                    const ReadStatus* read) const {
+  auto refused = [&](const std::string& cause) {
+    return Error("cannot save " + path_ + ": it is mounted on its own, so it cannot be replaced, " +
+                     "and it cannot be written: " + cause,
+                 kCannotSave);
+  };
+  UniqueFd file(::openat(folder_fd_.get(), name_.c_str(),
+                         O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (file.get() < 0) return refused(ErrnoText(errno));
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0) return refused(ErrnoText(errno));
+  if (!S_ISREG(st.st_mode)) return Error(path_ + " is not a regular file", kCannotSave);
+  if (margin > 0) {
+    // Reserved past its end, unseen by readers until written.
+    const std::size_t room =
+        static_cast<std::size_t>(read != nullptr ? read->file.st_size : st.st_size) + margin;
+    if (::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(room)) != 0 &&
+        errno != EOPNOTSUPP) {
+      return refused(ErrnoText(errno) + ": the save needs room for " + std::to_string(room) +
+                     " bytes");
+    }
+  }
+  return Prepared(std::move(file), Prepared::InPlace{});
+}
+
+Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin,
+                                             const ReadStatus* read) const {
+  const int folder = folder_fd_.get();
+  auto refused = [&](const std::string& cause) {
+    return Error("cannot write in the folder " + folder_ + ": " + cause, kCannotSave);
+  };
+  struct stat st;
+  const bool existed =
+      ::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  if (existed && MountedAlone(folder, name_)) return PrepareInPlace(margin, read);
+  // Neither can be replaced, not even by the superuser: a rename over such
+  // a file, or in such a folder, fails.
+  if (existed) {
+    UniqueFd file(
+        ::openat(folder, name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (file.get() >= 0) {
+      if (std::string_view attribute = Unchangeable(file.get()); !attribute.empty()) {
+        return Error("cannot replace " + path_ + ": the file is " + std::string(attribute),
+                     kCannotSave);
+      }
+    }
+  }
+  UniqueFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (listing.get() >= 0) {
+    if (std::string_view attribute = Unchangeable(listing.get()); !attribute.empty()) {
+      return refused("the folder is " + std::string(attribute));
+    }
+  }
+  // In a folder with the sticky bit, only the file's owner, the folder's or
+  // the superuser may rename over the file.
+  const uid_t euid = ::geteuid();
+  struct stat above;
+  if (::fstat(folder, &above) != 0) return refused(std::strerror(errno));
+  if (euid != 0 && existed && st.st_uid != euid && (above.st_mode & S_ISVTX) &&
+      above.st_uid != euid) {
+    const std::string owner = "user " + std::to_string(st.st_uid);
+    return Error("cannot replace " + path_ + ": it belongs to " + owner + ", and its folder " +
+                     folder_ + " has the sticky bit, so that only " + owner +
+                     ", the folder's owner or the superuser may replace it; run the command as " +
+                     owner,
+                 kCannotSave);
+  }
+
+  // What killed saves left would take the room this one needs.
+  const std::string prefix = "." + name_ + ".tmp-";
+  RemoveLeftovers(folder, prefix);
+  const int folder_copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (folder_copy < 0) return refused(std::strerror(errno));
+  // Watched before its file exists: a signal that ends the process at any
+  // step from here on leaves nothing behind.
+  Prepared prepared{UniqueFd(folder_copy)};
+  // The file read keeps its owner, group and mode; a new one is the
+  // folder owner's.
+  const Owner owner = read != nullptr ? Owner{read->file.st_uid, read->file.st_gid, true,
+                                              read->file.st_uid == above.st_uid}
+                                      : NewFileOwner(above);
+  mode_t mode = read != nullptr ? read->file.st_mode & 07777 : new_mode;
+  LockedTemp temp = MakeLockedTemp(folder_copy, prefix, prepared.watched_, owner, mode != 0600);
+  if (temp.kind == kCannotActAs) {
+    const std::string user = "user " + std::to_string(owner.uid);
+    if (read != nullptr) {
+      return Error("cannot replace " + path_ + ": it belongs to " + user + ", and " + temp.failure +
+                       "; run the command as " + user + ", or with CAP_CHOWN",
+                   kCannotSave);
+    }
+    return Error("cannot create " + path_ + " for " + user +
+                     ", who owns its folder: " + temp.failure + "; run the command as " + user,
+                 kCannotActAs);
+  }
+  if (!temp.failure.empty()) return refused(temp.failure);
+  // A group that the file read could not keep gains no right to it.
+  if (!temp.group_kept) mode &= ~S_IRWXG;
+  prepared.fd_ = std::move(temp.fd);
+  prepared.name_ = std::move(temp.name);
+  prepared.mode_ = mode;
+  const int fd = prepared.fd_.get();
+  if (margin > 0) {
+    const std::size_t room =
+        (read != nullptr ? static_cast<std::size_t>(read->file.st_size) : 0) + margin;
+    if (const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(room)); err != 0) {
+      return refused(std::string(std::strerror(err)) + ": the save needs room for " +
+                     std::to_string(room) + " bytes");
+    }
+    if (::fsync(fd) != 0) return refused(std::strerror(errno));
+  }
+  return prepared;
+}
+
+Status HeldFile::Commit(Prepared prepared, std::string_view bytes, const WriteStep& write) const {
+  const int folder = folder_fd_.get();
+  const int fd = prepared.fd_.get();
+  auto fail = [&](const Error& error) -> Status {
+    return Error("cannot write " + path_ + ": " + error.message, error.kind);
+  };
+  // Written from its start, what is left past the bytes cut off, and
+  // flushed; in place, with the ending signals held meanwhile, so that only
+  // a crash can stop it halfway.
+  auto write_whole = [&]() -> Status {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return fail(Error(std::strerror(errno)));
+    Status written = write(fd, bytes);
+    if (!written.ok()) return fail(written.error());
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+      return fail(Error(std::strerror(errno)));
+    }
+    if (!prepared.in_place_ && !ModeAsOwner(fd, prepared.mode_)) {
+      return fail(Error(std::strerror(errno)));
+    }
+    if (::fsync(fd) != 0) return fail(Error(std::string("flush failed: ") + std::strerror(errno)));
+    return {};
+  };
+  if (prepared.in_place_) {
+    Status done;
+    watch::Held([&] { done = write_whole(); });
+    return done;
+  }
+  // Given its mode only once all its bytes are there.
+  if (Status written = write_whole(); !written.ok()) return written;
+  // Renamed while still open and locked; closed (and unlocked) after.
+  int err = 0;
+  watch::Change(prepared.watched_, [&] {
+    RunStep(TestStep::kRenaming, folder, prepared.name_);
+    if (::renameat(folder, prepared.name_.c_str(), folder, name_.c_str()) != 0) err = errno;
+    return err != 0;
+  });
+  if (err != 0) return SystemError("cannot replace", path_, err);
+  prepared.Settled();
+  // Make the rename itself durable; a failure here loses nothing already written.
+  UniqueFd synced(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (synced.get() >= 0) (void)::fsync(synced.get());
+  return {};
+}
+
+Status HeldFile::Replace(std::string_view bytes, mode_t new_mode, const ReadStatus* read,
+                         const WriteStep& write) const {
+  Result<Prepared> prepared = Prepare(new_mode, 0, read);
+  if (!prepared.ok()) return prepared.error();
+  return Commit(std::move(*prepared), bytes, write);
+}
+
+}  // namespace corvel::sdk::file_helpers
