@@ -9,8 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -222,6 +226,136 @@ TEST_F(SaveOwners, ASuperuserWithoutCapabilitiesKeepsTheUsersLoginAndNeverLocksT
     EXPECT_EQ(r.out, not_logged_in);
     EXPECT_EQ(r.err, "");
   }
+}
+
+// The superuser that may not write in a user's folder (without
+// CAP_DAC_OVERRIDE: a service that drops it; a home on a network file system
+// that squashes the superuser) made its file there as the user, asked the
+// token service, then could not rename it as itself: "cannot replace
+// ...: Permission denied", the new pair left in a temporary file and the
+// login lost. Without CAP_DAC_READ_SEARCH too it could not read the file:
+// "cannot open ...: Permission denied". Each step it takes in the user's
+// folder is taken by an identity that can: the renewal is stored as the
+// user's, with its mode, and a first run goes on as on an empty home; where
+// no identity can, the command is refused before any request, saying what
+// to do.
+TEST_F(SaveOwners, ASuperuserThatMayNotWriteInTheUsersFolderTakesEachStepAsTheUser) {
+  const std::vector<int> no_override = {CAP_DAC_OVERRIDE};
+  const std::vector<int> no_reading = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+  struct Case {
+    const char* name;
+    std::vector<int> dropped;
+    unsigned home_mode, folder_mode, file_mode;
+  };
+  const Case cases[] = {
+      {"without CAP_DAC_OVERRIDE, a folder 0700", no_override, 0700, 0700, 0600},
+      {"without CAP_DAC_OVERRIDE, a folder 0711", no_override, 0700, 0711, 0600},
+      {"without CAP_DAC_OVERRIDE, a folder 0755", no_override, 0700, 0755, 0644},
+      {"without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, a folder 0700", no_reading, 0755, 0700,
+       0600},
+      {"without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, a folder 0711", no_reading, 0755, 0711,
+       0600},
+      {"without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, a folder 0755", no_reading, 0755, 0755,
+       0644},
+      // The home itself closed to the superuser: its CA file is read elsewhere.
+      {"without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, a home 0700", no_reading, 0700, 0700,
+       0600},
+      // Only the owner of a file, of the folder, or a holder of CAP_FOWNER
+      // may rename it in a folder with the sticky bit.
+      {"without CAP_FOWNER, a folder with the sticky bit", {CAP_FOWNER}, 0700, 01700, 0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::RunOptions superuser = AsSuperuser();
+    superuser.dropped_capabilities = c.dropped;
+    if (c.home_mode == 0700 && c.dropped == no_reading) {
+      superuser.env.push_back({"SSL_CERT_FILE", api.ca_file()});
+    }
+    const Ownership in_home{kUser, kUser, c.home_mode};
+    const Ownership folder{kUser, kUser, c.folder_mode};
+    const Ownership file{kUser, kUser, c.file_mode};
+
+    ExpiredLoginIn(in_home, folder, file);
+    // What a killed save of the superuser's left, made as the user.
+    const std::string left = home.config_dir() + "/.config.json.tmp-k1ll3d";
+    home.dir().WriteFile(".halvex/.config.json.tmp-k1ll3d", "{}", 0600);
+    SetOwnership(left, file);
+    const size_t asked = iam.request_count();
+    auto r = Run(superuser);
+    ExpectRenewed(r, home.config_path());
+    EXPECT_EQ(iam.request_count(), asked + 1);
+    EXPECT_EQ(OwnershipOf(home.config_path()), file);
+    EXPECT_EQ(OwnershipOf(home.config_dir()), folder);
+    EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
+
+    // A first run on the user's empty home, then the user's own.
+    EmptyHome(in_home);
+    r = Run(superuser);
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out, not_logged_in);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(OwnershipOf(home.config_dir()), (Ownership{kUser, kUser, 0700}));
+    EXPECT_EQ(OwnershipOf(home.config_path()), (Ownership{kUser, kUser, 0600}));
+    EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
+    r = Run(AsUser());
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out, not_logged_in);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// Where the superuser may neither look into the user's folder nor act as the
+// user (without CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH and CAP_SETUID), the
+// command said "configuration error: cannot open .../config.json:
+// Permission denied" and no more. It says what to do, before any request,
+// and the login is kept.
+TEST_F(SaveOwners, ASuperuserThatCanTakeNoStepInTheUsersFolderSaysWhatToDo) {
+  test::RunOptions superuser = AsSuperuser();
+  superuser.dropped_capabilities = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_SETUID};
+  ExpiredLoginIn({kUser, kUser, 0755}, {kUser, kUser, 0700}, {kUser, kUser, 0600});
+  const std::string before = home.ReadConfigText();
+  const auto r = Run(superuser);
+  EXPECT_EQ(r.exit_code, 2) << r.Describe();
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "configuration error: cannot open " + home.config_path() +
+                       ": Permission denied; run the command as user 65534\n");
+  EXPECT_EQ(iam.request_count(), 0u);
+  EXPECT_EQ(api.request_count(), 0u);
+  EXPECT_EQ(home.ReadConfigText(), before);
+  EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
+}
+
+// The same superuser's save that did not end removed its temporary file,
+// made as the user, as itself: "Permission denied", and the file stayed in
+// the user's folder, a signal during the request or a refused renewal
+// alike. It is removed by the identity that made it.
+TEST_F(SaveOwners, ASuperuserThatMayNotWriteInTheUsersFolderLeavesNothingThere) {
+  test::RunOptions superuser = AsSuperuser();
+  superuser.dropped_capabilities = {CAP_DAC_OVERRIDE};
+  std::atomic<int> pid{0};
+  superuser.started = [&](int started) { pid = started; };
+  ExpiredLoginIn({kUser, kUser, 0700}, {kUser, kUser, 0700}, {kUser, kUser, 0600});
+  const std::string before = home.ReadConfigText();
+
+  iam.server().SetHandler([&](const test::RecordedRequest&) -> std::optional<test::FakeResponse> {
+    ::kill(pid, SIGTERM);
+    // Held until the signal has done its work: the answer must not come first.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    return std::nullopt;
+  });
+  auto r = Run(superuser);
+  EXPECT_EQ(r.signal, SIGTERM) << r.Describe();
+  EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
+  EXPECT_EQ(home.ReadConfigText(), before);
+
+  // A service that refuses the stored refresh token.
+  iam.RetireUsedRefreshTokens("another-refresh-token");
+  r = Run(superuser);
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
+  EXPECT_EQ(home.ReadConfigText(), before);
+  EXPECT_EQ(OwnershipOf(home.config_path()), (Ownership{kUser, kUser, 0600}));
+  EXPECT_EQ(iam.request_count(), 2u);
 }
 
 }  // namespace

@@ -263,7 +263,8 @@ TEST_F(RenewalOnAUsersHome, ARenewalThatCouldNotBeSavedIsNotBegun) {
     ASSERT_EQ(::chmod(home.config_dir().c_str(), 0700), 0);
     EXPECT_EQ(r.exit_code, 1) << r.Describe();
     EXPECT_EQ(r.out, Failed("the login token could not be renewed: cannot write in the folder " +
-                            home.config_dir() + ": Permission denied"));
+                            home.config_dir() + ": Permission denied; to use it, run: chmod u+rwx " +
+                            home.config_dir()));
     EXPECT_EQ(iam.request_count(), 0u);
     EXPECT_EQ(api.request_count(), 0u);
     EXPECT_EQ(home.ReadConfigText(), before);

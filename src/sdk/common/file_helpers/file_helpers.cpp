@@ -183,6 +183,10 @@ std::string CapabilityName(int capability) {
   switch (capability) {
     case CAP_CHOWN:
       return "CAP_CHOWN";
+    case CAP_DAC_OVERRIDE:
+      return "CAP_DAC_OVERRIDE";
+    case CAP_DAC_READ_SEARCH:
+      return "CAP_DAC_READ_SEARCH";
     case CAP_FOWNER:
       return "CAP_FOWNER";
     case CAP_SETGID:

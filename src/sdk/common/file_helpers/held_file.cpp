@@ -2,6 +2,7 @@
 #include "sdk/common/file_helpers/held_file.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -79,11 +81,56 @@ HeldFile::HeldFile(UniqueFd folder_fd, std::string folder, std::string name, Uni
       name_(std::move(name)),
       path_(JoinPath(folder_, name_)) {}
 
+int LookInFolder(int at, const std::function<int()>& step, std::optional<uid_t>* unreachable) {
+  int err = step();
+  if (err != EACCES || !Superuser()) return err;
+  struct stat folder;
+  if (::fstat(at, &folder) != 0 || folder.st_uid == 0) return err;
+  Result<uid_t> as = AsUser(
+      folder.st_uid, [&] { err = step(); }, folder.st_gid);
+  if (!as.ok() && unreachable != nullptr) *unreachable = folder.st_uid;
+  return err;
+}
+
+std::string HeldFile::Remedy(int err, std::optional<uid_t> unreachable) const {
+  if (unreachable) return "; run the command as user " + std::to_string(*unreachable);
+  struct stat folder;
+  if ((err != EACCES && err != EPERM) || ::fstat(folder_fd_.get(), &folder) != 0) return "";
+  const uid_t self = ::geteuid();
+  if (self == 0) {
+    return folder.st_uid == 0 || HasCapability(CAP_DAC_OVERRIDE)
+               ? ""
+               : "; run the command with " + CapabilityName(CAP_DAC_OVERRIDE);
+  }
+  if (folder.st_uid != self) {
+    return "; it belongs to user " + std::to_string(folder.st_uid) +
+           ": to use it, run: sudo chown -R " + std::to_string(self) + " " + folder_;
+  }
+  return "; to use it, run: chmod u+rwx " + folder_;
+}
+
+Error HeldFile::CannotWriteIn(int err) const {
+  return Error("cannot write in the folder " + folder_ + ": " + std::strerror(err) + Remedy(err),
+               kCannotSave);
+}
+
 Result<std::string> HeldFile::Read(std::size_t limit, ReadStatus* status) const {
   // Non-blocking, so that a pipe swapped in is refused instead of waited on.
-  UniqueFd fd(
-      ::openat(folder_fd_.get(), name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (fd.get() < 0) return SystemError("cannot open", path_, errno);
+  UniqueFd fd;
+  std::optional<uid_t> unreachable;
+  const int err = LookInFolder(
+      folder_fd_.get(),
+      [&] {
+        fd = UniqueFd(::openat(folder_fd_.get(), name_.c_str(),
+                               O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        return fd.get() < 0 ? errno : 0;
+      },
+      &unreachable);
+  if (err != 0) {
+    Error failed = SystemError("cannot open", path_, err);
+    if (unreachable) failed.message += Remedy(err, unreachable);
+    return failed;
+  }
   RunStep(TestStep::kReading, folder_fd_.get(), name_);
   ReadStatus read;
   if (::fstat(fd.get(), &read.file) != 0 || ::fstat(folder_fd_.get(), &read.folder) != 0) {
@@ -155,9 +202,18 @@ bool HeldFile::Is(int fd) const {
 
 Result<FileLock> HeldFile::LockFolder(std::chrono::milliseconds wait) const {
   using Clock = std::chrono::steady_clock;
-  const int fd = ::openat(folder_fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    return Error("cannot open the folder " + folder_ + " to lock it: " + std::strerror(errno),
+  int fd = -1;
+  std::optional<uid_t> unreachable;
+  const int err = LookInFolder(
+      folder_fd_.get(),
+      [&] {
+        fd = ::openat(folder_fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return fd < 0 ? errno : 0;
+      },
+      &unreachable);
+  if (err != 0) {
+    return Error("cannot open the folder " + folder_ + " to lock it: " + std::strerror(err) +
+                     Remedy(err, unreachable),
                  kLockFailed);
   }
   FileLock lock(fd);

@@ -15,6 +15,7 @@
 
 #include "platform/result.h"
 #include "sdk/common/file_helpers/file_helpers.h"
+#include "sdk/common/file_helpers/owned_file.h"
 
 namespace corvel::sdk::file_helpers {
 
@@ -63,6 +64,8 @@ class HeldFile {
   // The whole file, up to `limit` bytes (see ReadFile; a file whose size is
   // already above it fails unread), and in `status`, where given, what was
   // read. Only a regular file is read; a missing one fails with kNotFound.
+  // The superuser that may not look into the folder (see LookInFolder) reads as
+  // the folder's owner, or fails saying so.
   platform::Result<std::string> Read(std::size_t limit = std::numeric_limits<std::size_t>::max(),
                                      ReadStatus* status = nullptr) const;
 
@@ -104,6 +107,7 @@ class HeldFile {
     UniqueFd fd_;
     std::string name_;
     mode_t mode_ = 0600;     // given once its bytes are written
+    Maker maker_;            // who made it, and so renames or removes it
     bool in_place_ = false;  // `fd_` is the file itself: nothing to rename or remove
     bool watched_ = false;   // removed by a signal that ends the process
   };
@@ -137,9 +141,15 @@ class HeldFile {
   // keeps its owner, group and mode; one that cannot be written either (a
   // read-only mount) is refused here.
   //
+  // Every step the save takes in the folder is taken by an identity that
+  // can, found here, before any change that cannot be undone: the
+  // temporary file is renamed and removed (and the leftovers of killed
+  // saves removed) by the identity that made it, the folder looked into as
+  // LookInFolder does. A save that cannot be made so is refused here.
+  //
   // From before the temporary file exists until it is renamed or removed,
   // SIGINT, SIGTERM and SIGHUP remove it before they end the process (those
-  // the process ignores stay ignored).
+  // the process ignores stay ignored), as the identity that made it.
   platform::Result<Prepared> Prepare(mode_t new_mode, std::size_t margin = 0,
                                      const ReadStatus* read = nullptr) const;
 
@@ -160,7 +170,8 @@ class HeldFile {
                            const WriteStep& write = WriteAll) const;
 
   // An exclusive lock on the folder itself (opened for reading, as flock
-  // needs no more), so that no lock file is made, owned or left behind. Waits
+  // needs no more, and as LookInFolder looks), so that no lock file is made, owned
+  // or left behind. Waits
   // at most `wait` while another process holds it, then fails with
   // kLockFailed. Where the folder cannot be locked at all (a file system
   // without such locks) it is granted empty.
@@ -173,6 +184,11 @@ class HeldFile {
   };
   HeldFile(UniqueFd folder_fd, std::string folder, std::string name, UniqueFd file_fd);
   platform::Result<Prepared> PrepareInPlace(std::size_t margin, const ReadStatus* read) const;
+  // What to do, for a message, where a step in the folder was refused with
+  // `err` (see LookInFolder for `unreachable`): "; " and the remedy, or "".
+  std::string Remedy(int err, std::optional<uid_t> unreachable = std::nullopt) const;
+  // The refusal of a file that could not be made in the folder.
+  platform::Error CannotWriteIn(int err) const;
   static platform::Result<HeldFile> Find(const std::string& path, std::optional<mode_t> folder_mode,
                                          Use use);
 

@@ -139,7 +139,24 @@ bool OnProcessFileSystem(int fd) {
 // link whether this process may follow it to write.
 class Walker {
  public:
-  explicit Walker(mode_t folder_mode) : folder_mode_(folder_mode) {}
+  // A walk that `looks_as_owner` (to a store of this process's, not to a
+  // path that a file names) looks into each folder as LookInFolder does.
+  Walker(mode_t folder_mode, bool looks_as_owner)
+      : folder_mode_(folder_mode), looks_as_owner_(looks_as_owner) {}
+
+  // Runs `look`, a lookup in the folder `at` that gives 0 or an errno.
+  int Look(int at, const std::function<int()>& look) {
+    return looks_as_owner_ ? LookInFolder(at, look, &unreachable_) : look();
+  }
+
+  // `what` `path` refused with `err`, and what to do where the superuser
+  // could not look as the folder's owner.
+  Error Refused(const std::string& what, const std::string& path, int err) const {
+    Error refused = SystemError(what, path, err);
+    if (unreachable_)
+      refused.message += "; run the command as user " + std::to_string(*unreachable_);
+    return refused;
+  }
 
   // The folder that `text` names, read from the folder `from` (a link's text
   // is read from the folder that holds the link). Missing folders are made
@@ -152,7 +169,7 @@ class Walker {
       text = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
       if (part.empty() || part == ".") continue;
       if (part == "..") {
-        at = OpenPlace(at->fd.get(), "..", ParentPath(at->path));
+        at = OpenFolder(at->fd.get(), "..", ParentPath(at->path));
       } else {
         at = Step(*at, part, may_create);
       }
@@ -197,8 +214,9 @@ class Walker {
     const std::string path = JoinPath(at.path, name);
     struct stat st;
     UniqueFd held;
-    if (const int err = Hold(at.fd.get(), name, &held, &st); err != 0) {
-      if (err != ENOENT || !may_create) return SystemError("cannot open the folder", path, err);
+    if (const int err = Look(at.fd.get(), [&] { return Hold(at.fd.get(), name, &held, &st); });
+        err != 0) {
+      if (err != ENOENT || !may_create) return Refused("cannot open the folder", path, err);
       return Make(at, name, path);
     }
     if (!S_ISLNK(st.st_mode)) return Existing(at, name, path);
@@ -262,8 +280,8 @@ class Walker {
     struct stat above;
     struct stat st;
   };
-  static Result<Opened> Open(const Place& at, const std::string& name, const std::string& path) {
-    Result<Place> place = OpenPlace(at.fd.get(), name.c_str(), path);
+  Result<Opened> Open(const Place& at, const std::string& name, const std::string& path) {
+    Result<Place> place = OpenFolder(at.fd.get(), name.c_str(), path);
     if (!place.ok()) return place.error();
     Opened opened{std::move(*place), {}, {}};
     if (::fstat(at.fd.get(), &opened.above) != 0 ||
@@ -273,8 +291,21 @@ class Walker {
     return opened;
   }
 
+  // The folder `name` in `at` (see OpenPlace), looked up as Look does.
+  Result<Place> OpenFolder(int at, const char* name, std::string path) {
+    int fd = -1;
+    const int err = Look(at, [&] {
+      fd = ::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      return fd < 0 ? errno : 0;
+    });
+    if (err != 0) return Refused("cannot open the folder", path, err);
+    return Place{UniqueFd(fd), std::move(path)};
+  }
+
   const uid_t euid_ = ::geteuid();
   const mode_t folder_mode_;
+  const bool looks_as_owner_;
+  std::optional<uid_t> unreachable_;  // a folder's owner that could not be acted as
   int links_ = 0;
 };
 
@@ -312,7 +343,7 @@ Result<HeldFile> HeldFile::Find(const std::string& path, std::optional<mode_t> f
                                 Use use) {
   auto [folder_text, name_text] = SplitLast(path);
   if (!NamesAFile(name_text)) return Error(path + " names a folder, not a file");
-  Walker walker(folder_mode.value_or(0));
+  Walker walker(folder_mode.value_or(0), use == Use::kStore);
   // Only a relative path has anything to do with the working folder, which
   // this process may not even be allowed to search.
   Result<Place> start = folder_text.starts_with('/') ? Result<Place>(Place{}) : WorkingFolder();
@@ -334,8 +365,10 @@ Result<HeldFile> HeldFile::Find(const std::string& path, std::optional<mode_t> f
     const std::string at = JoinPath(folder->path, name);
     struct stat st;
     UniqueFd held;
-    if (const int err = Hold(folder->fd.get(), name, &held, &st); err != 0) {
-      if (err != ENOENT) return SystemError("cannot open", at, err);
+    if (const int err =
+            walker.Look(folder->fd.get(), [&] { return Hold(folder->fd.get(), name, &held, &st); });
+        err != 0) {
+      if (err != ENOENT) return walker.Refused("cannot open", at, err);
       break;
     }
     if (!S_ISLNK(st.st_mode)) {

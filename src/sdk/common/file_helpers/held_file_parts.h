@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,16 @@ int Hold(int at, const std::string& name, UniqueFd* held, struct stat* st, bool 
 // a file that is read and replaced is a regular file; one that is
 // `appended` to may also be a character device or a FIFO.
 std::optional<platform::Error> Unusable(const std::string& at, mode_t mode, bool appended);
+
+// Runs `step`, a look into the folder `folder` that gives 0 or an errno (an
+// open, a status, a listing, a lookup), as this process; and where the
+// superuser is refused it in a folder of another user's (without
+// CAP_DAC_READ_SEARCH, or on a network file system that takes it for
+// nobody), again as the folder's owner, who may (see AsFolderOwner). Gives
+// the errno of the last try; where that user could not be acted as,
+// `*unreachable` is set to them.
+int LookInFolder(int folder, const std::function<int()>& step,
+                 std::optional<uid_t>* unreachable = nullptr);
 
 // Runs the test step set for `at`, if any (see SetStepForTesting).
 void RunStep(TestStep at, int folder, const std::string& name);

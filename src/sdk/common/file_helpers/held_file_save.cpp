@@ -34,9 +34,18 @@ namespace {
 struct LockedTemp {
   UniqueFd fd;
   std::string name;
-  std::string failure;  // why none could be made
+  int err = 0;          // the system's, where none could be made
+  std::string failure;  // why none could be made, where this process cannot act as its owner
   int kind = kCannotSave;
   bool group_kept = true;
+  Maker maker;  // who made it, and so renames or removes it
+
+  // None made, for the system's `err`.
+  static LockedTemp Failed(int err) {
+    LockedTemp temp;
+    temp.err = err;
+    return temp;
+  }
 };
 
 constexpr size_t kTempSuffix = 6;
@@ -44,15 +53,16 @@ constexpr size_t kTempSuffix = 6;
 // Makes the temporary file in `folder` for `owner` (see MakeFor), watched
 // where `watched` (see watch) from the moment it exists.
 LockedTemp MakeLockedTemp(int folder, const std::string& prefix, bool watched, const Owner& owner,
-                          bool mode_later) {
+                          bool owners_later) {
   static constexpr std::string_view kLetters =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
   std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    LockedTemp temp{UniqueFd(), prefix, ""};
+    LockedTemp temp;
+    temp.name = prefix;
     for (size_t i = 0; i < kTempSuffix; ++i) temp.name += kLetters[pick(random)];
-    if (temp.name.size() > NAME_MAX) return LockedTemp{UniqueFd(), "", std::strerror(ENAMETOOLONG)};
+    if (temp.name.size() > NAME_MAX) return LockedTemp::Failed(ENAMETOOLONG);
     if (watched) watch::Name(temp.name);
     const Create create = [&](const Settle& settle) {
       int fd = -1;
@@ -75,15 +85,18 @@ LockedTemp MakeLockedTemp(int folder, const std::string& prefix, bool watched, c
       errno = err;
       return fd;
     };
-    Result<MadeFile> made = MakeFor(owner, mode_later, create);
+    Result<MadeFile> made = MakeFor(owner, owners_later, create);
     if (!made.ok()) {
-      return LockedTemp{UniqueFd(), "", made.error().message, made.error().kind};
+      temp.failure = made.error().message;
+      temp.kind = made.error().kind;
+      return temp;
     }
     temp.fd = std::move(made->fd);
     temp.group_kept = made->group_kept;
+    temp.maker = made->maker;
     if (temp.fd.get() < 0) {
       if (made->err == EEXIST) continue;
-      temp.failure = std::strerror(made->err);
+      temp.err = made->err;
       return temp;
     }
     // Waited for with the signals open: a user may hold the lock of a file
@@ -103,7 +116,7 @@ LockedTemp MakeLockedTemp(int folder, const std::string& prefix, bool watched, c
     }
     return temp;
   }
-  return LockedTemp{UniqueFd(), "", std::strerror(EEXIST)};
+  return LockedTemp::Failed(EEXIST);
 }
 
 // Whether `name` in `folder` is the root of a mount of its own, as a file
@@ -169,6 +182,7 @@ HeldFile::Prepared::Prepared(Prepared&& other) noexcept
       fd_(std::move(other.fd_)),
       name_(std::move(other.name_)),
       mode_(other.mode_),
+      maker_(other.maker_),
       in_place_(other.in_place_),
       watched_(std::exchange(other.watched_, false)) {}
 
@@ -179,6 +193,7 @@ HeldFile::Prepared& HeldFile::Prepared::operator=(Prepared&& other) noexcept {
     fd_ = std::move(other.fd_);
     name_ = std::move(other.name_);
     mode_ = other.mode_;
+    maker_ = other.maker_;
     in_place_ = other.in_place_;
     watched_ = std::exchange(other.watched_, false);
   }
@@ -190,7 +205,8 @@ HeldFile::Prepared::~Prepared() { Drop(); }
 void HeldFile::Prepared::Drop() {
   if (fd_.get() >= 0 && !in_place_) {
     watch::Change(watched_, [&] {
-      ::unlinkat(folder_.get(), name_.c_str(), 0);
+      (void)maker_.Run(
+          [&] { return ::unlinkat(folder_.get(), name_.c_str(), 0) == 0 ? 0 : errno; });
       return false;
     });
   }
@@ -231,26 +247,38 @@ Result<HeldFile::Prepared> HeldFile::PrepareInPlace(std::size_t margin,
 Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin,
                                              const ReadStatus* read) const {
   const int folder = folder_fd_.get();
+  struct stat above;
+  if (::fstat(folder, &above) != 0) return CannotWriteIn(errno);
   auto refused = [&](const std::string& cause) {
     return Error("cannot write in the folder " + folder_ + ": " + cause, kCannotSave);
   };
   struct stat st;
-  const bool existed =
-      ::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-  if (existed && MountedAlone(folder, name_)) return PrepareInPlace(margin, read);
+  bool existed = false;
+  bool mounted = false;
+  (void)LookInFolder(folder, [&] {
+    existed =
+        ::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    mounted = existed && MountedAlone(folder, name_);
+    return existed ? 0 : errno;
+  });
+  if (mounted) return PrepareInPlace(margin, read);
   // Neither can be replaced, not even by the superuser: a rename over such
   // a file, or in such a folder, fails.
-  if (existed) {
-    UniqueFd file(
-        ::openat(folder, name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-    if (file.get() >= 0) {
-      if (std::string_view attribute = Unchangeable(file.get()); !attribute.empty()) {
-        return Error("cannot replace " + path_ + ": the file is " + std::string(attribute),
-                     kCannotSave);
-      }
+  UniqueFd file, listing;
+  (void)LookInFolder(folder, [&] {
+    if (existed) {
+      file = UniqueFd(::openat(folder, name_.c_str(),
+                               O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    }
+    listing = UniqueFd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return listing.get() < 0 ? errno : 0;
+  });
+  if (file.get() >= 0) {
+    if (std::string_view attribute = Unchangeable(file.get()); !attribute.empty()) {
+      return Error("cannot replace " + path_ + ": the file is " + std::string(attribute),
+                   kCannotSave);
     }
   }
-  UniqueFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (listing.get() >= 0) {
     if (std::string_view attribute = Unchangeable(listing.get()); !attribute.empty()) {
       return refused("the folder is " + std::string(attribute));
@@ -259,8 +287,6 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   // In a folder with the sticky bit, only the file's owner, the folder's or
   // the superuser may rename over the file.
   const uid_t euid = ::geteuid();
-  struct stat above;
-  if (::fstat(folder, &above) != 0) return refused(std::strerror(errno));
   if (euid != 0 && existed && st.st_uid != euid && (above.st_mode & S_ISVTX) &&
       above.st_uid != euid) {
     const std::string owner = "user " + std::to_string(st.st_uid);
@@ -271,9 +297,7 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
                  kCannotSave);
   }
 
-  // What killed saves left would take the room this one needs.
   const std::string prefix = "." + name_ + ".tmp-";
-  RemoveLeftovers(folder, prefix);
   const int folder_copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
   if (folder_copy < 0) return refused(std::strerror(errno));
   // Watched before its file exists: a signal that ends the process at any
@@ -285,24 +309,36 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
                                               read->file.st_uid == above.st_uid}
                                       : NewFileOwner(above);
   mode_t mode = read != nullptr ? read->file.st_mode & 07777 : new_mode;
-  LockedTemp temp = MakeLockedTemp(folder_copy, prefix, prepared.watched_, owner, mode != 0600);
+  // The superuser that gives the file away takes later steps on it as its
+  // owner only with CAP_FOWNER: its mode, and its rename in a folder of
+  // another user's with the sticky bit.
+  const bool owners_later =
+      mode != 0600 || ((above.st_mode & S_ISVTX) && above.st_uid != FileSystemUser());
+  LockedTemp temp = MakeLockedTemp(folder_copy, prefix, prepared.watched_, owner, owners_later);
   if (temp.kind == kCannotActAs) {
     const std::string user = "user " + std::to_string(owner.uid);
     if (read != nullptr) {
-      return Error("cannot replace " + path_ + ": it belongs to " + user + ", and " + temp.failure +
-                       "; run the command as " + user + ", or with CAP_CHOWN",
+      return Error("cannot replace " + path_ + ": it belongs to " + user + ", and " + temp.failure,
                    kCannotSave);
     }
-    return Error("cannot create " + path_ + " for " + user +
-                     ", who owns its folder: " + temp.failure + "; run the command as " + user,
-                 kCannotActAs);
+    return Error(
+        "cannot create " + path_ + " for " + user + ", who owns its folder: " + temp.failure,
+        kCannotActAs);
   }
-  if (!temp.failure.empty()) return refused(temp.failure);
+  if (temp.err != 0) return CannotWriteIn(temp.err);
   // A group that the file read could not keep gains no right to it.
   if (!temp.group_kept) mode &= ~S_IRWXG;
   prepared.fd_ = std::move(temp.fd);
   prepared.name_ = std::move(temp.name);
   prepared.mode_ = mode;
+  prepared.maker_ = temp.maker;
+  // What killed saves left would take the room this one needs: removed by
+  // the identity that could make a file here (this one, which it holds
+  // locked, is skipped).
+  (void)prepared.maker_.Run([&] {
+    RemoveLeftovers(folder, prefix);
+    return 0;
+  });
   const int fd = prepared.fd_.get();
   if (margin > 0) {
     const std::size_t room =
@@ -349,13 +385,19 @@ Status HeldFile::Commit(Prepared prepared, std::string_view bytes, const WriteSt
   int err = 0;
   watch::Change(prepared.watched_, [&] {
     RunStep(TestStep::kRenaming, folder, prepared.name_);
-    if (::renameat(folder, prepared.name_.c_str(), folder, name_.c_str()) != 0) err = errno;
+    err = prepared.maker_.Run([&] {
+      return ::renameat(folder, prepared.name_.c_str(), folder, name_.c_str()) == 0 ? 0 : errno;
+    });
     return err != 0;
   });
   if (err != 0) return SystemError("cannot replace", path_, err);
   prepared.Settled();
   // Make the rename itself durable; a failure here loses nothing already written.
-  UniqueFd synced(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd synced;
+  (void)prepared.maker_.Run([&] {
+    synced = UniqueFd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return 0;
+  });
   if (synced.get() >= 0) (void)::fsync(synced.get());
   return {};
 }

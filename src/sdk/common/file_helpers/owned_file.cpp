@@ -2,6 +2,7 @@
 #include "sdk/common/file_helpers/owned_file.h"
 
 #include <linux/capability.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corvel::sdk::file_helpers {
 
@@ -29,7 +31,15 @@ bool Regroup(int fd, gid_t group) {
   return ::fchown(fd, static_cast<uid_t>(-1), group) == 0;
 }
 
-Result<MadeFile> MakeFor(const Owner& owner, bool mode_later, const Create& create) {
+int Maker::Run(const std::function<int()>& step) const {
+  if (!as_owner) return step();
+  int err = EPERM;
+  (void)AsUser(
+      uid, [&] { err = step(); }, unknown_group);
+  return err;
+}
+
+Result<MadeFile> MakeFor(const Owner& owner, bool owners_later, const Create& create) {
   MadeFile made;
   auto run = [&](const Settle& settle) {
     errno = 0;
@@ -44,31 +54,58 @@ Result<MadeFile> MakeFor(const Owner& owner, bool mode_later, const Create& crea
     run(regroup);
     return made;
   }
-  int give_err = 0;
-  run([&](int fd) {
-    if (::fchown(fd, owner.uid, owner.gid) == 0 && (!mode_later || ::fchmod(fd, 0600) == 0)) {
-      return true;
-    }
-    give_err = errno;
-    return false;
-  });
-  // Where the superuser may not even make it (without CAP_DAC_OVERRIDE in
-  // a folder of the owner's), the owner may.
-  const bool denied = made.fd.get() < 0 && (made.err == EACCES || made.err == EPERM);
-  if (give_err == 0 && !denied) return made;
-  Result<uid_t> as = AsUser(
-      owner.uid, [&] { run(regroup); },
-      owner.in_own_folder ? std::optional<gid_t>(owner.gid) : std::nullopt);
-  if (as.ok() || denied) return made;
-  std::string lacks = std::strerror(give_err);
+  // What the superuser needs to make the file as itself and take every
+  // later step on it once given away, and lacks.
+  std::vector<int> lacking;
   for (const int capability : {CAP_CHOWN, CAP_FOWNER}) {
-    if (!HasCapability(capability)) {
-      lacks = "this process lacks " + CapabilityName(capability);
-      break;
+    if ((capability == CAP_CHOWN || owners_later) && !HasCapability(capability)) {
+      lacking.push_back(capability);
     }
   }
-  return Error("this command cannot give a new file to user " + std::to_string(owner.uid) + " (" +
-                   lacks + "), and " + as.error().message,
+  std::string not_made;  // why the superuser's own make or give failed
+  if (lacking.empty()) {
+    int give_err = 0;
+    run([&](int fd) {
+      if (::fchown(fd, owner.uid, owner.gid) == 0) return true;
+      give_err = errno;
+      return false;
+    });
+    if (give_err == 0 && made.fd.get() >= 0) return made;
+    // Refused the file itself (without CAP_DAC_OVERRIDE in a folder of the
+    // owner's, or on a file system that takes the superuser for nobody), or
+    // the give: the owner may make it.
+    const int refused = give_err != 0 ? give_err : made.err;
+    if (give_err == 0 && refused != EACCES && refused != EPERM) return made;
+    not_made = give_err != 0 ? "cannot give a new file to user " + std::to_string(owner.uid)
+                             : "may not make a new file there itself";
+    not_made += std::string(" (") + std::strerror(refused) + ")";
+    if (refused == EACCES && !HasCapability(CAP_DAC_OVERRIDE)) lacking.push_back(CAP_DAC_OVERRIDE);
+  }
+  const std::optional<gid_t> group =
+      owner.in_own_folder ? std::optional<gid_t>(owner.gid) : std::nullopt;
+  Result<uid_t> as = AsUser(
+      owner.uid,
+      [&] {
+        // setfsgid(-1) changes nothing and gives the group in force.
+        const auto taken = static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1)));
+        made.maker = {true, owner.uid, taken, group};
+        run(regroup);
+      },
+      group);
+  if (as.ok()) {
+    made.maker.as_owner = *as == owner.uid && *as != 0;
+    return made;
+  }
+  made.fd = UniqueFd();
+  std::string lacks;
+  for (const int capability : lacking) {
+    lacks += (lacks.empty() ? "" : " and ") + CapabilityName(capability);
+  }
+  const std::string user = "user " + std::to_string(owner.uid);
+  if (not_made.empty())
+    not_made = "cannot give a new file to " + user + " (this process lacks " + lacks + ")";
+  return Error("this command " + not_made + ", and " + as.error().message +
+                   "; run the command as " + user + (lacks.empty() ? "" : ", or with " + lacks),
                kCannotActAs);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 
 #include "platform/result.h"
 #include "sdk/common/file_helpers/file_helpers.h"
@@ -46,25 +47,46 @@ using Settle = std::function<bool(int fd)>;
 // its descriptor, or -1 with errno set (0 where `settle` refused it).
 using Create = std::function<int(const Settle& settle)>;
 
+// The identity that made a file for its owner: this process's own, or the
+// owner's, where the superuser could not make the file there and give it.
+// Every later step on the file in its folder (rename, remove) is taken by
+// the same identity: where the superuser could not make the file there, it
+// cannot rename or remove it there either.
+struct Maker {
+  bool as_owner = false;  // false: this process's own identity
+  uid_t uid = 0;
+  gid_t gid = 0;                       // the file-system group it made the file with
+  std::optional<gid_t> unknown_group;  // as AsUser takes it
+
+  // Runs `step`, which gives 0 or an errno, as the maker; EPERM where that
+  // identity can no longer be taken.
+  int Run(const std::function<int()>& step) const;
+};
+
 // A file made for a user, or why none was made.
 struct MadeFile {
   UniqueFd fd;
   int err = 0;
   bool group_kept = true;  // false: it has another group, so no group rights
+  Maker maker;
 };
 
 // Makes a file by `create` that belongs to `owner` before any other user
 // may open it, and never as the superuser's in a place of another user's.
 // The superuser makes it as itself, mode 0600, and gives it to the owner
 // and group at once (CAP_CHOWN: no entry in the user database is needed,
-// and the owner need not be able to write in the folder). Where it cannot
-// give it, or could not change the given file's mode later (`mode_later`,
-// CAP_FOWNER), or may not make it at all, it makes it as the owner
-// (AsUser); where it can do neither, it fails with kCannotActAs, saying
-// why, with nothing left behind. Any other process makes it as itself, as
-// any program's save does, and gives it the group of a file read where it
-// is a member of that group.
-platform::Result<MadeFile> MakeFor(const Owner& owner, bool mode_later, const Create& create);
+// and the owner need not be able to write in the folder), but only where
+// the kernel says it holds CAP_CHOWN, and CAP_FOWNER where it takes a later
+// step on the file given away (`owners_later`: changing its mode, or
+// renaming it in a folder with the sticky bit), before it makes anything:
+// so no file of its own is ever left in another user's folder. Where it
+// may not, or the kernel refuses it the file or the give, it makes it as the
+// owner (AsUser); where it can do neither, it fails with kCannotActAs,
+// saying why and what to do ("run the command as user N", or with the
+// capabilities it lacked), with nothing left behind. Any other process
+// makes it as itself, as any program's save does, and gives it the group of
+// a file read where it is a member of that group.
+platform::Result<MadeFile> MakeFor(const Owner& owner, bool owners_later, const Create& create);
 
 // Gives the file open as `fd` the mode `mode` where it has another; as the
 // file's owner where the superuser may not (without CAP_FOWNER).

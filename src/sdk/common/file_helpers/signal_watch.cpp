@@ -2,6 +2,7 @@
 #include "sdk/common/file_helpers/signal_watch.h"
 
 #include <limits.h>
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +27,11 @@ enum State : int {
 std::atomic<int> state{kIdle};
 int folder = -1;
 char name[NAME_MAX + 1];
+// The file-system identity that made the file, which removes it: the
+// superuser that may not remove a file in a folder of another user's made
+// it as that user.
+uid_t maker_uid = 0;
+gid_t maker_gid = 0;
 struct sigaction previous[std::size(kEndingSignals)];
 bool installed[std::size(kEndingSignals)];
 
@@ -40,7 +46,12 @@ extern "C" void RemoveAndEnd(int signal) {
   int now = state.load();
   // Another thread is amid its step, which no signal interrupts: a moment.
   while (now == kChanging) now = state.load();
-  if (now == kOurs) (void)::unlinkat(folder, name, 0);
+  if (now == kOurs) {
+    // This thread's own identity alone, and the process ends next.
+    (void)::setfsgid(maker_gid);
+    (void)::setfsuid(maker_uid);
+    (void)::unlinkat(folder, name, 0);
+  }
   struct sigaction ending {};
   ending.sa_handler = SIG_DFL;
   sigemptyset(&ending.sa_mask);
@@ -87,7 +98,13 @@ void Change(bool watched, const std::function<bool()>& step) {
   }
   Held([&] {
     state.store(kChanging);
-    state.store(step() ? kOurs : kNamed);
+    const bool ours = step();
+    if (ours) {
+      // setfs*(-1) changes nothing and gives the identity in force.
+      maker_uid = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+      maker_gid = static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1)));
+    }
+    state.store(ours ? kOurs : kNamed);
   });
 }
 

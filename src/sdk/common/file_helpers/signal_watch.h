@@ -28,8 +28,9 @@ void Held(const std::function<void()>& step);
 
 // Runs `step`, which makes or removes the named file and tells whether the
 // name then holds this process's file, with the signals blocked in this
-// thread: one that comes meanwhile is handled after, knowing that. Where
-// the file is not `watched`, `step` alone.
+// thread: one that comes meanwhile is handled after, knowing that. A file
+// that `step` made is removed by the file-system identity that this thread
+// made it with. Where the file is not `watched`, `step` alone.
 void Change(bool watched, const std::function<bool()>& step);
 
 // Once the file is renamed or removed.

@@ -282,6 +282,45 @@ TEST(HeldFile, TheFolderIsLockedWithoutAFileOfItsOwn) {
   EXPECT_EQ(entries, 2) << "config.json and the old lock file alone";
 }
 
+// A folder that cannot be opened to lock it was refused with "cannot open
+// the folder ... to lock it: Permission denied" and no more: the refusal
+// names what to do, and its owner where another user's folder is the cause.
+TEST(HeldFile, ALockRefusedNamesTheFolderItsOwnerAndWhatToDo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make folders of other users";
+  struct Case {
+    const char* name;
+    uid_t owner;
+    mode_t mode;
+    std::string remedy;  // "<dir>" stands for the folder
+  };
+  const Case cases[] = {
+      {"the user's own folder, without the right to read it", test::kPlainUser, 0300,
+       "; to use it, run: chmod u+rwx <dir>"},
+      {"a folder of the superuser's", 0, 0711,
+       "; it belongs to user 0: to use it, run: sudo chown -R 65534 <dir>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    dir.WriteFile("halvex/config.json", "{}");
+    Own(dir, "halvex/config.json", test::kPlainUser);
+    Own(dir, "halvex", c.owner);
+    ASSERT_EQ(::chmod(dir.Join("halvex").c_str(), c.mode), 0);
+    const std::string folder = dir.Join("halvex");
+    const std::string seen = test::AsPlainUser([&] {
+      auto file = HeldFile::Find(folder + "/config.json", 0700);
+      if (!file.ok()) return "not found: " + file.error().message;
+      auto lock = file->LockFolder(std::chrono::milliseconds(0));
+      if (lock.ok()) return std::string("locked");
+      return (lock.error().kind == kLockFailed ? "" : "wrong kind: ") + lock.error().message;
+    });
+    std::string remedy = c.remedy;
+    remedy.replace(remedy.find("<dir>"), 5, folder);
+    EXPECT_EQ(seen, "cannot open the folder " + folder + " to lock it: Permission denied" + remedy);
+  }
+}
+
 // The result of Prepare as text: "ready" or the failure's message, the kind
 // checked.
 std::string Prepared(const HeldFile& file) {
@@ -303,7 +342,17 @@ TEST(HeldFile, PrepareNamesWhatKeepsTheFileFromBeingReplaced) {
   const Case cases[] = {
       {"a folder its user may not write in",
        [](const test::TempDir& d) { ASSERT_EQ(::chmod(d.Join("own").c_str(), 0500), 0); }, "own",
-       "cannot write in the folder <dir>/own: Permission denied"},
+       "cannot write in the folder <dir>/own: Permission denied; to use it, run: chmod u+rwx "
+       "<dir>/own"},
+      // As an older run of the superuser's left it: the user may write no file in it.
+      {"a folder of the superuser's that the user's file lies in",
+       [](const test::TempDir& d) {
+         Own(d, "rooted", 0);
+         ASSERT_EQ(::chmod(d.Join("rooted").c_str(), 0755), 0);
+       },
+       "rooted",
+       "cannot write in the folder <dir>/rooted: Permission denied; it belongs to user 0: to use "
+       "it, run: sudo chown -R 65534 <dir>/rooted"},
       // The folder takes a new file, but the rename over another user's
       // file in it would fail.
       {"a shared sticky folder, the file another user's",
@@ -320,13 +369,14 @@ TEST(HeldFile, PrepareNamesWhatKeepsTheFileFromBeingReplaced) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (::geteuid() != 0 && std::string_view(c.folder) == "shared") {
+    if (::geteuid() != 0 && std::string_view(c.folder) != "own") {
       GTEST_SKIP() << "only the superuser can make files of other users";
     }
     test::TempDir dir;
     dir.WriteFile(std::string(c.folder) + "/config.json", "{}");
     if (::geteuid() == 0) {
-      for (const char* at : {"", "own", "own/config.json", "shared", "shared/config.json"}) {
+      for (const char* at : {"", "own", "own/config.json", "shared", "shared/config.json", "rooted",
+                             "rooted/config.json"}) {
         if (dir.Exists(at)) Own(dir, at, test::kPlainUser);
       }
     }
