@@ -3,8 +3,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
@@ -22,10 +22,28 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <thread>
+
+#include "support/capabilities.h"
+
+// The leak check that a child of RunForked runs before it ends, as a
+// program's ends with it, in a sanitizer build.
+#ifdef CORVEL_SANITIZER_EXITCODE
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVEL_LEAK_CHECK
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVEL_LEAK_CHECK
+#endif
+#endif
+#endif
+#ifdef CORVEL_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace corvel::test {
 namespace {
@@ -164,21 +182,6 @@ bool BecomeUser(const RunOptions::User& user) {
          ::setuid(user.uid) == 0;
 }
 
-// Takes `capabilities` from this process's bounding set, which limits what
-// a program gains when it starts, and from its inheritable set (and so from
-// the ambient one), which would hand them back to a program of the
-// superuser's. What this process holds now stays until it starts one.
-bool DropCapabilities(const std::vector<int>& capabilities) {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
-  if (::syscall(SYS_capget, &header, sets) != 0) return false;
-  for (const int capability : capabilities) {
-    if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return false;
-    sets[capability / 32].inheritable &= ~(1u << (capability % 32));
-  }
-  return ::syscall(SYS_capset, &header, sets) == 0;
-}
-
 // The flags a bind remount must keep of the mount under `path` (some may
 // not be cleared where the mount came from another user namespace).
 unsigned long LockedMountFlags(const char* path) {
@@ -224,28 +227,80 @@ bool ChangeMounts(const std::vector<RunOptions::MountChange>& changes) {
   return true;
 }
 
+// Runs `work`, then writes the checks of the running test that failed in
+// it to standard error: what the child of a test fails is not the test's
+// own. Whether none failed.
+bool PassesItsChecks(const std::function<void()>& work) {
+  ::testing::TestPartResultArray results;
+  {
+    ::testing::ScopedFakeTestPartResultReporter checks(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    work();
+  }
+  bool passed = true;
+  for (int i = 0; i < results.size(); ++i) {
+    const ::testing::TestPartResult& result = results.GetTestPartResult(i);
+    if (!result.failed()) continue;
+    passed = false;
+    std::fprintf(stderr, "%s:%d: Failure in a child process\n%s\n",
+                 result.file_name() != nullptr ? result.file_name() : "?", result.line_number(),
+                 result.message());
+  }
+  return passed;
+}
+
+#ifdef CORVEL_LEAK_CHECK
+// Whether a leak check of this process found a leak. Not checked where the
+// process file system is not mounted (a child may unmount it), which the
+// checker needs.
+bool LeaksFound() {
+  if (::access("/proc/self/task", R_OK) != 0) return false;
+  // The checker traces this process, which a change of identity made
+  // undumpable, and so untraceable without CAP_SYS_PTRACE.
+  (void)::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+  return __lsan_do_recoverable_leak_check() != 0;
+}
+#endif
+
+// How a child of RunForked ends where it did not finish its work.
+enum ChildEnd { kSetupFailed = 126, kResultLost = 125, kCheckFailed = 124 };
+
 }  // namespace
 
-std::string RunInChild(const RunOptions::User& user, const std::function<std::string()>& work) {
+std::string RunForked(const std::string& child, const std::function<bool()>& setup,
+                      const std::function<std::string()>& work) {
   int result[2];
   if (!MakePipe(result)) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
     return "";
   }
+  // What this process has not written out yet, the child would write again.
+  std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(result[0]);
-    if (!BecomeUser(user)) ::_exit(126);
-    const std::string text = work();
+    if (!setup()) ::_exit(kSetupFailed);
+    std::string text;
+    const bool passed = PassesItsChecks([&] { text = work(); });
     size_t written = 0;
     while (written < text.size()) {
       const ssize_t n = ::write(result[1], text.data() + written, text.size() - written);
-      if (n <= 0) ::_exit(125);
+      if (n <= 0) ::_exit(kResultLost);
       written += static_cast<size_t>(n);
     }
+    std::fflush(nullptr);
+    if (!passed) ::_exit(kCheckFailed);
+#ifdef CORVEL_LEAK_CHECK
+    if (LeaksFound()) ::_exit(CORVEL_SANITIZER_EXITCODE);
+#endif
     ::_exit(0);
   }
   ::close(result[1]);
+  if (pid < 0) {
+    ::close(result[0]);
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    return "";
+  }
   std::string text;
   char buf[4096];
   for (ssize_t n; (n = ::read(result[0], buf, sizeof buf)) != 0;) {
@@ -255,14 +310,32 @@ std::string RunInChild(const RunOptions::User& user, const std::function<std::st
   }
   ::close(result[0]);
   int status = 0;
-  while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    ADD_FAILURE() << "the child as user " << user.uid << " did not finish its work (status "
-                  << status << ")";
-    return "";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return text;
+  std::string why = "did not finish its work (status " + std::to_string(status) + ")";
+  if (WIFEXITED(status)) {
+    switch (WEXITSTATUS(status)) {
+      case kSetupFailed:
+        why = "could not be set up";
+        break;
+      case kCheckFailed:
+        why = "failed a check (above)";
+        break;
+#ifdef CORVEL_SANITIZER_EXITCODE
+      case CORVEL_SANITIZER_EXITCODE:
+        why = "made a sanitizer report (above)";
+        break;
+#endif
+    }
   }
-  return text;
+  ADD_FAILURE() << child << " " << why;
+  return "";
+}
+
+std::string RunInChild(const RunOptions::User& user, const std::function<std::string()>& work) {
+  return RunForked(
+      "the child as user " + std::to_string(user.uid), [&] { return BecomeUser(user); }, work);
 }
 
 BackgroundChild::BackgroundChild(const RunOptions::User& user, const std::function<void()>& work) {
@@ -381,7 +454,8 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
     };
     if (!options.mounts.empty() && !ChangeMounts(options.mounts)) give_up();
     if (cwd != nullptr && ::chdir(cwd) != 0) give_up();
-    if (!options.dropped_capabilities.empty() && !DropCapabilities(options.dropped_capabilities)) {
+    if (!options.dropped_capabilities.empty() &&
+        !DropCapabilities(options.dropped_capabilities, false)) {
       give_up();
     }
     if (user && !BecomeUser(*user)) give_up();

@@ -96,9 +96,16 @@ RunResult RunProgram(const std::string& program, const RunOptions& options);
 // status, or the report's heading on standard error.
 bool SanitizerReported(const RunResult& result);
 
-// Runs `work` in a child process of this one as `user` (only a superuser may
-// change user) and gives the text it returned. A child that does not end so
-// fails the test, and gives "".
+// Runs `work` in a child process of this one once `setup` returned true
+// there, and gives the text `work` returned. The child ends without running
+// this process's exit handlers or the test's teardown, once its leaks are
+// checked in a sanitizer build. A child that does not end so (`setup`
+// failed, it was killed), that failed a check of the running test or that
+// made a sanitizer report fails the test, named as `child`, and gives "".
+std::string RunForked(const std::string& child, const std::function<bool()>& setup,
+                      const std::function<std::string()>& work);
+
+// Runs `work` as RunForked does, as `user` (only a superuser may change user).
 std::string RunInChild(const RunOptions::User& user, const std::function<std::string()>& work);
 
 // A child process of this one, running `work` as another user while the

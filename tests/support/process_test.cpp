@@ -237,7 +237,53 @@ TEST(RunProgram, AChildsMountsAreItsOwn) {
   EXPECT_EQ(Shell("test -e /proc/self && printf here").out, "here");
 }
 
+// A check that failed in a test's child process was lost with it: it fails
+// the test, and the child gives nothing. The child ends without running the
+// exit handlers that it shares with the test process.
+TEST(RunForked, AChildThatFailsACheckFailsItsTest) {
+  EXPECT_EQ(RunForked(
+                "the child", [] { return true; }, [] { return std::string("done"); }),
+            "done");
+  std::string given = "unset";
+  EXPECT_NONFATAL_FAILURE(given = RunForked(
+                              "the child", [] { return true; },
+                              [] {
+                                EXPECT_EQ(1, 2) << "checked in the child";
+                                return std::string("done");
+                              }),
+                          "the child failed a check");
+  EXPECT_EQ(given, "");
+  EXPECT_NONFATAL_FAILURE(
+      given = RunForked(
+          "the child", [] { return false; }, [] { return std::string("done"); }),
+      "the child could not be set up");
+  EXPECT_EQ(RunForked(
+                "the child", [] { return true; },
+                [] {
+                  std::atexit([] { ::_exit(3); });
+                  return std::string("done");
+                }),
+            "done");
+}
+
 #ifdef CORVEL_SANITIZER_REPORT
+// A leak in a test's child went unseen, the child ending without the leak
+// check that ends a program.
+TEST(RunForked, AChildThatLeaksFailsItsTest) {
+  std::string given = "unset";
+  EXPECT_NONFATAL_FAILURE(given = RunForked(
+                              "the child", [] { return true; },
+                              [] {
+                                int* lost = new int[4];
+                                lost[0] = 1;
+                                const std::string text(1, static_cast<char>('0' + lost[0]));
+                                lost = nullptr;
+                                return text;
+                              }),
+                          "the child made a sanitizer report");
+  EXPECT_EQ(given, "");
+}
+
 // A report on a path that fails anyway (status 1 expected) must still fail
 // the test: the report ends the child with the sanitizer status, under the
 // suite's options and under the compiled-in defaults alone.

@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -181,6 +183,67 @@ TEST(ActingAs, IsTakenOnlyWhereTheKernelSaysSoAndOnlyForAKnownUser) {
   EXPECT_FALSE(ran);
   EXPECT_EQ(Groups(), (std::vector<gid_t>{0, 4322}));
   EXPECT_EQ(FileSystemUser(), 0u);
+}
+
+// The sets of this process that hold `capability`, by the kernel's own
+// account in /proc/self/status; "none" where no set does.
+std::string SetsHolding(int capability) {
+  std::ifstream status("/proc/self/status");
+  std::string sets;
+  for (std::string line; std::getline(status, line);) {
+    for (const auto& [field, name] :
+         {std::pair{"CapInh:", "inheritable"}, std::pair{"CapPrm:", "permitted"},
+          std::pair{"CapEff:", "effective"}, std::pair{"CapBnd:", "bounding"},
+          std::pair{"CapAmb:", "ambient"}}) {
+      if (line.starts_with(field) &&
+          (std::stoull(line.substr(std::strlen(field)), nullptr, 16) & (1ull << capability)) != 0) {
+        sets += sets.empty() ? name : std::string(" ") + name;
+      }
+    }
+  }
+  return sets.empty() ? "none" : sets;
+}
+
+// A capability that a test dropped came back within it: dropped from the
+// effective set alone, it was raised again from the permitted set when
+// ActingAs gave back the file-system user 0, and a row "without CAP_FOWNER"
+// ran with CAP_FOWNER. What RunWithout drops stays dropped from every set:
+// after the superuser acted as a user, it still may neither give a file
+// away nor change the mode of a user's file. The test process keeps both.
+TEST(RunWithout, ACapabilityItDropsStaysDroppedWhenActingAsGivesBackFileSystemUserZero) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser holds the capabilities to drop";
+  test::TempDir dir;
+  dir.WriteFile("roots", "", 0600);
+  dir.WriteFile("users", "", 0600);
+  ASSERT_EQ(::chown(dir.Join("users").c_str(), test::kPlainUser, test::kPlainUser), 0);
+  // Opened here, so that only the capabilities at stake decide in the child.
+  UniqueFd roots(::open(dir.Join("roots").c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd users(::open(dir.Join("users").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_GE(roots.get(), 0);
+  ASSERT_GE(users.get(), 0);
+  const std::string seen = test::RunWithout({CAP_CHOWN, CAP_FOWNER}, [&] {
+    std::string taken;
+    {
+      ActingAs acting(test::kPlainUser);
+      taken = acting.taken() ? "taken" : "not taken";
+    }
+    auto outcome = [](int done) { return done == 0 ? std::string("done") : ErrnoText(errno); };
+    return taken + ", then file-system user " + std::to_string(FileSystemUser()) +
+           "; CAP_CHOWN in " + SetsHolding(CAP_CHOWN) + "; CAP_FOWNER in " +
+           SetsHolding(CAP_FOWNER) +
+           "; CAP_SETUID kept: " + (HasCapability(CAP_SETUID) ? "yes" : "no") +
+           "; give: " + outcome(::fchown(roots.get(), test::kPlainUser, test::kPlainUser)) +
+           "; mode: " + outcome(::fchmod(users.get(), 0640));
+  });
+  EXPECT_EQ(seen,
+            "taken, then file-system user 0; CAP_CHOWN in none; CAP_FOWNER in none; CAP_SETUID "
+            "kept: yes; give: operation not permitted; mode: operation not permitted");
+  EXPECT_EQ(dir.Mode("users"), 0600);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.Join("roots").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_TRUE(HasCapability(CAP_CHOWN) && HasCapability(CAP_FOWNER))
+      << "the test process keeps them";
 }
 
 // An identity that cannot be taken back ends the process, on every path:
