@@ -316,7 +316,10 @@ TEST(DiskPersistorTest, AUsersSaveOfASuperusersFileInTheUsersFolderIsTheUsersOwn
 // the user may not write too); made as the user where it cannot give it;
 // refused, before anything is written, where it can do neither. A service
 // without CAP_SETUID and CAP_SETGID was refused every save ("cannot act as
-// that user"), and so was a uid that the user database lacks.
+// that user"), and so was a uid that the user database lacks. Each row runs
+// in a child without its capabilities in any set: dropped from a thread's
+// effective set alone, they came back once the save had acted as the user,
+// and the row without CAP_FOWNER passed against a save that loses the login.
 TEST(DiskPersistorTest, TheSuperusersSaveOfAUsersFileIsTheUsersWhateverItLacks) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
   constexpr uid_t kUnknown = 4242;  // no entry in the user database, nor 4243 in the groups'
