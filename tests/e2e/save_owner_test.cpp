@@ -169,20 +169,30 @@ TEST_F(SaveOwners, TheSuperusersFirstRunOnAHomeOfAnUnknownUserMakesItAsThatUser)
 // user's empty home failed ("the system kept this process's own identity")
 // or made `.halvex` and config.json root:root, after which every command of
 // the user failed, "Permission denied". While it may give the file to its
-// owner (CAP_CHOWN), its save keeps the owner, group and mode; what it
-// cannot make as the user it does not make, and goes on as on an empty
-// home; where it can neither act as the owner nor give the file, its
-// renewal is refused before any request, and the login kept.
+// owner (CAP_CHOWN), its save keeps the owner, group and mode, which it sets
+// as the owner where it may not set it on a file of another's (without
+// CAP_FOWNER); what it cannot make as the user it does not make, and goes on
+// as on an empty home; where it can neither act as the owner nor give the
+// file, or set its mode, its renewal is refused before any request, naming
+// what it lacks, and the login kept.
 TEST_F(SaveOwners, ASuperuserWithoutCapabilitiesKeepsTheUsersLoginAndNeverLocksTheUserOut) {
   struct Case {
     const char* name;
     std::vector<int> dropped;
     bool renews;
+    const char* lacking;  // named in the refusal where it does not renew
+    bool acts_as_user;    // a first run makes `.halvex` and config.json as the user
   };
   const Case cases[] = {
-      {"without CAP_SETUID", {CAP_SETUID}, true},
-      {"without CAP_SETUID and CAP_SETGID", {CAP_SETUID, CAP_SETGID}, true},
-      {"without CAP_SETUID, CAP_SETGID and CAP_CHOWN", {CAP_SETUID, CAP_SETGID, CAP_CHOWN}, false},
+      {"without CAP_SETUID", {CAP_SETUID}, true, "", false},
+      {"without CAP_SETUID and CAP_SETGID", {CAP_SETUID, CAP_SETGID}, true, "", false},
+      {"without CAP_SETUID, CAP_SETGID and CAP_CHOWN",
+       {CAP_SETUID, CAP_SETGID, CAP_CHOWN},
+       false,
+       "CAP_CHOWN",
+       false},
+      {"without CAP_FOWNER", {CAP_FOWNER}, true, "", true},
+      {"without CAP_FOWNER and CAP_SETUID", {CAP_FOWNER, CAP_SETUID}, false, "CAP_FOWNER", false},
   };
   const Ownership users_folder{kUser, kUser, 0700};
   const Ownership users_file{kUser, kUser, 0640};
@@ -203,7 +213,7 @@ TEST_F(SaveOwners, ASuperuserWithoutCapabilitiesKeepsTheUsersLoginAndNeverLocksT
       EXPECT_EQ(r.exit_code, 1) << r.Describe();
       EXPECT_TRUE(r.out.starts_with("FAILED\n")) << r.out;
       for (const std::string& named :
-           {home.config_path(), std::string("user 65534"), std::string("CAP_CHOWN")}) {
+           {home.config_path(), std::string("user 65534"), std::string(c.lacking)}) {
         EXPECT_NE((r.out + r.err).find(named), std::string::npos) << "names " << named;
       }
       EXPECT_EQ(iam.request_count(), asked);
@@ -219,8 +229,14 @@ TEST_F(SaveOwners, ASuperuserWithoutCapabilitiesKeepsTheUsersLoginAndNeverLocksT
     r = Run(superuser);
     EXPECT_EQ(r.exit_code, 1) << r.Describe();
     EXPECT_EQ(r.out, not_logged_in);
-    EXPECT_EQ(test::FolderEntries(home.path()), std::vector<std::string>{"ca.pem"})
-        << "nothing made in the user's home";
+    if (c.acts_as_user) {
+      EXPECT_EQ(OwnershipOf(home.config_dir()), users_folder);
+      EXPECT_EQ(OwnershipOf(home.config_path()), (Ownership{kUser, kUser, 0600}));
+      EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
+    } else {
+      EXPECT_EQ(test::FolderEntries(home.path()), std::vector<std::string>{"ca.pem"})
+          << "nothing made in the user's home";
+    }
     r = Run(AsUser());
     EXPECT_EQ(r.exit_code, 1) << r.Describe();
     EXPECT_EQ(r.out, not_logged_in);

@@ -1,11 +1,6 @@
 // Capabilities a test takes away for the whole of what it tests.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,8 +12,10 @@ namespace corvel::test {
 // program it starts does not gain them. Where `held` is set, also from its
 // permitted and effective sets, so that nothing the thread does can raise
 // them again (the kernel raises the file-system ones from the permitted set
-// when the file-system user becomes 0 again). False where the kernel refused
-// a step or a set still holds one of them. Only a superuser may.
+// when the file-system user becomes 0 again). The other threads of the
+// process keep them: where the thread is its process's only one (a test's
+// child), the process lacks them. False where the kernel refused a step or a
+// set still holds one of them. Only a superuser may.
 bool DropCapabilities(const std::vector<int>& capabilities, bool held);
 
 // Runs `work` in a child process of this one that lacks `capabilities` in
@@ -28,15 +25,5 @@ bool DropCapabilities(const std::vector<int>& capabilities, bool held);
 // fails the test and gives "".
 std::string RunWithout(const std::vector<int>& capabilities,
                        const std::function<std::string()>& work);
-
-// Drops `capability` from the calling thread's effective set, so that the
-// steps that need it fail as the kernel fails them. Other threads keep it.
-inline void DropFromThisThread(int capability) {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[2]{};
-  ASSERT_EQ(::syscall(SYS_capget, &header, data), 0);
-  data[capability / 32].effective &= ~(1u << (capability % 32));
-  ASSERT_EQ(::syscall(SYS_capset, &header, data), 0);
-}
 
 }  // namespace corvel::test

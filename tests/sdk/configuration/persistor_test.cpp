@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/capabilities.h"
@@ -316,7 +316,10 @@ TEST(DiskPersistorTest, AUsersSaveOfASuperusersFileInTheUsersFolderIsTheUsersOwn
 // the user may not write too); made as the user where it cannot give it;
 // refused, before anything is written, where it can do neither. A service
 // without CAP_SETUID and CAP_SETGID was refused every save ("cannot act as
-// that user"), and so was a uid that the user database lacks.
+// that user"), and so was a uid that the user database lacks. Each row runs
+// in a child without its capabilities in any set: dropped from a thread's
+// effective set alone, they came back once the save had acted as the user,
+// and the row without CAP_FOWNER passed against a save that loses the login.
 TEST(DiskPersistorTest, TheSuperusersSaveOfAUsersFileIsTheUsersWhateverItLacks) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
   constexpr uid_t kUnknown = 4242;  // no entry in the user database, nor 4243 in the groups'
@@ -328,7 +331,7 @@ TEST(DiskPersistorTest, TheSuperusersSaveOfAUsersFileIsTheUsersWhateverItLacks) 
   };
   struct Case {
     const char* name;
-    std::vector<int> dropped;  // capabilities the saving thread lacks
+    std::vector<int> dropped;  // capabilities the saving process lacks
     std::string file;          // owner, group and mode of the file read
     std::string folder;        // and of its folder
     std::string after;         // "": as `file`; ":...": the refusal, after the path
@@ -349,6 +352,15 @@ TEST(DiskPersistorTest, TheSuperusersSaveOfAUsersFileIsTheUsersWhateverItLacks) 
        ""},
       {"without CAP_CHOWN", {CAP_CHOWN}, "65534:65534 0640", "65534:65534 0700", ""},
       {"without CAP_FOWNER", {CAP_FOWNER}, "65534:65534 0640", "65534:65534 0700", ""},
+      // Its mode cannot be set where the superuser gives it away, nor as the
+      // user: refused before any request, not after.
+      {"without CAP_FOWNER and CAP_SETUID",
+       {CAP_FOWNER, CAP_SETUID},
+       "65534:65534 0640",
+       "65534:65534 0700",
+       ": it belongs to user 65534, and this command cannot give a new file to user 65534 (this "
+       "process lacks CAP_FOWNER), and cannot act as user 65534: this process lacks CAP_SETUID; "
+       "run the command as user 65534, or with CAP_FOWNER"},
       {"without CAP_CHOWN, a user the database lacks",
        {CAP_CHOWN},
        "4242:4243 0640",
@@ -388,18 +400,13 @@ TEST(DiskPersistorTest, TheSuperusersSaveOfAUsersFileIsTheUsersWhateverItLacks) 
     const std::string path = home.Join(".halvex/config.json");
     set(path, c.file);
     set(home.Join(".halvex"), c.folder);
-    std::string seen;
-    std::thread([&] {
-      for (const int capability : c.dropped) test::DropFromThisThread(capability);
+    const std::string seen = test::RunWithout(c.dropped, [&] {
       DiskPersistor persistor(path);
       TextDocument read("{}");
-      if (!persistor.Load(read).ok()) {
-        seen = "not read";
-        return;
-      }
+      if (!persistor.Load(read).ok()) return std::string("not read");
       platform::Status saved = persistor.Save(TextDocument("{\"d\": 4}"));
-      seen = saved.ok() ? std::string("saved") : saved.error().message;
-    }).join();
+      return saved.ok() ? std::string("saved") : saved.error().message;
+    });
     if (c.after.starts_with(":")) {
       EXPECT_EQ(seen, "cannot replace " + path + c.after);
       EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{}");
@@ -411,6 +418,36 @@ TEST(DiskPersistorTest, TheSuperusersSaveOfAUsersFileIsTheUsersWhateverItLacks) 
     }
     EXPECT_EQ(test::FolderEntries(home.Join(".halvex")), std::vector<std::string>{"config.json"});
   }
+}
+
+// The superuser's first run on a user's home where `.halvex` is there but
+// config.json is not, where it can neither give a new file to the user
+// (without CAP_CHOWN) nor act as the user (without CAP_SETUID): the read
+// goes on as on an empty home, and makes nothing, for the command to go on;
+// a save is refused and says what to do.
+TEST(DiskPersistorTest, AFirstSaveThatCannotBeMadeAsTheFoldersOwnerReadsAsEmptyAndNamesTheRemedy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  test::TempDir home;
+  ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
+  home.WriteFile(".halvex/keep", "");
+  std::filesystem::remove(home.Join(".halvex/keep"));
+  ASSERT_EQ(::chown(home.Join(".halvex").c_str(), test::kPlainUser, test::kPlainUser), 0);
+  const std::string path = home.Join(".halvex/config.json");
+  const std::string seen = test::RunWithout({CAP_CHOWN, CAP_SETUID}, [&] {
+    DiskPersistor persistor(path);
+    TextDocument document("{\"kept\": 1}");
+    platform::Status loaded = persistor.Load(document);
+    platform::Status saved = persistor.Save(document);
+    return (loaded.ok() ? "read: " + document.bytes() : "not read: " + loaded.error().message) +
+           "\nsaved: " + (saved.ok() ? std::string("yes") : saved.error().message);
+  });
+  EXPECT_EQ(seen, "read: {\"kept\": 1}\nsaved: cannot create " + path +
+                      " for user 65534, who owns its folder: this command cannot give a new file "
+                      "to user 65534 (this process lacks CAP_CHOWN), and cannot act as user "
+                      "65534: this process lacks CAP_SETUID; run the command as user 65534, or "
+                      "with CAP_CHOWN");
+  EXPECT_EQ(test::FolderEntries(home.Join(".halvex")), std::vector<std::string>{});
+  EXPECT_EQ(OwnersOf(home.Join(".halvex")), "65534:65534 0700");
 }
 
 // ".halvex/config.json" made a symbolic link to "real/config.json", which holds "{}".

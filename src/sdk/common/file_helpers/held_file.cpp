@@ -178,8 +178,7 @@ Result<UniqueFd> HeldFile::OpenToAppend(mode_t new_mode) const {
   });
   if (!made.ok()) {
     return Error("cannot create " + path_ + " for user " + std::to_string(owner.uid) +
-                     ", who owns its folder: " + made.error().message +
-                     "; run the command as user " + std::to_string(owner.uid),
+                     ", who owns its folder: " + made.error().message,
                  made.error().kind);
   }
   if (made->fd.get() >= 0) return std::move(made->fd);

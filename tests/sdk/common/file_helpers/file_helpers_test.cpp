@@ -17,7 +17,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/capabilities.h"
@@ -28,7 +27,6 @@
 namespace corvel::sdk::file_helpers {
 namespace {
 
-using test::DropFromThisThread;
 using test::ScopedGroups;
 
 std::vector<gid_t> Groups() { return ScopedGroups::Groups(); }
@@ -165,14 +163,13 @@ TEST(AsFolderOwner, ActsWithThePrimaryGroupOfTheUserDatabaseNotOneOfTheUsersNumb
 TEST(ActingAs, IsTakenOnlyWhereTheKernelSaysSoAndOnlyForAKnownUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
   ScopedGroups held({0, 4322});
-  std::string seen;
-  std::thread([&] {
-    DropFromThisThread(CAP_SETUID);  // so setfsuid fails, where setgroups and setfsgid do not
+  // Without CAP_SETUID, setfsuid fails where setgroups and setfsgid do not.
+  const std::string seen = test::RunWithout({CAP_SETUID}, [] {
     ActingAs acting(test::kPlainUser);
-    seen = std::string(acting.taken() ? "taken" : "not taken") + " " +
+    return std::string(acting.taken() ? "taken" : "not taken") + " " +
            std::to_string(FileSystemUser()) + " " + std::to_string(FileSystemGroup()) + " " +
            std::to_string(Groups().size());
-  }).join();
+  });
   EXPECT_EQ(seen, "not taken 0 0 2");
 
   bool ran = false;
@@ -251,7 +248,16 @@ TEST(RunWithout, ACapabilityItDropsStaysDroppedWhenActingAsGivesBackFileSystemUs
 // failure back as a value, and the command went on.
 TEST(ActingAsDeathTest, AnIdentityThatCannotBeTakenBackEndsTheProcess) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can act as another user";
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Each child is forked from here and runs the statement alone: one that
+  // ran this test again from its start (the "threadsafe" style) made a
+  // folder of its own, which its end without unwinding left behind.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  // CAP_SETGID is taken once the identity is, so that its groups cannot be
+  // set back: in the middle of what is tested, in the child alone, and from
+  // every set, so that nothing raises it again.
+  auto without_setgid = [] {
+    if (!test::DropCapabilities({CAP_SETGID}, true)) ::_exit(3);
+  };
   test::TempDir dir;
   dir.WriteFile("users/keep", "");
   ASSERT_EQ(::chown(dir.Join("users").c_str(), test::kPlainUser, test::kPlainUser), 0);
@@ -259,13 +265,13 @@ TEST(ActingAsDeathTest, AnIdentityThatCannotBeTakenBackEndsTheProcess) {
   EXPECT_EXIT(
       {
         ActingAs acting(test::kPlainUser);
-        DropFromThisThread(CAP_SETGID);  // so its groups cannot be set back
+        without_setgid();
       },
       ::testing::ExitedWithCode(2), stuck);
   EXPECT_EXIT(
       {
         const int folder = ::open(dir.Join("users").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        (void)AsFolderOwner(folder, [] { DropFromThisThread(CAP_SETGID); });
+        (void)AsFolderOwner(folder, without_setgid);
         std::exit(0);
       },
       ::testing::ExitedWithCode(2), stuck);

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <sched.h>
 #include <stdio.h>
@@ -24,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/capabilities.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -603,6 +605,53 @@ TEST(HeldFile, AFileToAppendToIsFoundAndOpenedWithoutWaiting) {
     std::string after = c.before;
     for (int i = 0; i < 32; ++i) after += line + "\n";
     EXPECT_EQ(dir.ReadFile("logs/trace.log"), after);
+  }
+}
+
+// The superuser's new trace file in a user's folder, where it cannot give
+// it to the user (without CAP_CHOWN), is made as the user; where it cannot
+// act as the user either, it is refused, saying what to do. The file it made
+// as itself and could not give is never left there: the next command would
+// append to that file of the superuser's in the user's folder.
+TEST(HeldFile, ANewTraceFileTheSuperuserCannotGiveIsMadeAsTheUserOrNotAtAll) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  struct Case {
+    const char* name;
+    std::vector<int> dropped;
+    std::string seen;  // "<path>" stands for the trace file's
+  };
+  const Case cases[] = {
+      {"without CAP_CHOWN", {CAP_CHOWN}, "opened, 65534:65534 0600"},
+      {"without CAP_CHOWN and CAP_SETUID",
+       {CAP_CHOWN, CAP_SETUID},
+       "cannot create <path> for user 65534, who owns its folder: this command cannot give a new "
+       "file to user 65534 (this process lacks CAP_CHOWN), and cannot act as user 65534: this "
+       "process lacks CAP_SETUID; run the command as user 65534, or with CAP_CHOWN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.WriteFile("users/keep", "");
+    Own(dir, "users", kOther);
+    const std::string path = dir.Join("users/trace.log");
+    const std::string seen = test::RunWithout(c.dropped, [&] {
+      auto file = HeldFile::FindToAppend(path);
+      auto fd = file.ok() ? file->OpenToAppend(0600) : platform::Result<UniqueFd>(file.error());
+      if (!fd.ok()) return fd.error().message;
+      struct stat st {};
+      if (::fstat(fd->get(), &st) != 0) return std::string("not opened");
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", st.st_mode & 07777);
+      return "opened, " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " + mode;
+    });
+    std::string expected = c.seen;
+    if (const size_t at = expected.find("<path>"); at != std::string::npos) {
+      expected.replace(at, 6, path);
+    }
+    EXPECT_EQ(seen, expected);
+    if (!seen.starts_with("opened")) {
+      EXPECT_EQ(test::FolderEntries(dir.Join("users")), std::vector<std::string>{"keep"});
+    }
   }
 }
 
