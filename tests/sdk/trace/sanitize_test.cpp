@@ -241,6 +241,9 @@ TEST(Sanitize, AJsonTextIsMaskedOnTheDecodedTextOfEachString) {
        H(R"({"m":"token=\\\")", R"(\\\""})")},
       {"JSON in a string", R"({"detail":"{\"password\": \"s3cr\",\"n\":1}"})",
        H(R"({"detail":"{\"password\":\")", R"(\",\"n\":1}"})")},
+      {"JSON in a string, an empty value at a string's end",
+       R"({"d":"[{\"first\":\"?token=\",\"n\":\"x token=s3cr\"}, 7]"})",
+       H(R"({"d":"[{\"first\":\"?token=)", R"(\",\"n\":\"x token=)") + H("", R"(\"}, 7]"})")},
       {"escapes in the value", R"({"m":"token=\u0041b\/c\u00e9\ud83d\ude00\\ x"})",
        H(R"({"m":"token=)", R"(\\ x"})")},
       {"half a surrogate pair in the value", R"({"m":"token=\ud800s3cr x","n":"\udc00"})",
@@ -263,7 +266,12 @@ TEST(Sanitize, AJsonTextIsMaskedOnTheDecodedTextOfEachString) {
     const std::string masked = Sanitize(c.in);
     EXPECT_EQ(masked, c.want) << c.name;
     EXPECT_EQ(masked.find("s3cr"), std::string::npos) << c.name;
-    EXPECT_TRUE(platform::json::Parse(masked).ok()) << c.name << ": " << masked;
+    const auto parsed = platform::json::Parse(masked);
+    ASSERT_TRUE(parsed.ok()) << c.name << ": " << masked;
+    // JSON written in a string stays JSON.
+    if (parsed->is_object() && parsed->Find("d") != nullptr) {
+      EXPECT_TRUE(platform::json::Parse(parsed->Find("d")->as_string()).ok()) << c.name;
+    }
   }
 }
 
@@ -562,6 +570,34 @@ TEST_F(SanitizeRegistered, ATokenIsMaskedWhereverItStands) {
       {"a part of a token alone", "RT-SECRET-12", "RT-SECRET-12"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.name;
+}
+
+// In a JSON text a registered value is found in the decoded text of each
+// string and of each number, whatever its escapes there; a masked part that
+// ends or begins within an escape takes the whole escape, so that the text
+// stays JSON.
+TEST_F(SanitizeRegistered, InJsonATokenIsFoundInTheDecodedText) {
+  RegisterSecret("99887766554433");
+  RegisterSecret("zz-secret-\xc3");
+  RegisterSecret("\xa9-secret-yy");
+  struct Case {
+    const char* name;
+    std::string in, want;
+  } cases[] = {
+      {"\\/ for /", R"({"m":"bad RT\/SLASH+PLUS9."})", H(R"({"m":"bad )", R"(."})")},
+      {"\\u escapes", R"({"m":"x \u0052T-SECRET\u002d123 y"})", H(R"({"m":"x )", R"( y"})")},
+      {"percent escapes in a string", R"(["refresh=RT%2FSLASH%2BPLUS9&x"])",
+       H(R"(["refresh=)", R"(&x"])")},
+      {"a key", R"({"RT-SECRET-123":1,"k":"v"})", H(R"({")", R"(":1,"k":"v"})")},
+      {"a number", R"({"n":99887766554433,"m":-0.5e3})", H(R"({"n":")", R"(","m":-0.5e3})")},
+      {"ending within an escape", R"({"m":"zz-secret-\u00e9 y"})", H(R"({"m":")", R"( y"})")},
+      {"beginning within an escape", R"({"m":"x\u00e9-secret-yy"})", H(R"({"m":"x)", R"("})")},
+      {"two strings apart", R"(["RT-SECRET","-123"])", R"(["RT-SECRET","-123"])"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sanitize(c.in), c.want) << c.name;
+    EXPECT_TRUE(platform::json::Parse(Sanitize(c.in)).ok()) << c.name;
+  }
 }
 
 // What the program shows of a failure is the message as it stands, but for

@@ -312,6 +312,78 @@ class StringOut : public MaskOut {
   size_t escape_;  // the first backslash at or after source_at_, once it is passed found again
 };
 
+// Whether `text` may be JSON at all: its first byte but blanks (and a
+// byte-order mark) begins a value. Saves reading a text that is not.
+bool MayBeJson(std::string_view text) {
+  size_t i = SkipBlanks(text, text.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+  return i < text.size() && std::string_view("{[\"-0123456789tfn").find(text[i]) !=
+                                std::string_view::npos;
+}
+
+// Whether the project's reader reads `text` whole as one JSON value.
+bool IsJson(std::string_view text) {
+  if (!MayBeJson(text)) return false;
+  platform::json::Reader reader(text);
+  reader.Skip();
+  return reader.Finish().ok();
+}
+
+// The parts of a text that begins `offset` bytes into the text of `out`.
+class ShiftedOut : public MaskOut {
+ public:
+  ShiftedOut(MaskOut& out, size_t offset) : out_(out), offset_(offset) {}
+  void Copy(size_t from, size_t to) override { out_.Copy(from + offset_, to + offset_); }
+  void Replace(size_t from, size_t to, std::string_view with) override {
+    out_.Replace(from + offset_, to + offset_, with);
+  }
+
+ private:
+  MaskOut& out_;
+  size_t offset_;
+};
+
+// The walk of JSON written in the decoded text of a string ("{\"token\":
+// \"...\"}"): its members as in a JSON text, and each of its strings masked
+// as a text on its source, as it stands there (its escapes are not decoded
+// again, and no string of it is read as JSON again: one level, time linear).
+struct NestedEmit {
+  std::string_view text;
+  Hidden hidden;
+  MaskOut& out;
+
+  void Raw(size_t from, size_t to) { out.Copy(from, to); }
+  void String(size_t from, size_t to) {
+    out.Copy(from, from + 1);
+    ShiftedOut source(out, from + 1);
+    MaskText(text.substr(from + 1, to - from - 2), Hidden{hidden.bits, hidden.base + from + 1},
+             source);
+    out.Copy(to - 1, to);
+  }
+  void Number(size_t from, size_t to) {
+    bool registered = false;
+    for (size_t i = from; i < to && !registered; ++i) registered = hidden.at(i);
+    if (registered) {
+      out.Replace(from, to, std::string("\"") + std::string(kPrivateDataPlaceholder) + "\"");
+    } else {
+      out.Copy(from, to);
+    }
+  }
+  void Secret(size_t from, size_t to) {
+    out.Replace(from, to, std::string(":\"") + std::string(kPrivateDataPlaceholder) + "\"");
+  }
+};
+
+// The decoded text of a string masked: as JSON where it is JSON (NestedEmit),
+// else as a text.
+void MaskDecoded(std::string_view text, Hidden hidden, MaskOut& out) {
+  if (IsJson(text)) {
+    NestedEmit nested{text, hidden, out};
+    WalkJson(text, nested);
+  } else {
+    MaskText(text, hidden, out);
+  }
+}
+
 // The second walk: the text written masked.
 struct Emit {
   std::string_view text;
@@ -335,7 +407,7 @@ struct Emit {
     }
     out.Append("\"");
     StringOut masked(source, out);
-    MaskText(value, Hidden{hidden, at}, masked);
+    MaskDecoded(value, Hidden{hidden, at}, masked);
     out.Append("\"");
     at += value.size() + 1;
   }
@@ -361,23 +433,10 @@ struct Emit {
   }
 };
 
-// Whether `text` may be JSON at all: its first byte but blanks (and a
-// byte-order mark) begins a value. Saves reading a text that is not.
-bool MayBeJson(std::string_view text) {
-  size_t i = SkipBlanks(text, text.starts_with("\xEF\xBB\xBF") ? 3 : 0);
-  return i < text.size() && std::string_view("{[\"-0123456789tfn").find(text[i]) !=
-                                std::string_view::npos;
-}
-
 }  // namespace
 
 bool MaskJson(std::string_view body, Pieces& out) {
-  if (!MayBeJson(body)) return false;
-  {
-    platform::json::Reader reader(body);
-    reader.Skip();
-    if (!reader.Finish().ok()) return false;
-  }
+  if (!IsJson(body)) return false;
   std::string decoded;
   std::vector<bool> hidden;
   Emit emit{body, out, nullptr, nullptr, 0, {}};
