@@ -374,9 +374,10 @@ struct NestedEmit {
 };
 
 // The decoded text of a string masked: as JSON where it is JSON (NestedEmit),
-// else as a text.
+// else as a text. JSON without a string has nothing the rules of a text
+// would mask otherwise, so only a text that holds a quote is read.
 void MaskDecoded(std::string_view text, Hidden hidden, MaskOut& out) {
-  if (IsJson(text)) {
+  if (text.find('"') != std::string_view::npos && IsJson(text)) {
     NestedEmit nested{text, hidden, out};
     WalkJson(text, nested);
   } else {

@@ -54,7 +54,7 @@ class Pieces {
   void Finish();
 
  private:
-  void WriteSome();
+  static size_t Cut(std::string_view text);
   const Write& write_;
   std::string buffer_;
 };

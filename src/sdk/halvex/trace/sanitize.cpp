@@ -60,34 +60,36 @@ std::vector<bool> FindRegistered(std::string_view text) {
   return hidden;
 }
 
+// The last place within the last 64 bytes of `text` where it may be cut
+// (see Pieces); its end where there is none.
+size_t Pieces::Cut(std::string_view text) {
+  for (size_t at = text.size(); at > 0 && text.size() - at < 64; --at) {
+    const char before = text[at - 1];
+    if (before != '\n' && (before < 0x20 || before > 0x7e)) continue;
+    const size_t from = at >= 8 ? at - 8 : 0;
+    if (text.substr(from, at - from).find('\x1b') != std::string_view::npos) continue;
+    return at;
+  }
+  return text.size();
+}
+
 void Pieces::Append(std::string_view text) {
   while (buffer_.size() + text.size() > kPiece) {
+    if (buffer_.empty()) {  // a piece straight from the text, not copied
+      const size_t cut = Cut(text.substr(0, kPiece));
+      write_(text.substr(0, cut));
+      text.remove_prefix(cut);
+      continue;
+    }
+    if (buffer_.capacity() < kPiece) buffer_.reserve(kPiece);
     const size_t room = kPiece - std::min(buffer_.size(), kPiece);
     buffer_.append(text.substr(0, room));
     text.remove_prefix(room);
-    WriteSome();
+    const size_t cut = Cut(buffer_);
+    write_(std::string_view(buffer_).substr(0, cut));
+    buffer_.erase(0, cut);
   }
   buffer_.append(text);
-}
-
-// Writes the buffer up to the last place within its last 64 bytes where it
-// may be cut (see the class), keeping what follows; the whole buffer where
-// there is none.
-void Pieces::WriteSome() {
-  if (buffer_.capacity() < kPiece) buffer_.reserve(kPiece);
-  size_t cut = buffer_.size();
-  for (size_t at = buffer_.size(); at > 0 && buffer_.size() - at < 64; --at) {
-    const char before = buffer_[at - 1];
-    if (before != '\n' && (before < 0x20 || before > 0x7e)) continue;
-    const size_t from = at >= 8 ? at - 8 : 0;
-    if (std::string_view(buffer_).substr(from, at - from).find('\x1b') != std::string_view::npos) {
-      continue;
-    }
-    cut = at;
-    break;
-  }
-  write_(std::string_view(buffer_).substr(0, cut));
-  buffer_.erase(0, cut);
 }
 
 void Pieces::Finish() {
@@ -136,6 +138,7 @@ void SanitizeDumpTo(std::string_view head, std::string_view body, std::string_vi
 
 std::string Sanitize(std::string_view text) {
   std::string out;
+  out.reserve(text.size());
   SanitizeTo(text, [&](std::string_view piece) { out.append(piece); });
   return out;
 }
