@@ -6,10 +6,11 @@
 //   corvel_fake_api [--vpcs N] [--subnets N] [--instances N] [--letters N]
 //                   [--piece TEXT] [--json 1]
 //
-// With --letters, the first page of VPCs is N letters "A" and nothing else
-// (the answers of bench/masking), or N bytes of TEXT repeated, on one line;
-// with --json 1, those N bytes are instead the text of a JSON string,
-// {"vpcs":[],"detail":"<the text escaped>"}.
+// With --letters, the first page of VPCs, and the list of regions, is N
+// letters "A" and nothing else (the answers of bench/masking), or N bytes of
+// TEXT repeated, on one line; with --json 1, those N bytes are instead the
+// text of a JSON string, {"vpcs":[],"detail":"<the text escaped>"} (or
+// "regions").
 //
 // Prints one line once it listens:
 //   READY host=127.0.0.1:<port> ca=<CA file> token=<access token>
@@ -289,14 +290,15 @@ int main(int argc, char** argv) {
                                           {"page_gzip_bytes", page_gzip_bytes.load()}}
                                          .dump());
     }
-    if (letters > 0 && r.method == "GET" && r.path == "/v1/vpcs") {
+    if (letters > 0 && r.method == "GET" && (r.path == "/v1/vpcs" || r.path == "/v1/regions")) {
       std::string text;
       text.reserve(static_cast<size_t>(letters) + piece.size());
       while (text.size() < static_cast<size_t>(letters)) text += piece;
       text.resize(static_cast<size_t>(letters));
       if (json == 0) return FakeResponse::Text(200, text);
       // The text as a JSON string's: its quotes, backslashes and control bytes escaped.
-      std::string body = R"({"vpcs":[],"detail":")";
+      std::string body =
+          r.path == "/v1/vpcs" ? R"({"vpcs":[],"detail":")" : R"({"regions":[],"detail":")";
       body.reserve(body.size() + 2 * text.size() + 2);
       for (const char c : text) {
         if (c == '"' || c == '\\') {

@@ -98,11 +98,12 @@ int Memory(std::string_view kind, size_t mib) {
   });
   const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
   const long after = PeakKiB();
-  std::printf("%-13s text %9zu bytes, masked %9zu bytes in %5zu pieces, %7zu placeholders, "
-              "%7.1f ms; peak %5.1f MB before, %5.1f MB after: %5.1f MB added (%.2fx the text)\n",
-              std::string(kind).c_str(), text.size(), written, pieces, placeholders, took.count(),
-              before * 1024.0 / 1e6, after * 1024.0 / 1e6, (after - before) * 1024.0 / 1e6,
-              (after - before) * 1024.0 / static_cast<double>(text.size()));
+  std::printf(
+      "%-13s text %9zu bytes, masked %9zu bytes in %5zu pieces, %7zu placeholders, "
+      "%7.1f ms; peak %5.1f MB before, %5.1f MB after: %5.1f MB added (%.2fx the text)\n",
+      std::string(kind).c_str(), text.size(), written, pieces, placeholders, took.count(),
+      before * 1024.0 / 1e6, after * 1024.0 / 1e6, (after - before) * 1024.0 / 1e6,
+      (after - before) * 1024.0 / static_cast<double>(text.size()));
   return 0;
 }
 

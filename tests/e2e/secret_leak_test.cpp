@@ -719,7 +719,8 @@ TEST_P(SecretLeakInEveryMode, FormValuesAreMaskedByTheTextsOwnStructureInEveryMo
   const std::string h = kHidden;
   std::string prose, prose_masked;
   for (const std::string word : {"password", "token", "apikey", "passcode"}) {
-    for (const std::string lead : {"}", "]", " }", ",t", ",f", ",n", ",7", ",-", ",{", ",[", ":t"}) {
+    for (const std::string lead :
+         {"}", "]", " }", ",t", ",f", ",n", ",7", ",-", ",{", ",[", ":t"}) {
       prose += R"(reason: ")" + word + R"(=")" + lead + kProseSecret + "\" was refused\n";
       prose_masked += R"(reason: ")" + word + R"(=")" + h + "\" was refused\n";
     }
@@ -739,10 +740,13 @@ TEST_P(SecretLeakInEveryMode, FormValuesAreMaskedByTheTextsOwnStructureInEveryMo
     std::string masked;  // of the body, the list's name in front where it is JSON
   };
   const Answer answers[] = {
-      {"prose", [&](const RecordedRequest&, const std::string&) { return FakeResponse::Text(200, prose); },
+      {"prose",
+       [&](const RecordedRequest&, const std::string&) { return FakeResponse::Text(200, prose); },
        prose_masked},
       {"a text that only looks like JSON",
-       [&](const RecordedRequest&, const std::string&) { return FakeResponse::Json(200, not_json); },
+       [&](const RecordedRequest&, const std::string&) {
+         return FakeResponse::Json(200, not_json);
+       },
        std::string(R"({"m":"password=")") + h + R"("})"},
       {"JSON",
        [&](const RecordedRequest&, const std::string& list) {

@@ -38,9 +38,8 @@ std::shared_ptr<Session> New(std::string token, std::string host, bool debug,
   // A dump quotes the server: masked, and escaped for the terminal it
   // reaches, in pieces, so that a large answer is never held again whole.
   rt->debug_writer = [out](std::string_view head, std::string_view body) {
-    sdk::trace::SanitizeDumpTo(head, body, "\n", [&](std::string_view piece) {
-      out(sdk::terminal::VisibleDump(piece));
-    });
+    sdk::trace::SanitizeDumpTo(
+        head, body, "\n", [&](std::string_view piece) { out(sdk::terminal::VisibleDump(piece)); });
   };
   rt->SetConsumer(std::string(runtime::kJSON), quarnJSONConsumer());
   session->runtime = rt;

@@ -188,8 +188,8 @@ TEST(Sanitize, AQuotedFormValueIsMaskedWhateverItsFirstByte) {
 // runs to its own closing quote, whatever follows it.
 TEST(Sanitize, AQuotedFormValueInProseIsMaskedWhateverFollowsItsQuote) {
   const char* words[] = {"password", "token", "apikey", "passcode"};
-  const char* leads[] = {"}",  "]",  " }", " ]",  ",t", ",f", ",n", ",7", ",-",
-                         ",{", ",[", ":t", ":f", ":n", ", [", ", {"};
+  const char* leads[] = {"}",  "]",  " }", " ]", ",t", ",f", ",n",  ",7",
+                         ",-", ",{", ",[", ":t", ":f", ":n", ", [", ", {"};
   for (const std::string word : words) {
     for (const std::string lead : leads) {
       const std::string in = R"(reason: ")" + word + R"(=")" + lead + R"(S3CRA" was refused)";
@@ -283,7 +283,8 @@ TEST(Sanitize, AnEmptyFormValueAtAStringsEndKeepsTheNextMember) {
   } cases[] = {
       {R"({"first":"https://x/?token=","second":"kept"})",
        H(R"({"first":"https://x/?token=)", R"(","second":"kept"})")},
-      {R"({"a":"x\ttoken=", "b":true,"c":"}"})", H(R"({"a":"x\ttoken=)", R"(", "b":true,"c":"}"})")},
+      {R"({"a":"x\ttoken=", "b":true,"c":"}"})",
+       H(R"({"a":"x\ttoken=)", R"(", "b":true,"c":"}"})")},
       {R"(["\u00e9apikey=",{"n":null}])", H(R"(["\u00e9apikey=)", R"(",{"n":null}])")},
   };
   for (const auto& c : cases) {
@@ -318,9 +319,9 @@ TEST(Sanitize, ADumpsBodyBeginsAfterItsHeaderBlock) {
       "Link: <https://h/?token=s3cr>\r\n\r\n";
   const std::string json = R"({"m":"password=","n":"token=\"s3cr\" x"})";
   const std::string form = "grant_type=password&password=s3cr&x=1";
-  const std::string head_masked =
-      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + H("X-Auth-Token: ", "\n") +
-      H("Link: <https://h/?token=", "\r\n\r\n");
+  const std::string head_masked = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" +
+                                  H("X-Auth-Token: ", "\n") +
+                                  H("Link: <https://h/?token=", "\r\n\r\n");
   EXPECT_EQ(Sanitize(head + json),
             head_masked + H(R"({"m":"password=)", R"(","n":"token=\")") + H("", R"(\" x"})"));
   EXPECT_EQ(Sanitize(head + form), head_masked + H("grant_type=password&password=", "&x=1"));
@@ -338,8 +339,8 @@ TEST(Sanitize, ADumpsBodyBeginsAfterItsHeaderBlock) {
 // is no JSON, and masked as text. Neither is followed by a call a level.
 TEST(Sanitize, DeepTextsAreMaskedWithoutACallALevel) {
   for (const size_t depth : {size_t{9999}, size_t{200000}}) {
-    const std::string in = std::string(depth, '[') + R"({"token":"s3cr","n":"apikey=s3cr"})" +
-                           std::string(depth, ']');
+    const std::string in =
+        std::string(depth, '[') + R"({"token":"s3cr","n":"apikey=s3cr"})" + std::string(depth, ']');
     const std::string masked = Sanitize(in);
     EXPECT_EQ(masked, std::string(depth, '[') + H(R"({"token":")", R"(","n":"apikey=)") +
                           H("", R"("})") + std::string(depth, ']'))

@@ -316,8 +316,8 @@ class StringOut : public MaskOut {
 // byte-order mark) begins a value. Saves reading a text that is not.
 bool MayBeJson(std::string_view text) {
   size_t i = SkipBlanks(text, text.starts_with("\xEF\xBB\xBF") ? 3 : 0);
-  return i < text.size() && std::string_view("{[\"-0123456789tfn").find(text[i]) !=
-                                std::string_view::npos;
+  return i < text.size() &&
+         std::string_view("{[\"-0123456789tfn").find(text[i]) != std::string_view::npos;
 }
 
 // Whether the project's reader reads `text` whole as one JSON value.

@@ -21,9 +21,8 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 // Whether `text` begins with `word` (lower case) in any letter case.
 bool StartsFolded(std::string_view text, std::string_view word) {
-  return text.size() >= word.size() &&
-         std::equal(word.begin(), word.end(), text.begin(),
-                    [](char w, char c) { return w == Lower(c); });
+  return text.size() >= word.size() && std::equal(word.begin(), word.end(), text.begin(),
+                                                  [](char w, char c) { return w == Lower(c); });
 }
 
 // Whether `text` ends with one of the secret words, in any letter case.
@@ -226,9 +225,9 @@ class Walk {
     if (next_quote_ < at || next_quote_ == kUnknown) {
       const void* found =
           at < text_.size() ? std::memchr(text_.data() + at, '"', text_.size() - at) : nullptr;
-      next_quote_ = found == nullptr ? text_.size()
-                                     : static_cast<size_t>(static_cast<const char*>(found) -
-                                                           text_.data());
+      next_quote_ = found == nullptr
+                        ? text_.size()
+                        : static_cast<size_t>(static_cast<const char*>(found) - text_.data());
     }
     return next_quote_;
   }

@@ -39,6 +39,19 @@ class Printer {
   virtual bool Enabled() const { return true; }
   // Writes `text` in one write, adding a line feed unless it ends with one.
   virtual void Write(std::string_view text) = 0;
+
+  // Writes a text made in pieces (a dump masked as SanitizeTo writes it):
+  // `make` gives each piece, in order, to the writer it is called with. As
+  // Write, a line feed is added unless the text ends with one. Here the
+  // pieces are gathered and written in one Write; a printer on a file writes
+  // each as it comes, so that the text is never held whole.
+  using PieceWriter = std::function<void(std::string_view)>;
+  virtual void WriteInPieces(const std::function<void(const PieceWriter&)>& make) {
+    if (!Enabled()) return;
+    std::string text;
+    make([&](std::string_view piece) { text.append(piece); });
+    Write(text);
+  }
 };
 
 class PrinterCloser : public Printer {
@@ -61,6 +74,9 @@ class FdLogger : public PrinterCloser {
   FdLogger(int fd, bool owned);
   ~FdLogger() override;
   void Write(std::string_view text) override;
+  // Each piece escaped and written as it comes, the printer's lock held
+  // throughout, so that no other write of this process comes between.
+  void WriteInPieces(const std::function<void(const PieceWriter&)>& make) override;
   platform::Status Close() override;
 
  private:
