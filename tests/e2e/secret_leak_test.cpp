@@ -783,7 +783,9 @@ TEST_P(SecretLeakInEveryMode, FormValuesAreMaskedByTheTextsOwnStructureInEveryMo
       auto r = RunChecked(Args({command}), access_token, iam.endpoint(), mode.env,
                           mode.trace_variable, &trace);
       const bool is_json = answer.masked == json_masked;
-      if (is_json) EXPECT_EQ(r.exit_code, 0) << r.Describe();
+      if (is_json) {
+        EXPECT_EQ(r.exit_code, 0) << r.Describe();
+      }
       const std::string* dump = nullptr;
       if (mode.name == "CvDebug" && command == "vpcs") dump = &r.err;
       if (mode.trace_variable != nullptr && command == "regions") dump = &trace;

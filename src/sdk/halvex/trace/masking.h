@@ -17,7 +17,8 @@ struct Hidden {
   const std::vector<bool>* bits = nullptr;
   size_t base = 0;
 
-  bool at(size_t i) const { return bits != nullptr && !bits->empty() && (*bits)[base + i]; }
+  bool any() const { return bits != nullptr && !bits->empty(); }
+  bool at(size_t i) const { return any() && (*bits)[base + i]; }
   // The end of the run of hidden bytes that begins at `i`, at most `end`.
   size_t RunEnd(size_t i, size_t end) const {
     while (i < end && at(i)) ++i;

@@ -212,7 +212,7 @@ class Walk {
   void Show(size_t from, size_t to) {
     if (shown_ < from) out_.Copy(shown_, from);
     shown_ = from;
-    for (size_t i = from; i < to; ++i) {
+    for (size_t i = from; i < to && hidden_.any(); ++i) {
       if (hidden_.at(i)) Replace(i, hidden_.RunEnd(i, to), kPrivateDataPlaceholder);
     }
     if (shown_ < to) out_.Copy(shown_, to);

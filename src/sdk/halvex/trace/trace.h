@@ -155,11 +155,13 @@ std::string MaskSecrets(std::string_view text);
 //
 // JSON: each string, key or value, decoded, is masked as a text (its own
 // lines, its form values, its registered values and the members written in
-// it) and written back escaped in place: every byte but those of the masked
-// parts stays, and a masked part of the decoded text takes the whole escapes
-// it touches, so that the dump stays JSON. A number that holds a registered
-// value becomes the placeholder in quotes. A member whose key names a secret
-// as above: "key":"[PRIVATE DATA HIDDEN]", whatever the value.
+// it), or as JSON where it is JSON itself (one level: the strings of that
+// JSON are masked as text as they stand in it), and written back escaped in
+// place: every byte but those of the masked parts stays, and a masked part
+// of the decoded text takes the whole escapes it touches, so that the dump
+// stays JSON. A number that holds a registered value becomes the
+// placeholder in quotes. A member whose key names a secret as above:
+// "key":"[PRIVATE DATA HIDDEN]", whatever the value.
 //
 // Values that overlap or touch become one placeholder. Time linear in the
 // text, whatever it holds; containers are followed without recursion.
