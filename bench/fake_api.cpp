@@ -4,10 +4,13 @@
 // or SIGHUP.
 //
 //   corvel_fake_api [--vpcs N] [--subnets N] [--instances N] [--letters N]
-//                   [--piece TEXT]
+//                   [--piece TEXT] [--json 1]
 //
-// With --letters, the first page of VPCs is N letters "A" and nothing else
-// (the answers of bench/masking), or N bytes of TEXT repeated, on one line.
+// With --letters, the first page of VPCs, and the list of regions, is N
+// letters "A" and nothing else (the answers of bench/masking), or N bytes of
+// TEXT repeated, on one line; with --json 1, those N bytes are instead the
+// text of a JSON string, {"vpcs":[],"detail":"<the text escaped>"} (or
+// "regions").
 //
 // Prints one line once it listens:
 //   READY host=127.0.0.1:<port> ca=<CA file> token=<access token>
@@ -222,7 +225,7 @@ std::string QueryValue(const RecordedRequest& r, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int vpc_count = 75, subnet_count = 12, instance_count = 8, letters = 0;
+  int vpc_count = 75, subnet_count = 12, instance_count = 8, letters = 0, json = 0;
   std::string piece = "A";
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
@@ -235,6 +238,8 @@ int main(int argc, char** argv) {
       instance_count = value;
     else if (flag == "--letters")
       letters = value;
+    else if (flag == "--json")
+      json = value;
     else if (flag == "--piece" && argv[i + 1][0] != '\0')
       piece = argv[i + 1];
   }
@@ -285,12 +290,29 @@ int main(int argc, char** argv) {
                                           {"page_gzip_bytes", page_gzip_bytes.load()}}
                                          .dump());
     }
-    if (letters > 0 && r.method == "GET" && r.path == "/v1/vpcs") {
+    if (letters > 0 && r.method == "GET" && (r.path == "/v1/vpcs" || r.path == "/v1/regions")) {
       std::string text;
       text.reserve(static_cast<size_t>(letters) + piece.size());
       while (text.size() < static_cast<size_t>(letters)) text += piece;
       text.resize(static_cast<size_t>(letters));
-      return FakeResponse::Text(200, text);
+      if (json == 0) return FakeResponse::Text(200, text);
+      // The text as a JSON string's: its quotes, backslashes and control bytes escaped.
+      std::string body =
+          r.path == "/v1/vpcs" ? R"({"vpcs":[],"detail":")" : R"({"regions":[],"detail":")";
+      body.reserve(body.size() + 2 * text.size() + 2);
+      for (const char c : text) {
+        if (c == '"' || c == '\\') {
+          body += '\\';
+          body += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          body += escaped;
+        } else {
+          body += c;
+        }
+      }
+      return FakeResponse::Json(200, body + "\"}");
     }
     for (Collection* c : {&vpcs, &subnets, &instances}) {
       if (r.method == "GET" && r.path == c->path) {

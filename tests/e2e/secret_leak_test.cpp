@@ -11,11 +11,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "e2e/network/network_e2e.h"
 #include "platform/base64.h"
+#include "platform/gzip.h"
+#include "platform/json.h"
 #include "platform/url.h"
 #include "plugin/metadata/catalogue.h"
 
@@ -52,6 +55,12 @@ const char kMemberSecrets[][20] = {"member-Jw4Tz8Qp", "member-Hs2Lb6Vn"};
 const char kQuotedSecrets[][20] = {"quoted-Rc5Mw9Tx", "quoted-Hk3Vd7Zs", "quoted-Pz6Qn2Wb",
                                    "quoted-Fm8Kc2Lr", "quoted-Tb1Xs5Gv", "quoted-Wn7Dj3Qh",
                                    "quoted-Ly4Ha9Ep"};
+// Unregistered form values in prose after bytes that looked like JSON going
+// on, in a text that only looks like JSON, and in \" within the text of a
+// JSON string.
+const char kProseSecret[] = "prose-Sx4Kd8Wq";
+const char kNotJsonSecret[] = "notjson-Bv2Hc6Ty";
+const char kEscapedSecrets[][20] = {"escaped-Gm5Rw1Zp", "escaped-Jt8Nq3Lf", "escaped-Pc7Xv2Hd"};
 const char kHidden[] = "[PRIVATE DATA HIDDEN]";
 
 // `text` with the hexadecimal digits of its percent escapes in lower case.
@@ -219,6 +228,9 @@ class SecretLeak : public ::testing::Test {
                      platform::Base64Encode(std::string("hx:") + kIamClientSecret),
                      platform::Base64Encode(std::string("corvel:") + kRegionsClientSecret)};
     secrets.whole.insert(secrets.whole.end(), std::begin(kQuotedSecrets), std::end(kQuotedSecrets));
+    secrets.whole.insert(secrets.whole.end(), {kProseSecret, kNotJsonSecret});
+    secrets.whole.insert(secrets.whole.end(), std::begin(kEscapedSecrets),
+                         std::end(kEscapedSecrets));
     secrets.signatures = {kSignature, kRenewedSignature};
     // The search itself finds what it looks for.
     EXPECT_EQ(LeaksIn("X-Auth-Token: " + access_token.substr(0, access_token.rfind('.')) + "." +
@@ -686,6 +698,104 @@ TEST_P(SecretLeakInEveryMode, AQuotedFormValueIsMaskedInEveryMode) {
     if (dump == nullptr) continue;
     for (const std::string& shown : masked) {
       EXPECT_NE(dump->find(shown), std::string::npos) << *dump;
+    }
+    // The body of the answer's dump, its empty values masked, is JSON still.
+    const size_t body = dump->find("{\"" + std::string(command == "vpcs" ? "vpcs" : "regions"));
+    ASSERT_NE(body, std::string::npos) << *dump;
+    const std::string line = dump->substr(body, dump->find('\n', body) - body);
+    EXPECT_TRUE(platform::json::Parse(line).ok()) << line;
+  }
+}
+
+// Whether a form value's quote closed a JSON string was guessed from the
+// bytes around it: in prose a quoted value whose first bytes looked like JSON
+// going on was shown, so was the value in a text that only looked like JSON,
+// and one quoted with \" within the text of a JSON string. A body is masked
+// as JSON where the reader reads it whole, on the decoded text of each string,
+// and any other text to each quoted value's own closing quote. The same over
+// an answer sent in chunks or compressed.
+TEST_P(SecretLeakInEveryMode, FormValuesAreMaskedByTheTextsOwnStructureInEveryMode) {
+  const Mode& mode = GetParam();
+  const std::string h = kHidden;
+  std::string prose, prose_masked;
+  for (const std::string word : {"password", "token", "apikey", "passcode"}) {
+    for (const std::string lead :
+         {"}", "]", " }", ",t", ",f", ",n", ",7", ",-", ",{", ",[", ":t"}) {
+      prose += R"(reason: ")" + word + R"(=")" + lead + kProseSecret + "\" was refused\n";
+      prose_masked += R"(reason: ")" + word + R"(=")" + h + "\" was refused\n";
+    }
+  }
+  const std::string not_json = std::string(R"({"m":"password="})") + kNotJsonSecret + R"("})";
+  // The list's name is put in front of each JSON body.
+  const std::string json = std::string(R"(":[],"m":"x token=\\\")") + kEscapedSecrets[0] +
+                           R"(\\\" y","n":"apikey=\\\"\",)" + kEscapedSecrets[1] +
+                           R"(\\\"","detail":"{\"password\": \")" + kEscapedSecrets[2] +
+                           R"(\",\"first\":\"?token=\"}","last":"kept"})";
+  const std::string json_masked = R"(":[],"m":"x token=\\\")" + h + R"(\\\" y","n":"apikey=\\\")" +
+                                  h + R"(\\\"","detail":"{\"password\":\")" + h +
+                                  R"(\",\"first\":\"?token=)" + h + R"(\"}","last":"kept"})";
+  struct Answer {
+    std::string name;
+    std::function<FakeResponse(const RecordedRequest& r, const std::string& list)> make;
+    std::string masked;  // of the body, the list's name in front where it is JSON
+  };
+  const Answer answers[] = {
+      {"prose",
+       [&](const RecordedRequest&, const std::string&) { return FakeResponse::Text(200, prose); },
+       prose_masked},
+      {"a text that only looks like JSON",
+       [&](const RecordedRequest&, const std::string&) {
+         return FakeResponse::Json(200, not_json);
+       },
+       std::string(R"({"m":"password=")") + h + R"("})"},
+      {"JSON",
+       [&](const RecordedRequest&, const std::string& list) {
+         return FakeResponse::Json(200, "{\"" + list + json);
+       },
+       json_masked},
+      {"JSON in chunks",
+       [&](const RecordedRequest&, const std::string& list) {
+         FakeResponse answer = FakeResponse::Json(200, "{\"" + list + json);
+         answer.chunked = true;
+         return answer;
+       },
+       json_masked},
+      // Where the request accepts it, as the API session's do.
+      {"JSON compressed",
+       [&](const RecordedRequest& r, const std::string& list) {
+         if (r.Header("Accept-Encoding").find("gzip") == std::string::npos) {
+           return FakeResponse::Json(200, "{\"" + list + json);
+         }
+         FakeResponse answer = FakeResponse::Json(200, platform::Gzip("{\"" + list + json));
+         answer.headers = {{"Content-Encoding", "gzip"}};
+         return answer;
+       },
+       json_masked},
+  };
+  for (const Answer& answer : answers) {
+    SCOPED_TRACE(answer.name);
+    api.SetHandler([&](const RecordedRequest& r) {
+      return answer.make(r, r.path == "/v1/regions" ? "regions" : "vpcs");
+    });
+    for (const std::string command : {"vpcs", "regions"}) {
+      SCOPED_TRACE(command);
+      std::string trace;
+      auto r = RunChecked(Args({command}), access_token, iam.endpoint(), mode.env,
+                          mode.trace_variable, &trace);
+      const bool is_json = answer.masked == json_masked;
+      if (is_json) {
+        EXPECT_EQ(r.exit_code, 0) << r.Describe();
+      }
+      const std::string* dump = nullptr;
+      if (mode.name == "CvDebug" && command == "vpcs") dump = &r.err;
+      if (mode.trace_variable != nullptr && command == "regions") dump = &trace;
+      if (dump == nullptr) continue;
+      const std::string masked = is_json ? "{\"" + command + answer.masked : answer.masked;
+      const size_t body = dump->find(masked);
+      EXPECT_NE(body, std::string::npos) << *dump;
+      if (is_json && body != std::string::npos) {
+        EXPECT_TRUE(platform::json::Parse(masked).ok()) << masked;
+      }
     }
   }
 }

@@ -94,7 +94,9 @@ std::chrono::milliseconds CeilMillis(std::chrono::nanoseconds d) {
   return ms.count() < 1 ? std::chrono::milliseconds(1) : ms;
 }
 
-std::string DumpRequest(const HttpRequest& r, std::string_view host) {
+// The head of a request's debug block: the request line and header lines,
+// and the empty line after them; the body and a line feed follow it.
+std::string DumpRequestHead(const HttpRequest& r, std::string_view host) {
   std::string target = r.url;
   if (size_t scheme = target.find("://"); scheme != std::string::npos) {
     size_t slash = target.find('/', scheme + 3);
@@ -103,17 +105,16 @@ std::string DumpRequest(const HttpRequest& r, std::string_view host) {
   std::string out = r.method + " " + target + " HTTP/1.1\nHost: " + std::string(host) + "\n";
   for (const auto& h : r.headers) out += h.name + ": " + h.value + "\n";
   if (!r.body.empty()) out += "Content-Length: " + std::to_string(r.body.size()) + "\n";
-  out += "\n" + r.body + "\n";
-  return out;
+  return out + "\n";
 }
 
-std::string DumpResponse(const HttpResponse& a) {
+// The head of an answer's debug block, as DumpRequestHead.
+std::string DumpResponseHead(const HttpResponse& a) {
   std::string proto = a.proto.empty() ? "HTTP/1.1" : a.proto;
   std::string status = a.status.empty() ? std::to_string(a.status_code) : a.status;
   std::string out = proto + " " + status + "\n";
   for (const auto& h : a.headers) out += h.name + ": " + h.value + "\n";
-  out += "\n" + a.body + "\n";
-  return out;
+  return out + "\n";
 }
 
 bool IsTokenChar(unsigned char c) {
@@ -249,7 +250,7 @@ OperationResult<ResponseRecord> Runtime::Submit(const Operation& operation) {
   }
 
   const bool dump = Debug && debug_writer;
-  if (dump) debug_writer(DumpRequest(request, Host));
+  if (dump) debug_writer(DumpRequestHead(request, Host), request.body);
   HttpSender* sender = operation.client ? operation.client.get() : sender_.get();
   if (!sender) return Error("no HTTP client to send " + std::string(spec.id));
   Result<HttpResponse> sent = sender->Send(request);
@@ -260,7 +261,7 @@ OperationResult<ResponseRecord> Runtime::Submit(const Operation& operation) {
     return sent.error();
   }
   const HttpResponse& answer = *sent;
-  if (dump) debug_writer(DumpResponse(answer));
+  if (dump) debug_writer(DumpResponseHead(answer), answer.body);
 
   std::string media(kJSON);
   const std::string* content_type = answer.Header("Content-Type");

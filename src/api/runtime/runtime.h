@@ -34,8 +34,11 @@ class ClientTransport {
   virtual OperationResult<ResponseRecord> Submit(const Operation& operation) = 0;
 };
 
-// Receives each debug block (a request or an answer, ending in a line feed).
-using DebugWriter = std::function<void(std::string_view block)>;
+// Receives each debug block (a request or an answer) in two parts, so that
+// the body is not copied: `head`, the request or status line and the header
+// lines, each ended by a line feed, and the empty line after them; then
+// `body`. The block is the two followed by a line feed.
+using DebugWriter = std::function<void(std::string_view head, std::string_view body)>;
 
 // Every request it sends carries "Accept-Encoding: gzip" after the
 // operation's own headers: its sender (an HttpConnection) inflates the answer.

@@ -35,9 +35,11 @@ std::shared_ptr<Session> New(std::string token, std::string host, bool debug,
   rt->Debug = debug;
   auto out = options.debug_out;
   if (!out) out = [](std::string_view text) { platform::StdErr() << text << std::flush; };
-  // A dump quotes the server: masked, and escaped for the terminal it reaches.
-  rt->debug_writer = [out](std::string_view block) {
-    out(sdk::terminal::VisibleDump(sdk::trace::Sanitize(block)));
+  // A dump quotes the server: masked, and escaped for the terminal it
+  // reaches, in pieces, so that a large answer is never held again whole.
+  rt->debug_writer = [out](std::string_view head, std::string_view body) {
+    sdk::trace::SanitizeDumpTo(
+        head, body, "\n", [&](std::string_view piece) { out(sdk::terminal::VisibleDump(piece)); });
   };
   rt->SetConsumer(std::string(runtime::kJSON), quarnJSONConsumer());
   session->runtime = rt;

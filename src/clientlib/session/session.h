@@ -16,7 +16,8 @@ namespace corvel::clientlib::session {
 
 // Seams for tests; the defaults serve the program.
 struct SessionOptions {
-  // Receives the debug dump, already masked. Default: standard error.
+  // Receives the debug dump, already masked, in pieces (a block of less than
+  // 64 KiB in one call; see sdk::trace::SanitizeTo). Default: standard error.
   std::function<void(std::string_view)> debug_out;
   // The HTTP client. Default: one new connection with certificate checks on,
   // reused by every request of the session.

@@ -285,7 +285,9 @@ TEST(RuntimeDebug, RequestThenAnswerBlock) {
   ScriptedApi api;
   std::vector<std::string> blocks;
   api.runtime->Debug = true;
-  api.runtime->debug_writer = [&](std::string_view b) { blocks.emplace_back(b); };
+  api.runtime->debug_writer = [&](std::string_view head, std::string_view body) {
+    blocks.push_back(std::string(head) + std::string(body) + "\n");
+  };
   api.transport->answer = [](const platform::HttpRequest&) {
     return ScriptedTransport::Reply(201, "{\"id\":\"v1\"}");
   };

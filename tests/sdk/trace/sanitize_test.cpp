@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/json.h"
+#include "sdk/halvex/terminal/color.h"
+#include "sdk/halvex/terminal/visible.h"
 #include "sdk/halvex/trace/secrets.h"
 #include "sdk/halvex/trace/trace.h"
 
@@ -131,9 +133,10 @@ TEST(Sanitize, AFormValueNeverTakesTheQuotesAndSeparatorsAroundIt) {
       {R"({"m":"token='a\"b' c"})", H(R"({"m":"token=')", R"(' c"})")},
       // Outside JSON, a quoted text's \" is part of its value.
       {R"(token="abc\" def" next)", H(R"(token=")", R"(" next)")},
-      // A quote within a value opens no string: the one after holds the form.
+      // A text that is no JSON: a quoted value runs to its own closing
+      // quote, whatever follows it.
       {R"(x token='a"b' y, "u?token=","z":1)",
-       H(R"(x token=')", R"(' y, "u?token=)") + H("", R"(","z":1)")},
+       H(R"(x token=')", R"(' y, "u?token=")") + H("", R"("z":1)")},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
@@ -176,6 +179,202 @@ TEST(Sanitize, AQuotedFormValueIsMaskedWhateverItsFirstByte) {
       }
     }
   }
+}
+
+// Whether JSON went on after a quote was guessed from the bytes after it: in
+// prose, a quoted value whose first bytes looked like JSON going on ("}",
+// "]", or "," or ":" before a value's first byte) was taken for an empty
+// value at the end of a JSON string, and shown. Outside JSON a quoted value
+// runs to its own closing quote, whatever follows it.
+TEST(Sanitize, AQuotedFormValueInProseIsMaskedWhateverFollowsItsQuote) {
+  const char* words[] = {"password", "token", "apikey", "passcode"};
+  const char* leads[] = {"}",  "]",  " }", " ]", ",t", ",f", ",n",  ",7",
+                         ",-", ",{", ",[", ":t", ":f", ":n", ", [", ", {"};
+  for (const std::string word : words) {
+    for (const std::string lead : leads) {
+      const std::string in = R"(reason: ")" + word + R"(=")" + lead + R"(S3CRA" was refused)";
+      EXPECT_EQ(Sanitize(in), H(R"(reason: ")" + word + R"(=")", R"(" was refused)")) << in;
+    }
+    // Where a JSON value begins after the ":", the quoted name and what
+    // follows read as a member whose key holds the word: its value is masked.
+    for (const std::string lead : {": 7", ":{", ":-1", ":[", ": \"x"}) {
+      const std::string in = R"(reason: ")" + word + R"(=")" + lead + R"(S3CRA" was refused)";
+      EXPECT_EQ(Sanitize(in).find("S3CRA"), std::string::npos) << in;
+    }
+  }
+}
+
+// A text that only looks like JSON is read as text: here the quote after
+// "password=" was taken to close a JSON string, and "s3cr" was shown.
+// Whether a body is JSON is decided by reading it whole (the rule that
+// replaces "JSON goes on after , or : whatever follows").
+TEST(Sanitize, ATextIsJsonOnlyWhereTheReaderReadsItWhole) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {R"({"m":"password="}s3cr"})", H(R"({"m":"password=")", R"("})")},
+      {R"({"m":"token=",7 s3cr"})", H(R"({"m":"token=")", R"("})")},
+      // Unclosed: to the end of the line.
+      {R"({"m":"apikey=", s3cr})", H(R"({"m":"apikey=")")},
+      // JSON: the value is empty, and what follows the string is JSON.
+      {R"({"m":"apikey=", "s3cr":1})", H(R"({"m":"apikey=)", R"(", "s3cr":1})")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
+}
+
+// A JSON text is masked on the decoded text of each string, which is written
+// back escaped in place: a form value quoted with \" in a string's text (a
+// quoted text within the string), JSON written in a string, escapes of any
+// kind around a value, and a decoded part masked that ends within an escape
+// (it takes the whole escape). Every other byte stays, and the text stays
+// JSON.
+TEST(Sanitize, AJsonTextIsMaskedOnTheDecodedTextOfEachString) {
+  struct Case {
+    const char* name;
+    std::string in, want;
+  } cases[] = {
+      {"a value in \\\" within a string's text", R"({"m":"x token=\\\"s3cr\\\" y"})",
+       H(R"({"m":"x token=\\\")", R"(\\\" y"})")},
+      {"a value in \\\" ending the text", R"({"m":"x token=\\\"s3cr"})",
+       H(R"({"m":"x token=\\\")", R"("})")},
+      {"a value in \\\" whose first bytes look like JSON", R"({"m":"token=\\\"\",s3cr\\\""})",
+       H(R"({"m":"token=\\\")", R"(\\\""})")},
+      {"JSON in a string", R"({"detail":"{\"password\": \"s3cr\",\"n\":1}"})",
+       H(R"({"detail":"{\"password\":\")", R"(\",\"n\":1}"})")},
+      {"JSON in a string, an empty value at a string's end",
+       R"({"d":"[{\"first\":\"?token=\",\"n\":\"x token=s3cr\"}, 7]"})",
+       H(R"({"d":"[{\"first\":\"?token=)", R"(\",\"n\":\"x token=)") + H("", R"(\"}, 7]"})")},
+      {"escapes in the value", R"({"m":"token=\u0041b\/c\u00e9\ud83d\ude00\\ x"})",
+       H(R"({"m":"token=)", R"(\\ x"})")},
+      {"half a surrogate pair in the value", R"({"m":"token=\ud800s3cr x","n":"\udc00"})",
+       H(R"({"m":"token=)", R"( x","n":"\udc00"})")},
+      {"lines of a string", R"({"m":"a\npassword=s3cr\r\nb\tpasscode='s3cr'"})",
+       H(R"({"m":"a\npassword=)", R"(\r\nb\tpasscode=')") + H("", R"('"})")},
+      {"a header line in a string", R"(["GET / HTTP/1.1\nAuthorization: Basic czNjcg==\nX: 1"])",
+       H(R"(["GET / HTTP/1.1\nAuthorization: )", R"(\nX: 1"])")},
+      {"a key holding a form value", R"({"a password=s3cr_x": "s3cr", "b": 1})",
+       H(R"({"a password=)", R"(":")") + H("", R"(", "b": 1})")},
+      {"a member whose value is deep", R"({"token" : {"a":[1,{"b":"s3cr"}]} , "c":[]})",
+       H(R"({"token":")", R"(" , "c":[]})")},
+      {"invalid UTF-8 in a value", "{\"m\":\"token=s3cr\xff\xfe x\",\"n\":\"\xc3\"}",
+       H("{\"m\":\"token=", " x\",\"n\":\"\xc3\"}")},
+      {"a byte-order mark and blanks", "\xEF\xBB\xBF [ \"token=s3cr\" ] \r\n",
+       H("\xEF\xBB\xBF [ \"token=", "\" ] \r\n")},
+      {"a text no more than a string", R"("passcode=s3cr&x=1")", H(R"("passcode=)", R"(&x=1")")},
+  };
+  for (const auto& c : cases) {
+    const std::string masked = Sanitize(c.in);
+    EXPECT_EQ(masked, c.want) << c.name;
+    EXPECT_EQ(masked.find("s3cr"), std::string::npos) << c.name;
+    const auto parsed = platform::json::Parse(masked);
+    ASSERT_TRUE(parsed.ok()) << c.name << ": " << masked;
+    // JSON written in a string stays JSON.
+    if (parsed->is_object() && parsed->Find("d") != nullptr) {
+      EXPECT_TRUE(platform::json::Parse(parsed->Find("d")->as_string()).ok()) << c.name;
+    }
+  }
+}
+
+// An empty form value at the end of a JSON string, whatever its escapes and
+// whatever the member after it: that member is shown, and the text parses.
+TEST(Sanitize, AnEmptyFormValueAtAStringsEndKeepsTheNextMember) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {R"({"first":"https://x/?token=","second":"kept"})",
+       H(R"({"first":"https://x/?token=)", R"(","second":"kept"})")},
+      {R"({"a":"x\ttoken=", "b":true,"c":"}"})",
+       H(R"({"a":"x\ttoken=)", R"(", "b":true,"c":"}"})")},
+      {R"(["\u00e9apikey=",{"n":null}])", H(R"(["\u00e9apikey=)", R"(",{"n":null}])")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
+    EXPECT_TRUE(platform::json::Parse(Sanitize(c.in)).ok()) << Sanitize(c.in);
+  }
+}
+
+// The rules of a text that end a value at its line's end, one row each: a
+// value in \" and one in quotes (the successor of the quote state reset at
+// each line's end, which told JSON strings apart by where they opened). A
+// quote left open on a line changes nothing on the next.
+TEST(Sanitize, AQuotedValueNeverRunsPastItsLinesEnd) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"token=\\\"s3cr\nnext \\\"line\\\"", H("token=\\\"", "\nnext \\\"line\\\"")},
+      {"password=\"s3cr\r\nnext \"line\" token=\"t\"",
+       H("password=\"", "\r\nnext \"line\" token=\"") + H("", "\"")},
+      {"apikey='s3cr\nit's 'x'", H("apikey='", "\nit's 'x'")},
+      {"said \"so\nGET /?token=s3cr HTTP/1.1", H("said \"so\nGET /?token=", " HTTP/1.1")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
+}
+
+// A dump's header block is masked as text and its body, after the empty
+// line, as JSON where it is JSON; the same whether the dump is given whole
+// or in parts.
+TEST(Sanitize, ADumpsBodyBeginsAfterItsHeaderBlock) {
+  const std::string head =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Auth-Token: s3cr\r\n"
+      "Link: <https://h/?token=s3cr>\r\n\r\n";
+  const std::string json = R"({"m":"password=","n":"token=\"s3cr\" x"})";
+  const std::string form = "grant_type=password&password=s3cr&x=1";
+  const std::string head_masked = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" +
+                                  H("X-Auth-Token: ", "\n") +
+                                  H("Link: <https://h/?token=", "\r\n\r\n");
+  EXPECT_EQ(Sanitize(head + json),
+            head_masked + H(R"({"m":"password=)", R"(","n":"token=\")") + H("", R"(\" x"})"));
+  EXPECT_EQ(Sanitize(head + form), head_masked + H("grant_type=password&password=", "&x=1"));
+  const std::string request = "POST /v1/x HTTP/1.1\nHost: h\n\n";
+  EXPECT_EQ(Sanitize(request + json + "\n"),
+            request + H(R"({"m":"password=)", R"(","n":"token=\")") + H("", R"(\" x"})") + "\n");
+  for (const std::string& body : {json, form, std::string(R"({"cut":"token=)")}) {
+    std::string parts;
+    SanitizeDumpTo(head, body, "\n", [&](std::string_view piece) { parts.append(piece); });
+    EXPECT_EQ(parts, Sanitize(head + body + "\n")) << body;
+  }
+}
+
+// A JSON text as deep as the reader reads is masked as JSON; a deeper one
+// is no JSON, and masked as text. Neither is followed by a call a level.
+TEST(Sanitize, DeepTextsAreMaskedWithoutACallALevel) {
+  for (const size_t depth : {size_t{9999}, size_t{200000}}) {
+    const std::string in =
+        std::string(depth, '[') + R"({"token":"s3cr","n":"apikey=s3cr"})" + std::string(depth, ']');
+    const std::string masked = Sanitize(in);
+    EXPECT_EQ(masked, std::string(depth, '[') + H(R"({"token":")", R"(","n":"apikey=)") +
+                          H("", R"("})") + std::string(depth, ']'))
+        << depth;
+    EXPECT_EQ(platform::json::Parse(masked).ok(), depth < 10000) << depth;
+  }
+}
+
+// A masked text goes out in pieces of about 64 KiB, never cut within a
+// UTF-8 sequence, between a carriage return and its line feed or within an
+// escape sequence: escaped piece by piece, it reads as the whole escaped.
+TEST(Sanitize, AMaskedTextGoesOutInPiecesThatEscapeAsTheWhole) {
+  terminal::ScopedColors colors(true);
+  std::string text;
+  for (int i = 0; text.size() < 300000; ++i) {
+    text += "token=&\xc3\xa9\xe2\x80\xae\r\n\x1b[0m\x1b[1;31m ";
+    if (i % 7 == 0) text += std::string(i % 64, 'x');
+  }
+  for (const std::string& in : {text, "{\"m\":\"" + std::string(200000, 'a') + "token=\"}"}) {
+    std::vector<std::string> pieces;
+    SanitizeTo(in, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    std::string whole, escaped;
+    for (const auto& piece : pieces) {
+      EXPECT_LE(piece.size(), 64u * 1024) << pieces.size();
+      whole += piece;
+      escaped += terminal::VisibleDump(piece);
+    }
+    EXPECT_GT(pieces.size(), 3u);
+    EXPECT_EQ(whole, Sanitize(in));
+    EXPECT_EQ(escaped, terminal::VisibleDump(whole));
+  }
+  std::vector<std::string> pieces;
+  SanitizeTo("apikey=1", [&](std::string_view piece) { pieces.emplace_back(piece); });
+  EXPECT_EQ(pieces, std::vector<std::string>{H("apikey=")});
 }
 
 // Each form value was searched for to the end of its line: a line of 32,768
@@ -372,6 +571,34 @@ TEST_F(SanitizeRegistered, ATokenIsMaskedWhereverItStands) {
       {"a part of a token alone", "RT-SECRET-12", "RT-SECRET-12"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.name;
+}
+
+// In a JSON text a registered value is found in the decoded text of each
+// string and of each number, whatever its escapes there; a masked part that
+// ends or begins within an escape takes the whole escape, so that the text
+// stays JSON.
+TEST_F(SanitizeRegistered, InJsonATokenIsFoundInTheDecodedText) {
+  RegisterSecret("99887766554433");
+  RegisterSecret("zz-secret-\xc3");
+  RegisterSecret("\xa9-secret-yy");
+  struct Case {
+    const char* name;
+    std::string in, want;
+  } cases[] = {
+      {"\\/ for /", R"({"m":"bad RT\/SLASH+PLUS9."})", H(R"({"m":"bad )", R"(."})")},
+      {"\\u escapes", R"({"m":"x \u0052T-SECRET\u002d123 y"})", H(R"({"m":"x )", R"( y"})")},
+      {"percent escapes in a string", R"(["refresh=RT%2FSLASH%2BPLUS9&x"])",
+       H(R"(["refresh=)", R"(&x"])")},
+      {"a key", R"({"RT-SECRET-123":1,"k":"v"})", H(R"({")", R"(":1,"k":"v"})")},
+      {"a number", R"({"n":99887766554433,"m":-0.5e3})", H(R"({"n":")", R"(","m":-0.5e3})")},
+      {"ending within an escape", R"({"m":"zz-secret-\u00e9 y"})", H(R"({"m":")", R"( y"})")},
+      {"beginning within an escape", R"({"m":"x\u00e9-secret-yy"})", H(R"({"m":"x)", R"("})")},
+      {"two strings apart", R"(["RT-SECRET","-123"])", R"(["RT-SECRET","-123"])"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sanitize(c.in), c.want) << c.name;
+    EXPECT_TRUE(platform::json::Parse(Sanitize(c.in)).ok()) << c.name;
+  }
 }
 
 // What the program shows of a failure is the message as it stands, but for

@@ -301,6 +301,32 @@ TEST(FdLogger, CloseOfTheStandardErrorPrinterLeavesItOpen) {
   EXPECT_NE(::fcntl(STDERR_FILENO, F_GETFD), -1);
 }
 
+// A text made in pieces (a masked dump) is written piece by piece, each
+// escaped, a line feed added where it does not end with one; a printer that
+// does not write pieces gathers them into one Write.
+TEST(FdLogger, ATextInPiecesIsWrittenAsItComes) {
+  const auto make = [](const Printer::PieceWriter& write) {
+    write("\nRESPONSE:\n");
+    write("body \x1b[2J");
+    write("");
+    write("\r\nend");
+  };
+  Pipe err;
+  FdLogger logger(err.fds[1], false);
+  logger.WriteInPieces(make);
+  logger.WriteInPieces([](const Printer::PieceWriter& write) { write("one line\n"); });
+  EXPECT_EQ(err.Drain(), "\nRESPONSE:\nbody \\x1b[2J\r\nend\none line\n");
+
+  struct Gathering : Printer {
+    void Write(std::string_view text) override { written.emplace_back(text); }
+    std::vector<std::string> written;
+  } gathering;
+  gathering.WriteInPieces(make);
+  EXPECT_EQ(gathering.written, std::vector<std::string>{"\nRESPONSE:\nbody \x1b[2J\r\nend"});
+  NullLogger none;
+  none.WriteInPieces([](const Printer::PieceWriter&) { ADD_FAILURE() << "made for nothing"; });
+}
+
 TEST(Logger, DiscardsUntilSet) {
   EXPECT_FALSE(Logger()->Enabled());
   test::TempDir dir;

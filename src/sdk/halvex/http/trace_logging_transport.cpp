@@ -42,15 +42,23 @@ Result<std::string> DumpRequest(const HttpRequest& request, bool body) {
   return out;
 }
 
-std::string DumpResponse(const HttpResponse& response) {
+namespace {
+
+// The response's status line and header lines, and the empty line after them.
+std::string DumpResponseHead(const HttpResponse& response) {
   std::string proto = response.proto.empty() ? "HTTP/1.1" : response.proto;
   std::string status =
       response.status.empty() ? std::to_string(response.status_code) : response.status;
   std::string out = proto + " " + status + "\r\n";
   for (const auto& h : response.headers) out += h.name + ": " + h.value + "\r\n";
   out += "\r\n";
-  out += response.body;
   return out;
+}
+
+}  // namespace
+
+std::string DumpResponse(const HttpResponse& response) {
+  return DumpResponseHead(response) + response.body;
 }
 
 std::string FormatTraceTime(std::chrono::system_clock::time_point t) {
@@ -83,12 +91,13 @@ Result<HttpResponse> TraceLoggingTransport::Send(const HttpRequest& request) {
   auto logger = trace::Logger();
   const auto start = clock_();
 
+  // Nothing is dumped or masked for a printer that discards it.
   const bool show_body = !IsMultipart(request);
-  auto dump = DumpRequest(request, show_body);
+  auto dump = logger->Enabled() ? DumpRequest(request, show_body) : std::string();
   if (!dump.ok()) {
     logger->Write(i18n::T("An error occurred while dumping request:\n{{.Error}}\n",
                           {{"Error", dump.error().message}}));
-  } else {
+  } else if (logger->Enabled()) {
     logger->Printf("\n%s [%s]\n%s\n", terminal::HeaderColor(i18n::T("REQUEST:")),
                    FormatTraceTime(start), trace::Sanitize(*dump));
     if (!show_body) logger->Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
@@ -98,9 +107,16 @@ Result<HttpResponse> TraceLoggingTransport::Send(const HttpRequest& request) {
   if (!result.ok()) return result;
 
   const auto end = clock_();
-  logger->Printf("\n%s [%s] %s %sms\n%s\n", terminal::HeaderColor(i18n::T("RESPONSE:")),
-                 FormatTraceTime(end), terminal::HeaderColor(i18n::T("Elapsed:")),
-                 FormatElapsedMs(start, end), trace::Sanitize(DumpResponse(*result)));
+  if (logger->Enabled()) {
+    // Masked in pieces, and the body not copied: an answer may be large.
+    const std::string lead = platform::Sprintf(
+        "\n%s [%s] %s %sms\n", terminal::HeaderColor(i18n::T("RESPONSE:")), FormatTraceTime(end),
+        terminal::HeaderColor(i18n::T("Elapsed:")), FormatElapsedMs(start, end));
+    logger->WriteInPieces([&](const trace::Printer::PieceWriter& write) {
+      write(lead);
+      trace::SanitizeDumpTo(DumpResponseHead(*result), result->body, "\n", write);
+    });
+  }
   return result;
 }
 

@@ -137,21 +137,43 @@ FdLogger::~FdLogger() {
   if (owned_ && fd_ >= 0) ::close(fd_);
 }
 
+namespace {
+
+// Writes all of `text` to `fd`; false on a write error (ignored by callers).
+bool WriteAll(int fd, std::string_view text) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 void FdLogger::Write(std::string_view text) {
   // A trace quotes what servers sent; read on a terminal, it must not drive it.
   std::string line = terminal::VisibleDump(text);
   if (line.empty() || line.back() != '\n') line += '\n';
   std::lock_guard lock(mu_);
   if (fd_ < 0) return;
-  const char* p = line.data();
-  size_t left = line.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // write errors are ignored
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
+  WriteAll(fd_, line);  // write errors are ignored
+}
+
+void FdLogger::WriteInPieces(const std::function<void(const PieceWriter&)>& make) {
+  std::lock_guard lock(mu_);
+  bool ok = fd_ >= 0;
+  char last = '\0';
+  make([&](std::string_view piece) {
+    if (!ok || piece.empty()) return;
+    ok = WriteAll(fd_, terminal::VisibleDump(piece));
+    last = piece.back();
+  });
+  if (ok && last != '\n') WriteAll(fd_, "\n");
 }
 
 platform::Status FdLogger::Close() {

@@ -1,6 +1,7 @@
 // The program-wide trace printer: off, standard error, or a file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,6 +39,19 @@ class Printer {
   virtual bool Enabled() const { return true; }
   // Writes `text` in one write, adding a line feed unless it ends with one.
   virtual void Write(std::string_view text) = 0;
+
+  // Writes a text made in pieces (a dump masked as SanitizeTo writes it):
+  // `make` gives each piece, in order, to the writer it is called with. As
+  // Write, a line feed is added unless the text ends with one. Here the
+  // pieces are gathered and written in one Write; a printer on a file writes
+  // each as it comes, so that the text is never held whole.
+  using PieceWriter = std::function<void(std::string_view)>;
+  virtual void WriteInPieces(const std::function<void(const PieceWriter&)>& make) {
+    if (!Enabled()) return;
+    std::string text;
+    make([&](std::string_view piece) { text.append(piece); });
+    Write(text);
+  }
 };
 
 class PrinterCloser : public Printer {
@@ -60,6 +74,9 @@ class FdLogger : public PrinterCloser {
   FdLogger(int fd, bool owned);
   ~FdLogger() override;
   void Write(std::string_view text) override;
+  // Each piece escaped and written as it comes, the printer's lock held
+  // throughout, so that no other write of this process comes between.
+  void WriteInPieces(const std::function<void(const PieceWriter&)>& make) override;
   platform::Status Close() override;
 
  private:
@@ -115,26 +132,55 @@ void SetLogger(std::shared_ptr<Printer> printer);
 // whatever the values.
 std::string MaskSecrets(std::string_view text);
 
-// MaskSecrets, then the patterns of HTTP text: the values of Authorization
-// and X-Auth... header lines (any letter case; the rest of the line); form
-// and query values of password, token, apikey and passcode (also as the end
-// of a longer name, refresh_token), each up to its end: an "&", a blank, a
-// quote or the end of a line, and a value in quotes up to its own closing
-// quote (" to ", \" within a JSON string to \", ' to '), whatever its first
-// byte, which stays, or else the end of the line. A value never takes the
-// quotes and separators of the text around it, so that a dump of JSON stays
-// JSON: a double quote right after the name ends an empty value only where
-// it closes a JSON string that opened before the name (one whose opening
-// quote begins a line or follows "{", "[", "," or ":") and JSON goes on
-// after it (the line's end, "}", "]", or "," or ":" and a value); no value
-// runs past the end of its JSON string, and none splits a backslash's
-// escape. Then JSON members whose key (any text without a double quote)
-// holds one of these words, not followed by "_" in the key (so token_type
-// stays), whatever the value's kind; a member's value begins as a JSON value
-// does, so a quoted URL followed by other text is no member. Time linear in
-// the text, whatever it holds. The masking of trace dumps and the debug
-// lines that quote a failure.
+// The masking of trace dumps and of the debug lines that quote a failure.
+// A dump (a text whose first line is an HTTP request or status line) is
+// masked in two parts: its header block, up to and with the empty line that
+// ends it, as text; then its body, as JSON where the project's JSON reader
+// reads it whole, else as text. Any other text is masked as JSON where it
+// is JSON, else as text.
+//
+// A text: every value registered (as MaskSecrets); the values of
+// Authorization and X-Auth... header lines (any letter case; the rest of
+// the line, a carriage return included); form and query values of password,
+// token, apikey and passcode (any letter case, also as the end of a longer
+// name, refresh_token), each up to its end: an "&", a blank, a quote or the
+// end of a line; a value in quotes (" or ') up to its own closing quote, and
+// one in \" up to the next \", whatever follows it, its quotes kept, or else
+// to the end of its line; and JSON members written in the text whose key (any
+// text without a double quote) holds one of these words, not followed by "_"
+// in the key (so token_type stays), or a form value of one: the value,
+// whatever its kind, becomes the placeholder in quotes ("key":"[PRIVATE DATA
+// HIDDEN]", the blanks around the ":" dropped); a member's value begins as a
+// JSON value does, so a quoted URL followed by other text is no member.
+//
+// JSON: each string, key or value, decoded, is masked as a text (its own
+// lines, its form values, its registered values and the members written in
+// it), or as JSON where it is JSON itself (one level: the strings of that
+// JSON are masked as text as they stand in it), and written back escaped in
+// place: every byte but those of the masked parts stays, and a masked part
+// of the decoded text takes the whole escapes it touches, so that the dump
+// stays JSON. A number that holds a registered value becomes the
+// placeholder in quotes. A member whose key names a secret as above:
+// "key":"[PRIVATE DATA HIDDEN]", whatever the value.
+//
+// Values that overlap or touch become one placeholder. Time linear in the
+// text, whatever it holds; containers are followed without recursion.
 std::string Sanitize(std::string_view text);
+
+// Sanitize, written to `write` in pieces of about 64 KiB, each cut where
+// terminal::VisibleDump may escape the pieces apart (never within a UTF-8
+// sequence, between a carriage return and its line feed, or within an
+// escape sequence); a text of less than that in one call. The masked text is
+// never held whole: beside the text, the masking holds a bit a byte, and
+// for a JSON body the decoded text of its strings.
+void SanitizeTo(std::string_view text, const std::function<void(std::string_view)>& write);
+
+// SanitizeTo of a dump given in parts, so that a large body need not be
+// copied into one text: `head` the request or status line and the header
+// lines with the empty line after them, `body`, and `tail` after it (masked
+// as text).
+void SanitizeDumpTo(std::string_view head, std::string_view body, std::string_view tail,
+                    const std::function<void(std::string_view)>& write);
 
 inline constexpr std::string_view kPrivateDataPlaceholder = "[PRIVATE DATA HIDDEN]";
 
