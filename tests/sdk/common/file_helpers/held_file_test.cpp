@@ -940,14 +940,15 @@ TEST(HeldFile, AFileMountedAloneIsWrittenInPlaceWhereTheKernelDoesNotTellIt) {
       "written: read-only file system; mount it read-write";
   const Case cases[] = {
       {"statx withheld: name_to_handle_at tells", kEverySign & ~kStatxSign, Laid::kBound, false,
-       "saved in place"},
+       "saved"},
       {"statx and name_to_handle_at withheld: mountinfo tells",
-       kMountInfoSign | kReadOnlySign | kDeviceSign, Laid::kBound, false, "saved in place"},
+       kMountInfoSign | kReadOnlySign | kDeviceSign, Laid::kBound, false, "saved"},
       {"only the read-only mount tells", kReadOnlySign | kDeviceSign, Laid::kBoundReadOnly, false,
        refused},
-      {"no sign tells: the rename refused", 0, Laid::kBound, false, "saved after a temporary file"},
+      {"no sign tells: the rename refused", 0, Laid::kBound, false,
+       "saved, after a temporary file"},
       {"mounted after the save was prepared", kEverySign, Laid::kPlain, true,
-       "saved after a temporary file"},
+       "saved, after a temporary file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -956,27 +957,25 @@ TEST(HeldFile, AFileMountedAloneIsWrittenInPlaceWhereTheKernelDoesNotTellIt) {
     Own(dir, "outside.json", kOther);
     dir.WriteFile(".halvex/config.json", "{}", 0600);
     const std::string path = dir.Join(".halvex/config.json");
-    const std::string seen = WithMountsOfItsOwn(
-        [&] { return Lay(dir, c.laid); },
-        [&] {
-          SetMountSignsForTesting(c.signs);
-          bool temp_made = false;
-          bool unmounted = false;
-          SetStepForTesting(TestStep::kTempMade,
-                            [&](int, const std::string&) { temp_made = true; });
-          SetStepForTesting(TestStep::kRenaming, [&](int, const std::string&) {
-            if (c.mounted_at_rename && !Lay(dir, Laid::kBound)) unmounted = true;
-          });
-          std::string result = Save(path, "{\"new\": 1}");
-          if (result == "saved") {
-            result = temp_made ? "saved after a temporary file" : "saved in place";
-          }
-          if (unmounted) result = "cannot mount at the rename";
-          SetStepForTesting(TestStep::kTempMade, {});
-          SetStepForTesting(TestStep::kRenaming, {});
-          SetMountSignsForTesting(kEverySign);
-          return result;
-        });
+    const std::string seen =
+        WithMountsOfItsOwn([&] { return Lay(dir, c.laid); },
+                           [&] {
+                             SetMountSignsForTesting(c.signs);
+                             bool temp_made = false;
+                             bool unmounted = false;
+                             SetStepForTesting(TestStep::kTempMade,
+                                               [&](int, const std::string&) { temp_made = true; });
+                             SetStepForTesting(TestStep::kRenaming, [&](int, const std::string&) {
+                               if (c.mounted_at_rename && !Lay(dir, Laid::kBound)) unmounted = true;
+                             });
+                             std::string result = Save(path, "{\"new\": 1}");
+                             if (temp_made) result += ", after a temporary file";
+                             if (unmounted) result = "cannot mount at the rename";
+                             SetStepForTesting(TestStep::kTempMade, {});
+                             SetStepForTesting(TestStep::kRenaming, {});
+                             SetMountSignsForTesting(kEverySign);
+                             return result;
+                           });
     if (seen == "no mount namespace") GTEST_SKIP() << seen;
     const std::string expected = WithPath(c.seen, path);
     EXPECT_EQ(seen, expected);
