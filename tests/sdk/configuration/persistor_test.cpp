@@ -18,6 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/halvex/configuration/core_config/cf_config.h"
+#include "sdk/halvex/configuration/core_config/hx_config.h"
+#include "sdk/plugin/plugin_config.h"
 #include "support/capabilities.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -63,7 +66,8 @@ class LoginDocument : public TextDocument {
 
 // A file that did not decode failed every command, "<path>: invalid
 // character ...", with no word of what to do. Its failure names the file
-// and the remedy; where the file holds a login, that the login goes with it.
+// and the remedy; where the file holds a login (the host's and the CF
+// configuration, not a plug-in's), that the login goes with it.
 TEST(DiskPersistorTest, LoadOfUndecodableFileFailsNamingTheRemedyAndKeepsItsBytes) {
   test::TempDir home;
   home.WriteFile(".halvex/config.json", "not json", 0640);
@@ -71,9 +75,17 @@ TEST(DiskPersistorTest, LoadOfUndecodableFileFailsNamingTheRemedyAndKeepsItsByte
   DiskPersistor persistor(path);
   TextDocument doc("{}");
   LoginDocument login("{}");
+  core_config::HXConfigData host = core_config::NewHXConfigData();
+  core_config::CFConfigData cf = core_config::NewCFConfigData();
+  plugin::PluginData plugin;
+  const std::string undecoded =
+      path + ": invalid character 'o' at offset 1; mend or remove " + path;
   const std::pair<DataInterface*, std::string> cases[] = {
       {&doc, path + ": not a JSON object; mend or remove " + path},
       {&login, path + ": not a JSON object; mend or remove " + path + " and log in again"},
+      {&host, undecoded + " and log in again"},
+      {&cf, undecoded + " and log in again"},
+      {&plugin, undecoded},
   };
   for (const auto& [document, message] : cases) {
     platform::Status loaded = persistor.Load(*document);
