@@ -808,6 +808,9 @@ enum class Laid {
   kBoundReadOnly,     // the same, read-only
   kFromAnotherFs,     // a file of another file system (a tmpfs) bound over it
   kInAMountedFolder,  // a plain file in a folder that is a mount (a tmpfs) itself
+  // A plain file of an overlay whose layers lie on other file systems (two
+  // tmpfs): its device number is not the folder's.
+  kInAnOverlay,
 };
 
 constexpr std::string_view kOutside = "{\"old\": \"a longer text than the new one\"}";
@@ -838,6 +841,17 @@ bool Lay(const test::TempDir& dir, Laid laid) {
       if (!tmpfs(dir.Join(".halvex"))) return false;
       dir.WriteFile(".halvex/config.json", "{}");
       return true;
+    case Laid::kInAnOverlay: {
+      if (!tmpfs(dir.Join("volume")) || !tmpfs(dir.Join("layers"))) return false;
+      dir.WriteFile("volume/config.json", "{}");
+      dir.WriteFile("layers/upper/keep", "");
+      dir.WriteFile("layers/work/keep", "");
+      const std::string layers = "lowerdir=" + dir.Join("volume") +
+                                 ",upperdir=" + dir.Join("layers/upper") +
+                                 ",workdir=" + dir.Join("layers/work");
+      return ::mount("overlay", dir.Join(".halvex").c_str(), "overlay", 0,
+                     (layers + ",xino=off").c_str()) == 0;
+    }
   }
   return false;
 }
@@ -867,7 +881,8 @@ std::string WithPath(std::string text, const std::string& path) {
 // filter that gives no other: `MountedAlone` read only statx's fields of
 // Linux 5.8, and said "not mounted" on older kernels and where a seccomp
 // filter refused statx. No sign takes a plain file, or a file in a folder
-// that is a mount itself, for one.
+// that is a mount itself, for one; nor, where mountinfo says no, does a
+// device number other than the folder's.
 TEST(HeldFile, AMountOfItsOwnIsToldByEachSignAloneAndNothingElseIsTakenForOne) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can mount";
   struct Case {
@@ -885,6 +900,8 @@ TEST(HeldFile, AMountOfItsOwnIsToldByEachSignAloneAndNothingElseIsTakenForOne) {
       {"the read-only mount alone, bound writable", kReadOnlySign, Laid::kBound, false},
       {"the device alone, a file of another file system", kDeviceSign, Laid::kFromAnotherFs, true},
       {"the device alone, a file of the same file system", kDeviceSign, Laid::kBound, false},
+      {"mountinfo before the device, in an overlay", kMountInfoSign | kDeviceSign,
+       Laid::kInAnOverlay, false},
       {"no sign at all", 0, Laid::kBound, false},
   };
   const std::pair<const char*, unsigned> signs[] = {
@@ -899,6 +916,10 @@ TEST(HeldFile, AMountOfItsOwnIsToldByEachSignAloneAndNothingElseIsTakenForOne) {
     cases.push_back({std::string(name) + ", a plain file", sign, Laid::kPlain, false});
     cases.push_back(
         {std::string(name) + ", in a mounted folder", sign, Laid::kInAMountedFolder, false});
+    // Alone, the device of a file in such an overlay is taken for a mount.
+    if (sign != kDeviceSign) {
+      cases.push_back({std::string(name) + ", in an overlay", sign, Laid::kInAnOverlay, false});
+    }
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -906,6 +927,7 @@ TEST(HeldFile, AMountOfItsOwnIsToldByEachSignAloneAndNothingElseIsTakenForOne) {
     dir.WriteFile("outside.json", kOutside);
     dir.WriteFile(".halvex/config.json", "{}");
     ASSERT_EQ(::mkdir(dir.Join("volume").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(dir.Join("layers").c_str(), 0700), 0);
     const std::string seen = WithMountsOfItsOwn(
         [&] { return Lay(dir, c.laid); },
         [&] {
