@@ -185,7 +185,7 @@ class HeldFile {
   // (held_file_in_place.cpp). CommitInPlace opens the file itself where
   // `fd` is -1.
   platform::Result<Prepared> PrepareInPlace(std::size_t margin, const ReadStatus* read) const;
-  platform::Result<UniqueFd> OpenInPlace() const;
+  platform::Result<UniqueFd> OpenInPlace(struct stat* st) const;
   platform::Status CommitInPlace(int fd, std::string_view bytes, const WriteStep& write) const;
   platform::Error InPlaceRefusal(const std::string& cause, int err) const;
   static platform::Result<HeldFile> Find(const std::string& path, std::optional<mode_t> folder_mode,

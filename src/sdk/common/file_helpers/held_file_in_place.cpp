@@ -181,26 +181,23 @@ Error HeldFile::InPlaceRefusal(const std::string& cause, int err) const {
   return Error(text, kCannotSave);
 }
 
-Result<UniqueFd> HeldFile::OpenInPlace() const {
+Result<UniqueFd> HeldFile::OpenInPlace(struct stat* st) const {
   // Open for reading too: a write that fails puts the text it read back.
   UniqueFd file(::openat(folder_fd_.get(), name_.c_str(),
                          O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-  if (file.get() < 0) {
+  if (file.get() < 0 || ::fstat(file.get(), st) != 0) {
     const int err = errno;
     return InPlaceRefusal(ErrnoText(err), err);
   }
-  struct stat st;
-  if (::fstat(file.get(), &st) != 0) return InPlaceRefusal(ErrnoText(errno), errno);
-  if (!S_ISREG(st.st_mode)) return Error(path_ + " is not a regular file", kCannotSave);
+  if (!S_ISREG(st->st_mode)) return Error(path_ + " is not a regular file", kCannotSave);
   return file;
 }
 
 Result<HeldFile::Prepared> HeldFile::PrepareInPlace(std::size_t margin,
                                                     const ReadStatus* read) const {
-  Result<UniqueFd> file = OpenInPlace();
-  if (!file.ok()) return file.error();
   struct stat st;
-  if (::fstat(file->get(), &st) != 0) return InPlaceRefusal(ErrnoText(errno), errno);
+  Result<UniqueFd> file = OpenInPlace(&st);
+  if (!file.ok()) return file.error();
   if (margin > 0) {
     const std::size_t room =
         static_cast<std::size_t>(read != nullptr ? read->file.st_size : st.st_size) + margin;
@@ -215,7 +212,8 @@ Result<HeldFile::Prepared> HeldFile::PrepareInPlace(std::size_t margin,
 Status HeldFile::CommitInPlace(int fd, std::string_view bytes, const WriteStep& write) const {
   UniqueFd opened;
   if (fd < 0) {
-    Result<UniqueFd> file = OpenInPlace();
+    struct stat st;
+    Result<UniqueFd> file = OpenInPlace(&st);
     if (!file.ok()) return file.error();
     opened = std::move(*file);
     fd = opened.get();
