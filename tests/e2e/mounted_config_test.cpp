@@ -2,9 +2,12 @@
 // volume): it cannot be renamed over, and is saved in place, or refused
 // before the token service is asked.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,16 @@ struct MountedConfig : SharedRenewal {
     // What the mount covers: never read, never written.
     home.WriteConfigText(covered);
     volume.WriteFile("config.json", config.dump(2), 0600);
+    no_mounts.WriteFile("mountinfo", "", 0644);
   }
+
+  // What tells the command that config.json is a mount of its own.
+  enum class Seen {
+    kStatx,      // statx's fields of Linux 5.8
+    kHandle,     // the mount id of name_to_handle_at, not statx
+    kMountInfo,  // /proc/self/mountinfo alone
+    kNothing,    // nothing: a file of the same file system, as most volumes are
+  };
 
   // The command, in a mount namespace of its own where the volume's file is
   // bound over config.json as `kind` says.
@@ -32,7 +44,35 @@ struct MountedConfig : SharedRenewal {
     return o;
   }
 
+  // The same on a kernel, or under a container's seccomp filter, that gives
+  // nothing of a mount but its device and `seen`: statx (Linux 5.8) and
+  // name_to_handle_at refused as unknown calls, and /proc/self/mountinfo
+  // shown unless `seen` says so; fallocate refused as well where
+  // `without_fallocate`.
+  test::RunOptions MountedOnAKernelThatTellsLess(Mount::Kind kind, Seen seen,
+                                                 bool without_fallocate = false) const {
+    test::RunOptions o = Mounted(kind);
+    if (seen != Seen::kStatx) o.refused_calls.push_back({__NR_statx, ENOSYS});
+    if (seen == Seen::kMountInfo || seen == Seen::kNothing) {
+      o.refused_calls.push_back({__NR_name_to_handle_at, ENOSYS});
+    }
+    if (seen == Seen::kNothing) {
+      o.mounts.push_back({Mount::kBind, "/proc/self/mountinfo", no_mounts.Join("mountinfo")});
+    }
+    if (without_fallocate) o.refused_calls.push_back({__NR_fallocate, ENOSYS});
+    return o;
+  }
+
+  // The expired login, with the live refresh token, in the volume's file.
+  void WriteExpiredLoginToTheVolume() const {
+    Json doc = config;
+    doc["IAMRefreshToken"] = iam.LivePair().second;
+    volume.WriteFile("config.json", doc.dump(2), 0600);
+  }
+
   test::TempDir volume;
+  // An empty mountinfo: no mount shown.
+  test::TempDir no_mounts;
   const std::string covered = R"({"Covered": "by the mount"})";
 };
 
@@ -59,19 +99,92 @@ TEST_F(MountedConfig, AConfigFileMountedAloneIsSavedInPlaceAndUsedNext) {
   EXPECT_EQ(test::FolderEntries(volume.path()), std::vector<std::string>{"config.json"});
 }
 
+// On a kernel before Linux 5.8, or where a seccomp filter refused statx, the
+// mount went unseen: the renewal asked the token service, which retired the
+// refresh token, and its rename then failed, "Device or resource busy",
+// whether the file came from the same file system or another. So did every
+// renewal where fallocate was refused: "it cannot be written: function not
+// implemented". Each is saved in place now, and the next command runs on
+// the pair it holds.
+TEST_F(MountedConfig, AConfigFileMountedAloneIsSavedInPlaceWhateverTheKernelTells) {
+  struct Case {
+    const char* name;
+    Seen seen;
+    bool without_fallocate;
+  };
+  const Case cases[] = {
+      {"statx refused: name_to_handle_at tells", Seen::kHandle, false},
+      {"statx and name_to_handle_at refused: mountinfo tells", Seen::kMountInfo, false},
+      {"nothing tells: the rename refused", Seen::kNothing, false},
+      {"fallocate refused", Seen::kStatx, true},
+      {"nothing tells, fallocate refused", Seen::kNothing, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteExpiredLoginToTheVolume();
+    const size_t asked = iam.request_count();
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run == 0 ? "the renewal" : "the next command");
+      const auto r =
+          test::RunCorvel(MountedOnAKernelThatTellsLess(Mount::kBind, c.seen, c.without_fallocate));
+      ExpectRenewed(r, volume.Join("config.json"));
+    }
+    EXPECT_EQ(iam.request_count(), asked + 1);
+    EXPECT_EQ(volume.Mode("config.json"), 0600);
+    EXPECT_EQ(home.ReadConfigText(), covered);
+    EXPECT_EQ(test::FolderEntries(volume.path()), std::vector<std::string>{"config.json"});
+  }
+}
+
 // Mounted read-only, the file can be neither replaced nor written: the
-// renewal is refused before any request, the stored pair kept.
+// renewal is refused before any request, the stored pair kept, and the
+// refusal says what to do; so it is where only the read-only mount tells.
 TEST_F(MountedConfig, AConfigFileMountedReadOnlyIsRefusedBeforeAnyRequest) {
   const std::string before = volume.ReadFile("config.json");
-  const auto r = test::RunCorvel(Mounted(Mount::kBindReadOnly));
-  EXPECT_EQ(r.exit_code, 1) << r.Describe();
-  EXPECT_TRUE(r.out.starts_with("FAILED\nthe login token could not be renewed: ")) << r.out;
-  EXPECT_NE(r.out.find(home.config_path()), std::string::npos) << "names the file: " << r.out;
+  for (const Seen seen : {Seen::kStatx, Seen::kNothing}) {
+    SCOPED_TRACE(seen == Seen::kStatx ? "statx tells" : "nothing but the read-only mount tells");
+    const auto r = test::RunCorvel(MountedOnAKernelThatTellsLess(Mount::kBindReadOnly, seen));
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out,
+              Failed("the login token could not be renewed: cannot save " + home.config_path() +
+                     ": it is mounted on its own, so it cannot be replaced, and it cannot "
+                     "be written: read-only file system; mount it read-write"));
+    EXPECT_EQ(r.err, "");
+  }
   EXPECT_EQ(iam.request_count(), 0u);
   EXPECT_EQ(api.request_count(), 0u);
   EXPECT_EQ(volume.ReadFile("config.json"), before);
   EXPECT_EQ(home.ReadConfigText(), covered);
   EXPECT_EQ(SavesLeftIn(home.config_dir()), std::vector<std::string>{});
+}
+
+// The superuser that may not write a user's file (without
+// CAP_DAC_OVERRIDE) was refused the user's config.json mounted alone before
+// any request, "it cannot be written: permission denied", and lost the
+// login where nothing told of the mount. It writes the file in place as its
+// owner.
+TEST_F(MountedConfig, TheSuperuserThatMayNotWriteTheUsersMountedFileWritesItAsTheUser) {
+  constexpr unsigned kUser = test::kPlainUser;
+  for (const std::string& path : {home.path(), home.config_dir(), volume.path()}) {
+    ASSERT_EQ(::chown(path.c_str(), kUser, kUser), 0) << path;
+  }
+  ASSERT_EQ(::chmod(home.config_dir().c_str(), 0700), 0);
+  for (const Seen seen : {Seen::kStatx, Seen::kNothing}) {
+    SCOPED_TRACE(seen == Seen::kStatx ? "the mount told" : "nothing tells: the rename refused");
+    WriteExpiredLoginToTheVolume();
+    ASSERT_EQ(::chown(volume.Join("config.json").c_str(), kUser, kUser), 0);
+    const size_t asked = iam.request_count();
+    test::RunOptions superuser = MountedOnAKernelThatTellsLess(Mount::kBind, seen);
+    superuser.dropped_capabilities = {CAP_DAC_OVERRIDE};
+    const auto r = test::RunCorvel(superuser);
+    ExpectRenewed(r, volume.Join("config.json"));
+    EXPECT_EQ(iam.request_count(), asked + 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(volume.Join("config.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(test::FolderEntries(volume.path()), std::vector<std::string>{"config.json"});
+  }
 }
 
 }  // namespace

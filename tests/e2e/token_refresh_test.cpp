@@ -17,6 +17,10 @@ TEST(CommandRoad, UndecodableHostConfigurationStopsWithStatusTwoAndKeepsTheFile)
     auto r = test::RunCorvel(o);
     EXPECT_EQ(r.exit_code, 2) << r.Describe();
     EXPECT_EQ(r.err.rfind("configuration error: ", 0), 0u) << r.Describe();
+    // It names the file, and what to do.
+    const std::string path = home.dir().Join(".halvex/config.json");
+    EXPECT_TRUE(r.err.starts_with("configuration error: " + path + ": ")) << r.err;
+    EXPECT_TRUE(r.err.ends_with("; mend or remove " + path + " and log in again\n")) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(home.ReadConfigText(), broken);
     EXPECT_EQ(home.dir().Mode(".halvex/config.json"), 0600);

@@ -85,25 +85,32 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return out;
 }
 
-// Gives every flock(2) of this process and its children `action` (a seccomp
-// filter): the filter's listener for SECCOMP_RET_USER_NOTIF, 0 otherwise,
-// -1 when the filter could not be set.
-long FilterFlock(unsigned action, unsigned flags) {
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, action),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+// Gives each system call of this process and its children, by its
+// number, its seccomp action, every other call allowed: the filter's
+// listener for SECCOMP_RET_USER_NOTIF, 0 otherwise, -1 when the filter
+// could not be set.
+long Filter(const std::vector<std::pair<long, unsigned>>& actions, unsigned flags) {
+  std::vector<sock_filter> filter = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+  for (const auto& [number, action] : actions) {
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(number), 0, 1));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, action));
+  }
+  filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
   return ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, flags, &program);
 }
 
-// Makes every flock(2) of this process and its children fail with `err`.
-bool FailFlock(int err) {
-  return FilterFlock(SECCOMP_RET_ERRNO | (static_cast<unsigned>(err) & SECCOMP_RET_DATA), 0) >= 0;
+// Gives every flock(2) of this process and its children `action` (see Filter).
+long FilterFlock(unsigned action, unsigned flags) { return Filter({{__NR_flock, action}}, flags); }
+
+unsigned FailWith(int err) {
+  return SECCOMP_RET_ERRNO | (static_cast<unsigned>(err) & SECCOMP_RET_DATA);
 }
+
+// Makes every flock(2) of this process and its children fail with `err`.
+bool FailFlock(int err) { return FilterFlock(FailWith(err), 0) >= 0; }
 
 // A message of one byte that carries one file descriptor.
 struct FdMessage {
@@ -266,6 +273,12 @@ bool LeaksFound() {
 enum ChildEnd { kSetupFailed = 126, kResultLost = 125, kCheckFailed = 124 };
 
 }  // namespace
+
+bool RefuseCalls(const std::vector<RefusedCall>& calls) {
+  std::vector<std::pair<long, unsigned>> actions;
+  for (const RefusedCall& call : calls) actions.emplace_back(call.number, FailWith(call.err));
+  return Filter(actions, 0) >= 0;
+}
 
 std::string RunForked(const std::string& child, const std::function<bool()>& setup,
                       const std::function<std::string()>& work) {
@@ -460,6 +473,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
     }
     if (user && !BecomeUser(*user)) give_up();
     if (options.flock_errno && !FailFlock(*options.flock_errno)) give_up();
+    if (!options.refused_calls.empty() && !RefuseCalls(options.refused_calls)) give_up();
     if (options.at_flock && !WatchFlock(listening[1])) give_up();
     ::execve(argv[0], argv.data(), envp.data());
     give_up();

@@ -10,6 +10,17 @@
 
 namespace corvel::test {
 
+// A system call (its __NR_ number) and the errno it fails with.
+struct RefusedCall {
+  long number;
+  int err;
+};
+
+// Makes each of `calls` fail with its errno in this process and every
+// child it makes from here on, for good (a seccomp filter); false where the
+// filter could not be set.
+bool RefuseCalls(const std::vector<RefusedCall>& calls);
+
 struct RunOptions {
   std::vector<std::string> args;  // without the program name
   // The child's environment is PATH, ASAN_OPTIONS, UBSAN_OPTIONS and
@@ -59,6 +70,10 @@ struct RunOptions {
   // Every flock(2) of the child fails with this errno, as on a file system
   // that has no such locks (a seccomp filter set before the program starts).
   std::optional<int> flock_errno;
+  // System calls that fail in the child, each with its errno, as a
+  // container's seccomp filter or an older kernel refuses them (ENOSYS: a
+  // call it does not know); see RefuseCalls.
+  std::vector<RefusedCall> refused_calls;
   // Each flock(2) of the child waits, before it is made, until this returns:
   // called on a thread of this process with the child's process id, the file
   // descriptor and the operation, as if another process held the lock until

@@ -15,8 +15,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "sdk/halvex/configuration/core_config/cf_config.h"
+#include "sdk/halvex/configuration/core_config/hx_config.h"
+#include "sdk/plugin/plugin_config.h"
 #include "support/capabilities.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -53,15 +57,41 @@ TEST(DiskPersistorTest, LoadOfMissingFileCreatesFolderAndFileFromTheDocument) {
   EXPECT_EQ(home.Mode(".halvex/.cf/config.json"), 0600);
 }
 
-TEST(DiskPersistorTest, LoadOfUndecodableFileFailsAndKeepsItsBytes) {
+// A document that holds a login, which its file lost takes with it.
+class LoginDocument : public TextDocument {
+ public:
+  using TextDocument::TextDocument;
+  bool HoldsLogin() const override { return true; }
+};
+
+// A file that did not decode failed every command, "<path>: invalid
+// character ...", with no word of what to do. Its failure names the file
+// and the remedy; where the file holds a login (the host's and the CF
+// configuration, not a plug-in's), that the login goes with it.
+TEST(DiskPersistorTest, LoadOfUndecodableFileFailsNamingTheRemedyAndKeepsItsBytes) {
   test::TempDir home;
   home.WriteFile(".halvex/config.json", "not json", 0640);
-  DiskPersistor persistor(home.Join(".halvex/config.json"));
+  const std::string path = home.Join(".halvex/config.json");
+  DiskPersistor persistor(path);
   TextDocument doc("{}");
-  platform::Status loaded = persistor.Load(doc);
-  ASSERT_FALSE(loaded.ok());
-  EXPECT_NE(loaded.error().message.find("config.json"), std::string::npos)
-      << loaded.error().message;
+  LoginDocument login("{}");
+  core_config::HXConfigData host = core_config::NewHXConfigData();
+  core_config::CFConfigData cf = core_config::NewCFConfigData();
+  plugin::PluginData plugin;
+  const std::string undecoded =
+      path + ": invalid character 'o' at offset 1; mend or remove " + path;
+  const std::pair<DataInterface*, std::string> cases[] = {
+      {&doc, path + ": not a JSON object; mend or remove " + path},
+      {&login, path + ": not a JSON object; mend or remove " + path + " and log in again"},
+      {&host, undecoded + " and log in again"},
+      {&cf, undecoded + " and log in again"},
+      {&plugin, undecoded},
+  };
+  for (const auto& [document, message] : cases) {
+    platform::Status loaded = persistor.Load(*document);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().message, message);
+  }
   EXPECT_EQ(home.ReadFile(".halvex/config.json"), "not json");
   EXPECT_EQ(home.Mode(".halvex/config.json"), 0640);
 }

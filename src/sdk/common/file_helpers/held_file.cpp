@@ -30,8 +30,8 @@ namespace {
 using StepForTesting = std::function<void(int, const std::string&)>;
 
 StepForTesting& Step(TestStep at) {
-  // One for each step, the last being kRenaming; never destroyed: walks may run at exit.
-  static auto* steps = new StepForTesting[static_cast<int>(TestStep::kRenaming) + 1];
+  // One for each step, the last being kWrittenInPlace; never destroyed: walks may run at exit.
+  static auto* steps = new StepForTesting[static_cast<int>(TestStep::kWrittenInPlace) + 1];
   return steps[static_cast<int>(at)];
 }
 

@@ -119,7 +119,9 @@ class HeldFile {
   // read-only or full file system either), neither the file nor the folder
   // is immutable or append-only, and in a folder with the sticky bit the
   // file is this process's to replace. Fails with kCannotSave, naming the
-  // folder or file and the cause (and, for want of room, the room needed).
+  // folder or file and the cause (and, for want of room, the room needed);
+  // where the room cannot be reserved for another cause than its lack (see
+  // ReserveRoom), none is, and the save goes on.
   // The temporary files that killed saves of the same file left (those no
   // live process holds) are removed first.
   //
@@ -136,10 +138,11 @@ class HeldFile {
   // with `new_mode`; where the superuser can make it as that user in no way,
   // it fails with kCannotActAs.
   //
-  // A file that is a mount of its own (a file bind-mounted alone) cannot be
-  // renamed over: it is written in place, its room reserved here, and it
-  // keeps its owner, group and mode; one that cannot be written either (a
-  // read-only mount) is refused here.
+  // A file that is a mount of its own (a file bind-mounted alone, as
+  // MountedAlone tells it) cannot be renamed over: it is written in place,
+  // its room reserved here, and it keeps its owner, group and mode; one that
+  // cannot be written either (a read-only mount) is refused here, saying
+  // what to do.
   //
   // Every step the save takes in the folder is taken by an identity that
   // can, found here, before any change that cannot be undone: the
@@ -157,10 +160,16 @@ class HeldFile {
   // new one, never a part: the prepared file is written from its start (past
   // its room where the disk has more), cut to length, flushed and renamed
   // over the file. On failure the old file is untouched and the temporary
-  // file removed. A file prepared to be written in place is written from its
-  // start, cut to length and flushed with SIGINT, SIGTERM and SIGHUP held
-  // meanwhile; a crash or a failed write halfway leaves the start of the new
-  // bytes followed by what remains of the old ones.
+  // file removed. A file that cannot be replaced is written in place, under
+  // the same locks, with SIGINT, SIGTERM and SIGHUP held meanwhile: one
+  // prepared so, and one whose rename the kernel refuses with EBUSY (a
+  // mount of its own that Prepare could not tell, or made since). The whole
+  // text goes in one write from the file's start, padded with blanks to at
+  // least the file's length, then is flushed and cut to length: a process
+  // stopped at any step leaves the old text or the new one (blanks after
+  // it at most), and a write that fails puts the old text back. Only a
+  // crash, or SIGKILL between two pages of the kernel's copy of a text
+  // longer than a page, can leave a part of each.
   platform::Status Commit(Prepared prepared, std::string_view bytes,
                           const WriteStep& write = WriteAll) const;
 
@@ -183,7 +192,15 @@ class HeldFile {
     kAppend,  // a regular file, a character device or a FIFO, appended to
   };
   HeldFile(UniqueFd folder_fd, std::string folder, std::string name, UniqueFd file_fd);
+  // The steps of a file that cannot be replaced, written in place instead
+  // (held_file_in_place.cpp). CommitInPlace opens the file itself where
+  // `fd` is -1.
   platform::Result<Prepared> PrepareInPlace(std::size_t margin, const ReadStatus* read) const;
+  platform::Result<UniqueFd> OpenInPlace(struct stat* st) const;
+  platform::Status CommitInPlace(int fd, std::string_view bytes, const WriteStep& write) const;
+  // `unreachable`: the owner of the file, whom the superuser could not act as.
+  platform::Error InPlaceRefusal(const std::string& cause, int err,
+                                 std::optional<uid_t> unreachable = std::nullopt) const;
   // What to do, for a message, where a step in the folder was refused with
   // `err` (see LookInFolder for `unreachable`): "; " and the remedy, or "".
   std::string Remedy(int err, std::optional<uid_t> unreachable = std::nullopt) const;
@@ -208,11 +225,13 @@ Writers WritersOf(const HeldFile::ReadStatus& read);
 // The moments at which tests act as another process would meanwhile, each
 // given the folder held and the name in it:
 enum class TestStep {
-  kFolderMade,     // Find made the folder `name`, and opens it again next
-  kReading,        // Read opened `name`, and takes the status of what it opened next
-  kFoundToAppend,  // OpenToAppend begins: `name` was found (or found missing)
-  kTempMade,       // Prepare made its file `name` and gave it its owner, the ending signals held
-  kRenaming,       // Commit renames its file `name` next, the signals held
+  kFolderMade,      // Find made the folder `name`, and opens it again next
+  kReading,         // Read opened `name`, and takes the status of what it opened next
+  kFoundToAppend,   // OpenToAppend begins: `name` was found (or found missing)
+  kTempMade,        // Prepare made its file `name` and gave it its owner, the ending signals held
+  kRenaming,        // Commit renames its file `name` next, the signals held
+  kWrittenInPlace,  // Commit's one write of the new text over `name` itself returned, the
+                    // signals held; its flush and cut come next
 };
 // Runs `step` at that moment; empty (the default) runs nothing.
 void SetStepForTesting(TestStep at, std::function<void(int folder, const std::string& name)> step);

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <linux/falloc.h>
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -16,6 +15,7 @@
 #include <utility>
 
 #include "sdk/common/file_helpers/held_file.h"
+#include "sdk/common/file_helpers/held_file_in_place.h"
 #include "sdk/common/file_helpers/held_file_parts.h"
 #include "sdk/common/file_helpers/owned_file.h"
 #include "sdk/common/file_helpers/signal_watch.h"
@@ -119,21 +119,6 @@ LockedTemp MakeLockedTemp(int folder, const std::string& prefix, bool watched, c
   return LockedTemp::Failed(EEXIST);
 }
 
-// Whether `name` in `folder` is the root of a mount of its own, as a file
-// bind-mounted alone into a container is: it cannot be renamed over, only
-// written in place.
-bool MountedAlone(int folder, const std::string& name) {
-  struct statx file {};
-  if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) != 0) return false;
-  if (file.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) {
-    return (file.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-  }
-  struct statx above {};
-  return (file.stx_mask & STATX_MNT_ID) &&
-         ::statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &above) == 0 &&
-         (above.stx_mask & STATX_MNT_ID) && above.stx_mnt_id != file.stx_mnt_id;
-}
-
 // The attributes that keep a file or folder from being replaced or changed,
 // by their name in messages; "" when it has none (or cannot tell).
 std::string_view Unchangeable(int fd) {
@@ -216,32 +201,6 @@ void HeldFile::Prepared::Drop() {
 void HeldFile::Prepared::Settled() {
   fd_ = UniqueFd();
   if (std::exchange(watched_, false)) watch::End();
-}
-
-Result<HeldFile::Prepared> HeldFile::PrepareInPlace(std::size_t margin,
-                                                    const ReadStatus* read) const {
-  auto refused = [&](const std::string& cause) {
-    return Error("cannot save " + path_ + ": it is mounted on its own, so it cannot be replaced, " +
-                     "and it cannot be written: " + cause,
-                 kCannotSave);
-  };
-  UniqueFd file(::openat(folder_fd_.get(), name_.c_str(),
-                         O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-  if (file.get() < 0) return refused(ErrnoText(errno));
-  struct stat st;
-  if (::fstat(file.get(), &st) != 0) return refused(ErrnoText(errno));
-  if (!S_ISREG(st.st_mode)) return Error(path_ + " is not a regular file", kCannotSave);
-  if (margin > 0) {
-    // Reserved past its end, unseen by readers until written.
-    const std::size_t room =
-        static_cast<std::size_t>(read != nullptr ? read->file.st_size : st.st_size) + margin;
-    if (::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(room)) != 0 &&
-        errno != EOPNOTSUPP) {
-      return refused(ErrnoText(errno) + ": the save needs room for " + std::to_string(room) +
-                     " bytes");
-    }
-  }
-  return Prepared(std::move(file), Prepared::InPlace{});
 }
 
 Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin,
@@ -343,7 +302,7 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   if (margin > 0) {
     const std::size_t room =
         (read != nullptr ? static_cast<std::size_t>(read->file.st_size) : 0) + margin;
-    if (const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(room)); err != 0) {
+    if (const int err = ReserveRoom(fd, room, false); err != 0) {
       return refused(std::string(std::strerror(err)) + ": the save needs room for " +
                      std::to_string(room) + " bytes");
     }
@@ -359,8 +318,7 @@ Status HeldFile::Commit(Prepared prepared, std::string_view bytes, const WriteSt
     return Error("cannot write " + path_ + ": " + error.message, error.kind);
   };
   // Written from its start, what is left past the bytes cut off, and
-  // flushed; in place, with the ending signals held meanwhile, so that only
-  // a crash can stop it halfway.
+  // flushed.
   auto write_whole = [&]() -> Status {
     if (::lseek(fd, 0, SEEK_SET) != 0) return fail(Error(std::strerror(errno)));
     Status written = write(fd, bytes);
@@ -368,17 +326,13 @@ Status HeldFile::Commit(Prepared prepared, std::string_view bytes, const WriteSt
     if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
       return fail(Error(std::strerror(errno)));
     }
-    if (!prepared.in_place_ && !ModeAsOwner(fd, prepared.mode_)) {
+    if (!ModeAsOwner(fd, prepared.mode_)) {
       return fail(Error(std::strerror(errno)));
     }
     if (::fsync(fd) != 0) return fail(Error(std::string("flush failed: ") + std::strerror(errno)));
     return {};
   };
-  if (prepared.in_place_) {
-    Status done;
-    watch::Held([&] { done = write_whole(); });
-    return done;
-  }
+  if (prepared.in_place_) return CommitInPlace(fd, bytes, write);
   // Given its mode only once all its bytes are there.
   if (Status written = write_whole(); !written.ok()) return written;
   // Renamed while still open and locked; closed (and unlocked) after.
@@ -390,6 +344,9 @@ Status HeldFile::Commit(Prepared prepared, std::string_view bytes, const WriteSt
     });
     return err != 0;
   });
+  // A mount of its own that Prepare could not tell: the answer is written
+  // in place, under the same locks, rather than lost.
+  if (err == EBUSY) return CommitInPlace(-1, bytes, write);
   if (err != 0) return SystemError("cannot replace", path_, err);
   prepared.Settled();
   // Make the rename itself durable; a failure here loses nothing already written.

@@ -44,7 +44,10 @@ Status DiskPersistor::Load(DataInterface& document) {
   read_ = read;
   Status decoded = document.Unmarshal(*bytes);
   if (!decoded.ok()) {
-    return Error((*file)->path() + ": " + decoded.error().message, decoded.error().kind);
+    const std::string& path = (*file)->path();
+    return Error(path + ": " + decoded.error().message + "; mend or remove " + path +
+                     (document.HoldsLogin() ? " and log in again" : ""),
+                 decoded.error().kind);
   }
   return {};
 }

@@ -19,6 +19,9 @@ class DataInterface {
   virtual ~DataInterface() = default;
   virtual platform::Result<std::string> Marshal() const = 0;
   virtual platform::Status Unmarshal(std::string_view bytes) = 0;
+  // Whether the document holds a login, which its file lost takes with it:
+  // the remedy of a file that does not decode then says to log in again.
+  virtual bool HoldsLogin() const { return false; }
 };
 
 class Persistor {
@@ -29,7 +32,7 @@ class Persistor {
   // current content, unless this process cannot make it as the owner of
   // its folder (file_helpers::kCannotActAs), where nothing is made and the
   // document keeps its content. A file that exists but does not decode is
-  // left as it is.
+  // left as it is, and its failure names the file and the remedy.
   virtual platform::Status Load(DataInterface& document) = 0;
   // Replaces the file with the document, atomically: the new file is made
   // as the owner of the file last loaded, with its mode (see

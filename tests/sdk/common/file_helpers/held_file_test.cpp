@@ -3,6 +3,7 @@
 #include "sdk/common/file_helpers/held_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
@@ -12,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/json.h"
+#include "sdk/common/file_helpers/held_file_in_place.h"
 #include "support/capabilities.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -880,7 +884,7 @@ TEST(HeldFile, AFileMountedAloneIsWrittenInPlaceOrRefusedWhileItIsPrepared) {
     if (read_only) {
       EXPECT_EQ(seen, "cannot save " + path +
                           ": it is mounted on its own, so it cannot be replaced, and it cannot be "
-                          "written: read-only file system");
+                          "written: read-only file system; mount it read-write");
       EXPECT_EQ(dir.ReadFile("outside.json"), "{\"old\": \"a longer text than the new one\"}");
     } else {
       EXPECT_EQ(seen, "saved");
@@ -891,6 +895,384 @@ TEST(HeldFile, AFileMountedAloneIsWrittenInPlaceOrRefusedWhileItIsPrepared) {
     EXPECT_EQ(st.st_uid, kOther);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(dir.ReadFile(".halvex/config.json"), "{}") << "the file under the mount";
+    EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
+  }
+}
+
+// How a file comes to lie at .halvex/config.json in a test of the mount
+// check: `outside` is what a bind mount puts there.
+enum class Laid {
+  kPlain,             // a plain file, no mount
+  kBound,             // a file of the same file system bound over it
+  kBoundReadOnly,     // the same, read-only
+  kFromAnotherFs,     // a file of another file system (a tmpfs) bound over it
+  kInAMountedFolder,  // a plain file in a folder that is a mount (a tmpfs) itself
+  // A plain file of an overlay whose layers lie on other file systems (two
+  // tmpfs): its device number is not the folder's.
+  kInAnOverlay,
+};
+
+constexpr std::string_view kOutside = "{\"old\": \"a longer text than the new one\"}";
+
+// Lays the file as `laid` says, in this process's own mounts; false, errno
+// set, where a mount fails.
+bool Lay(const test::TempDir& dir, Laid laid) {
+  const std::string path = dir.Join(".halvex/config.json");
+  auto tmpfs = [](const std::string& at) {
+    return ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+  };
+  auto bind = [&](const std::string& source, bool read_only) {
+    if (::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+    return !read_only ||
+           ::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  };
+  switch (laid) {
+    case Laid::kPlain:
+      return true;
+    case Laid::kBound:
+    case Laid::kBoundReadOnly:
+      return bind(dir.Join("outside.json"), laid == Laid::kBoundReadOnly);
+    case Laid::kFromAnotherFs:
+      if (!tmpfs(dir.Join("volume"))) return false;
+      dir.WriteFile("volume/outside.json", kOutside);
+      return bind(dir.Join("volume/outside.json"), false);
+    case Laid::kInAMountedFolder:
+      if (!tmpfs(dir.Join(".halvex"))) return false;
+      dir.WriteFile(".halvex/config.json", "{}");
+      return true;
+    case Laid::kInAnOverlay: {
+      if (!tmpfs(dir.Join("volume")) || !tmpfs(dir.Join("layers"))) return false;
+      dir.WriteFile("volume/config.json", "{}");
+      dir.WriteFile("layers/upper/keep", "");
+      dir.WriteFile("layers/work/keep", "");
+      const std::string layers = "lowerdir=" + dir.Join("volume") +
+                                 ",upperdir=" + dir.Join("layers/upper") +
+                                 ",workdir=" + dir.Join("layers/work");
+      return ::mount("overlay", dir.Join(".halvex").c_str(), "overlay", 0,
+                     (layers + ",xino=off").c_str()) == 0;
+    }
+  }
+  return false;
+}
+
+// Finds the file at `path`, reads it and saves `text` over it, with room
+// for `margin` bytes more, through `write`: "saved", or the failure of the
+// step that failed.
+std::string Save(const std::string& path, std::string_view text, std::size_t margin = 4096,
+                 const WriteStep& write = WriteAll) {
+  auto file = HeldFile::Find(path, 0700);
+  if (!file.ok()) return file.error().message;
+  HeldFile::ReadStatus read;
+  if (!file->Read(10000, &read).ok()) return "not read";
+  auto prepared = file->Prepare(0600, margin, &read);
+  if (!prepared.ok()) return prepared.error().message;
+  platform::Status saved = file->Commit(std::move(*prepared), text, write);
+  return saved.ok() ? "saved" : saved.error().message;
+}
+
+// `text` with "<path>" in it standing for `path`.
+std::string WithPath(std::string text, const std::string& path) {
+  if (const size_t at = text.find("<path>"); at != std::string::npos) text.replace(at, 6, path);
+  return text;
+}
+
+// Each sign of a mount of its own tells it alone, as on a kernel or under a
+// filter that gives no other: `MountedAlone` read only statx's fields of
+// Linux 5.8, and said "not mounted" on older kernels and where a seccomp
+// filter refused statx. No sign takes a plain file, or a file in a folder
+// that is a mount itself, for one; nor, where mountinfo says no, does a
+// device number other than the folder's.
+TEST(HeldFile, AMountOfItsOwnIsToldByEachSignAloneAndNothingElseIsTakenForOne) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can mount";
+  struct Case {
+    std::string name;
+    unsigned signs;
+    Laid laid;
+    bool mounted;
+  };
+  std::vector<Case> cases = {
+      {"every sign, a file bound", kEverySign, Laid::kBound, true},
+      {"statx alone", kStatxSign, Laid::kBound, true},
+      {"name_to_handle_at alone", kHandleSign, Laid::kBound, true},
+      {"mountinfo alone", kMountInfoSign, Laid::kBound, true},
+      {"the read-only mount alone, bound read-only", kReadOnlySign, Laid::kBoundReadOnly, true},
+      {"the read-only mount alone, bound writable", kReadOnlySign, Laid::kBound, false},
+      {"the device alone, a file of another file system", kDeviceSign, Laid::kFromAnotherFs, true},
+      {"the device alone, a file of the same file system", kDeviceSign, Laid::kBound, false},
+      {"mountinfo before the device, in an overlay", kMountInfoSign | kDeviceSign,
+       Laid::kInAnOverlay, false},
+      {"no sign at all", 0, Laid::kBound, false},
+  };
+  const std::pair<const char*, unsigned> signs[] = {
+      {"every sign", kEverySign},
+      {"statx", kStatxSign},
+      {"name_to_handle_at", kHandleSign},
+      {"mountinfo", kMountInfoSign},
+      {"the read-only mount", kReadOnlySign},
+      {"the device", kDeviceSign},
+  };
+  for (const auto& [name, sign] : signs) {
+    cases.push_back({std::string(name) + ", a plain file", sign, Laid::kPlain, false});
+    cases.push_back(
+        {std::string(name) + ", in a mounted folder", sign, Laid::kInAMountedFolder, false});
+    // Alone, the device of a file in such an overlay is taken for a mount.
+    if (sign != kDeviceSign) {
+      cases.push_back({std::string(name) + ", in an overlay", sign, Laid::kInAnOverlay, false});
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.WriteFile("outside.json", kOutside);
+    dir.WriteFile(".halvex/config.json", "{}");
+    ASSERT_EQ(::mkdir(dir.Join("volume").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(dir.Join("layers").c_str(), 0700), 0);
+    const std::string seen = WithMountsOfItsOwn(
+        [&] { return Lay(dir, c.laid); },
+        [&] {
+          UniqueFd folder(::open(dir.Join(".halvex").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+          SetMountSignsForTesting(c.signs);
+          const bool mounted = MountedAlone(folder.get(), "config.json");
+          SetMountSignsForTesting(kEverySign);
+          return std::string(mounted ? "yes" : "no");
+        });
+    if (seen == "no mount namespace") GTEST_SKIP() << seen;
+    EXPECT_EQ(seen, c.mounted ? "yes" : "no");
+  }
+}
+
+// Where the kernel told nothing of the mount (before Linux 5.8, or statx
+// refused by a seccomp filter), the renewal asked the token service and its
+// rename then failed, "Device or resource busy": the new pair was lost. The
+// other signs find the mount while the save is prepared; where none does,
+// or the file was mounted after, the rename refused with EBUSY writes the
+// file in place instead. A read-only mount is refused while prepared.
+TEST(HeldFile, AFileMountedAloneIsWrittenInPlaceWhereTheKernelDoesNotTellIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can mount";
+  struct Case {
+    const char* name;
+    unsigned signs;
+    Laid laid;
+    bool mounted_at_rename;  // bound over the file only as Commit renames
+    std::string seen;        // "<path>" stands for the file's
+  };
+  const std::string refused =
+      "cannot save <path>: it is mounted on its own, so it cannot be replaced, and it cannot be "
+      "written: read-only file system; mount it read-write";
+  const Case cases[] = {
+      {"statx withheld: name_to_handle_at tells", kEverySign & ~kStatxSign, Laid::kBound, false,
+       "saved"},
+      {"statx and name_to_handle_at withheld: mountinfo tells",
+       kMountInfoSign | kReadOnlySign | kDeviceSign, Laid::kBound, false, "saved"},
+      {"only the read-only mount tells", kReadOnlySign | kDeviceSign, Laid::kBoundReadOnly, false,
+       refused},
+      {"no sign tells: the rename refused", 0, Laid::kBound, false,
+       "saved, after a temporary file"},
+      {"mounted after the save was prepared", kEverySign, Laid::kPlain, true,
+       "saved, after a temporary file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.WriteFile("outside.json", kOutside, 0640);
+    Own(dir, "outside.json", kOther);
+    dir.WriteFile(".halvex/config.json", "{}", 0600);
+    const std::string path = dir.Join(".halvex/config.json");
+    const std::string seen =
+        WithMountsOfItsOwn([&] { return Lay(dir, c.laid); },
+                           [&] {
+                             SetMountSignsForTesting(c.signs);
+                             bool temp_made = false;
+                             bool unmounted = false;
+                             SetStepForTesting(TestStep::kTempMade,
+                                               [&](int, const std::string&) { temp_made = true; });
+                             SetStepForTesting(TestStep::kRenaming, [&](int, const std::string&) {
+                               if (c.mounted_at_rename && !Lay(dir, Laid::kBound)) unmounted = true;
+                             });
+                             std::string result = Save(path, "{\"new\": 1}");
+                             if (temp_made) result += ", after a temporary file";
+                             if (unmounted) result = "cannot mount at the rename";
+                             SetStepForTesting(TestStep::kTempMade, {});
+                             SetStepForTesting(TestStep::kRenaming, {});
+                             SetMountSignsForTesting(kEverySign);
+                             return result;
+                           });
+    if (seen == "no mount namespace") GTEST_SKIP() << seen;
+    const std::string expected = WithPath(c.seen, path);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(dir.ReadFile("outside.json"),
+              expected.starts_with("saved") ? "{\"new\": 1}" : std::string(kOutside));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.Join("outside.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOther);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(dir.ReadFile(".halvex/config.json"), "{}") << "the file under the mount";
+    EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
+  }
+}
+
+// A file mounted alone that the user may not write was refused with the
+// system's word alone, "permission denied". The refusal says who may write
+// it, or how its owner may.
+TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can mount";
+  struct Case {
+    const char* name;
+    uid_t owner;
+    mode_t mode;
+    std::string remedy;  // "<path>" stands for the file's
+  };
+  const Case cases[] = {
+      {"the superuser's file", 0, 0644, "run the command as user 0"},
+      {"the user's own file, read-only to the user", kOther, 0400,
+       "give its owner the right to write it: chmod u+w <path>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.WriteFile("outside.json", kOutside);
+    ASSERT_EQ(::chmod(dir.Join("outside.json").c_str(), c.mode), 0);
+    Own(dir, "outside.json", c.owner);
+    dir.WriteFile(".halvex/config.json", "{}", 0600);
+    for (const char* at : {"", ".halvex", ".halvex/config.json"}) Own(dir, at, kOther);
+    const std::string path = dir.Join(".halvex/config.json");
+    const std::string seen = WithMountsOfItsOwn(
+        [&] { return Lay(dir, Laid::kBound); },
+        [&] {
+          if (::setgroups(0, nullptr) != 0 || ::setgid(kOther) != 0 || ::setuid(kOther) != 0) {
+            return std::string("cannot become the user");
+          }
+          return Save(path, "{\"new\": 1}");
+        });
+    if (seen == "no mount namespace") GTEST_SKIP() << seen;
+    EXPECT_EQ(seen, "cannot save " + path +
+                        ": it is mounted on its own, so it cannot be replaced, and it cannot be "
+                        "written: permission denied; " +
+                        WithPath(c.remedy, path));
+    EXPECT_EQ(dir.ReadFile("outside.json"), kOutside);
+    EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
+  }
+}
+
+// A save of `text` over the file bound over config.json in `dir`, in this
+// process's own mounts, with `step` at the moment its write in place
+// returned; ends the process (a death test's child) with 0 once saved.
+[[noreturn]] void SaveInPlace(const test::TempDir& dir, std::string_view text,
+                              std::function<void(int, const std::string&)> step) {
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      !Lay(dir, Laid::kBound)) {
+    std::exit(3);
+  }
+  SetStepForTesting(TestStep::kWrittenInPlace, std::move(step));
+  std::exit(Save(dir.Join(".halvex/config.json"), text) == "saved" ? 0 : 4);
+}
+
+// Killed as soon as its write in place returned, before the cut, a save
+// left the new text followed by the old text's tail: the next command
+// failed, "invalid character ... at offset 482", at every run. The text is
+// padded to the old length with blanks, which a JSON reader passes over,
+// so the file holds one whole text at every step; an ending signal that
+// comes meanwhile ends the process only once the file is cut to length.
+TEST(HeldFileDeathTest, AWriteInPlaceStoppedByASignalLeavesOneWholeText) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can mount";
+  if (WithMountsOfItsOwn([] { return true; }, [] { return std::string("ok"); }) != "ok") {
+    GTEST_SKIP() << "no mount namespace";
+  }
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const std::string text = "{\"new\": 1}";
+  struct Case {
+    int signal;
+    std::string left;
+  };
+  const Case cases[] = {
+      {SIGKILL, text + std::string(kOutside.size() - text.size(), ' ')},
+      {SIGTERM, text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    test::TempDir dir;
+    dir.WriteFile("outside.json", kOutside);
+    dir.WriteFile(".halvex/config.json", "{}");
+    EXPECT_EXIT(SaveInPlace(dir, text, [&](int, const std::string&) { ::raise(c.signal); }),
+                ::testing::KilledBySignal(c.signal), "");
+    const std::string left = dir.ReadFile("outside.json");
+    EXPECT_EQ(left, c.left);
+    auto decoded = platform::json::Parse(left);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    EXPECT_EQ(platform::json::Write(*decoded), "{\"new\":1}");
+  }
+}
+
+// A write in place that fails halfway (a full disk past the room reserved)
+// left the start of the new text followed by the rest of the old one. The
+// old text is put back whole.
+TEST(HeldFile, AWriteInPlaceThatFailsPutsTheOldTextBack) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can mount";
+  test::TempDir dir;
+  dir.WriteFile("outside.json", kOutside);
+  dir.WriteFile(".halvex/config.json", "{}");
+  const std::string path = dir.Join(".halvex/config.json");
+  const std::string seen = WithMountsOfItsOwn(
+      [&] { return Lay(dir, Laid::kBound); },
+      [&] {
+        auto half_then_fail = [](int fd, std::string_view bytes) -> platform::Status {
+          platform::Status s = WriteAll(fd, bytes.substr(0, bytes.size() / 2));
+          if (!s.ok()) return s;
+          return platform::Error("No space left on device");
+        };
+        return Save(path, "{\"new\": \"and longer than the old text\"}", 4096, half_then_fail);
+      });
+  if (seen == "no mount namespace") GTEST_SKIP() << seen;
+  EXPECT_EQ(seen, "cannot write " + path + ": No space left on device");
+  EXPECT_EQ(dir.ReadFile("outside.json"), kOutside);
+}
+
+// Where fallocate was refused for any cause (ENOSYS from a seccomp filter),
+// every renewal of a file mounted alone was refused: "it cannot be
+// written: function not implemented"; and the temporary file of any other
+// save failed the same way. Only a lack of room refuses the save; any other
+// failure reserves nothing, and the save goes on.
+TEST(HeldFile, AFallocateRefusedForAnyCauseButALackOfRoomReservesNothingAndTheSaveGoesOn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can mount";
+  struct Case {
+    int err;
+    bool in_place;
+    bool saved;
+  };
+  const Case cases[] = {
+      {ENOSYS, true, true},  {EPERM, true, true},    {EOPNOTSUPP, true, true},
+      {ENOSPC, true, false}, {EDQUOT, true, false},  {ENOSYS, false, true},
+      {EPERM, false, true},  {ENOSPC, false, false}, {EDQUOT, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::strerror(c.err) << (c.in_place ? ", in place" : ""));
+    test::TempDir dir;
+    dir.WriteFile("outside.json", kOutside);
+    dir.WriteFile(".halvex/config.json", kOutside);
+    const std::string path = dir.Join(".halvex/config.json");
+    const std::string seen = WithMountsOfItsOwn(
+        [&] {
+          return Lay(dir, c.in_place ? Laid::kBound : Laid::kPlain) &&
+                 test::RefuseCalls({{__NR_fallocate, c.err}});
+        },
+        [&] { return Save(path, "{\"new\": 1}", 100); });
+    if (seen == "no mount namespace") GTEST_SKIP() << seen;
+    const std::string room =
+        "the save needs room for " + std::to_string(kOutside.size() + 100) + " bytes";
+    if (c.saved) {
+      EXPECT_EQ(seen, "saved");
+    } else if (c.in_place) {
+      EXPECT_EQ(seen, "cannot save " + path +
+                          ": it is mounted on its own, so it cannot be replaced, and it cannot be "
+                          "written: " +
+                          ErrnoText(c.err) + ": " + room);
+    } else {
+      EXPECT_EQ(seen, "cannot write in the folder " + dir.Join(".halvex") + ": " +
+                          std::strerror(c.err) + ": " + room);
+    }
+    EXPECT_EQ(dir.ReadFile(c.in_place ? "outside.json" : ".halvex/config.json"),
+              c.saved ? "{\"new\": 1}" : std::string(kOutside));
     EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
   }
 }

@@ -73,6 +73,7 @@ struct CFConfigData : DataInterface {
   platform::Result<std::string> Marshal() const override;
   // A document of any version but 3 is read as the empty document.
   platform::Status Unmarshal(std::string_view bytes) override;
+  bool HoldsLogin() const override { return true; }
 };
 
 // The default document: the UAA client identifier of the settings, an empty

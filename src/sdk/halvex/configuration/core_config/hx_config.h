@@ -111,6 +111,7 @@ struct HXConfigData : DataInterface {
   // its default while the others are filled, and the first failure is
   // returned), then replaces the key map by the file's keys.
   platform::Status Unmarshal(std::string_view bytes) override;
+  bool HoldsLogin() const override { return true; }
 };
 
 HXConfigData NewHXConfigData();
