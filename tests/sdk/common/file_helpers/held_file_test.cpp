@@ -51,6 +51,14 @@ void Own(const test::TempDir& dir, std::string_view at, uid_t owner) {
   ASSERT_EQ(::lchown(dir.Join(at).c_str(), owner, owner), 0) << at;
 }
 
+// `text` with each `mark` in it ("<dir>", "<path>") standing for `value`.
+std::string Filled(std::string text, std::string_view mark, const std::string& value) {
+  for (size_t at = 0; (at = text.find(mark, at)) != std::string::npos; at += value.size()) {
+    text.replace(at, mark.size(), value);
+  }
+  return text;
+}
+
 // Every link on the way is followed as the kernel follows it, ".." in the
 // folder a link reached: read, replace and the folder all find that one file.
 TEST(HeldFile, IsFoundAsTheKernelFindsItThroughEveryLink) {
@@ -166,11 +174,7 @@ TEST(HeldFile, AnotherUsersLinkIsFollowedOnlyToWhatItsOwnerOwns) {
       continue;
     }
     ASSERT_FALSE(file.ok());
-    std::string refusal = c.refusal;
-    for (size_t at; (at = refusal.find("<dir>")) != std::string::npos;) {
-      refusal.replace(at, 5, dir.path());
-    }
-    EXPECT_EQ(file.error().message, refusal);
+    EXPECT_EQ(file.error().message, Filled(c.refusal, "<dir>", dir.path()));
     EXPECT_FALSE(dir.Exists("root-only/new"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Join("root-only")), {}), 1);
   }
@@ -236,8 +240,7 @@ TEST(HeldFile, WhatIsNoFileFailsWithoutWaiting) {
     c.make(dir);
     auto file = HeldFile::Find(dir.Join(".halvex/config.json"), 0700);
     ASSERT_FALSE(file.ok());
-    std::string message = c.message;
-    message.replace(message.find("<dir>"), 5, dir.path());
+    const std::string message = Filled(c.message, "<dir>", dir.path());
     EXPECT_EQ(file.error().message.substr(0, message.size()), message) << file.error().message;
   }
 }
@@ -321,9 +324,8 @@ TEST(HeldFile, ALockRefusedNamesTheFolderItsOwnerAndWhatToDo) {
       if (lock.ok()) return std::string("locked");
       return (lock.error().kind == kLockFailed ? "" : "wrong kind: ") + lock.error().message;
     });
-    std::string remedy = c.remedy;
-    remedy.replace(remedy.find("<dir>"), 5, folder);
-    EXPECT_EQ(seen, "cannot open the folder " + folder + " to lock it: Permission denied" + remedy);
+    EXPECT_EQ(seen, "cannot open the folder " + folder + " to lock it: Permission denied" +
+                        Filled(c.remedy, "<dir>", folder));
   }
 }
 
@@ -392,11 +394,7 @@ TEST(HeldFile, PrepareNamesWhatKeepsTheFileFromBeingReplaced) {
       auto file = HeldFile::Find(path, 0700);
       return file.ok() ? Prepared(*file) : "not found: " + file.error().message;
     });
-    std::string refusal = c.refusal;
-    for (size_t at; (at = refusal.find("<dir>")) != std::string::npos;) {
-      refusal.replace(at, 5, dir.path());
-    }
-    EXPECT_EQ(refused, refusal);
+    EXPECT_EQ(refused, Filled(c.refusal, "<dir>", dir.path()));
     EXPECT_EQ(test::FolderEntries(dir.Join(c.folder)), std::vector<std::string>{"config.json"});
     EXPECT_EQ(dir.ReadFile(std::string(c.folder) + "/config.json"), "{}");
     ::chmod(dir.Join(c.folder).c_str(), 0700);
@@ -578,9 +576,8 @@ TEST(HeldFile, AFileToAppendToIsFoundAndOpenedWithoutWaiting) {
        "<dir>/logs/trace.log",
        "<dir>/logs/trace.log is neither a file nor a character device or a FIFO", ""},
   };
-  auto in = [](const test::TempDir& dir, std::string text) {
-    for (size_t i; (i = text.find("<dir>")) != std::string::npos;) text.replace(i, 5, dir.path());
-    return text;
+  auto in = [](const test::TempDir& dir, const std::string& text) {
+    return Filled(text, "<dir>", dir.path());
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -648,11 +645,7 @@ TEST(HeldFile, ANewTraceFileTheSuperuserCannotGiveIsMadeAsTheUserOrNotAtAll) {
       std::snprintf(mode, sizeof mode, "%04o", st.st_mode & 07777);
       return "opened, " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " + mode;
     });
-    std::string expected = c.seen;
-    if (const size_t at = expected.find("<path>"); at != std::string::npos) {
-      expected.replace(at, 6, path);
-    }
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(seen, Filled(c.seen, "<path>", path));
     if (!seen.starts_with("opened")) {
       EXPECT_EQ(test::FolderEntries(dir.Join("users")), std::vector<std::string>{"keep"});
     }
@@ -758,9 +751,7 @@ TEST(HeldFile, WhatIsFoundToAppendToIsWhatIsOpened) {
     EXPECT_EQ(dir.ReadFile("root-only/existing"), "root's\n");
     if (!c.refusal.empty()) {
       ASSERT_FALSE(fd.ok());
-      std::string refusal = c.refusal;
-      refusal.replace(refusal.find("<dir>"), 5, dir.path());
-      EXPECT_EQ(fd.error().message, refusal);
+      EXPECT_EQ(fd.error().message, Filled(c.refusal, "<dir>", dir.path()));
       continue;
     }
     ASSERT_TRUE(fd.ok()) << fd.error().message;
@@ -835,11 +826,7 @@ TEST(HeldFile, WithoutTheProcessFileSystemWhatIsFoundToAppendToIsOpenedByItsName
                              return dir.ReadFile("trace.log");
                            });
     if (seen == "no mount namespace") GTEST_SKIP() << seen;
-    std::string expected = c.seen;
-    if (const size_t at = expected.find("<dir>"); at != std::string::npos) {
-      expected.replace(at, 5, dir.path());
-    }
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(seen, Filled(c.seen, "<dir>", dir.path()));
     EXPECT_EQ(dir.ReadFile("elsewhere.log"), "");
   }
 }
@@ -970,12 +957,6 @@ std::string Save(const std::string& path, std::string_view text, std::size_t mar
   return saved.ok() ? "saved" : saved.error().message;
 }
 
-// `text` with "<path>" in it standing for `path`.
-std::string WithPath(std::string text, const std::string& path) {
-  if (const size_t at = text.find("<path>"); at != std::string::npos) text.replace(at, 6, path);
-  return text;
-}
-
 // Each sign of a mount of its own tells it alone, as on a kernel or under a
 // filter that gives no other: `MountedAlone` read only statx's fields of
 // Linux 5.8, and said "not mounted" on older kernels and where a seccomp
@@ -1098,7 +1079,7 @@ TEST(HeldFile, AFileMountedAloneIsWrittenInPlaceWhereTheKernelDoesNotTellIt) {
                              return result;
                            });
     if (seen == "no mount namespace") GTEST_SKIP() << seen;
-    const std::string expected = WithPath(c.seen, path);
+    const std::string expected = Filled(c.seen, "<path>", path);
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(dir.ReadFile("outside.json"),
               expected.starts_with("saved") ? "{\"new\": 1}" : std::string(kOutside));
@@ -1148,7 +1129,7 @@ TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
     EXPECT_EQ(seen, "cannot save " + path +
                         ": it is mounted on its own, so it cannot be replaced, and it cannot be "
                         "written: permission denied; " +
-                        WithPath(c.remedy, path));
+                        Filled(c.remedy, "<path>", path));
     EXPECT_EQ(dir.ReadFile("outside.json"), kOutside);
     EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
   }
