@@ -374,5 +374,31 @@ TEST_F(SaveOwners, ASuperuserThatMayNotWriteInTheUsersFolderLeavesNothingThere) 
   EXPECT_EQ(iam.request_count(), 2u);
 }
 
+// A user whose `.halvex` an older run of the superuser's left root:root
+// 0755 was told "cannot write in the folder ...: Permission denied" at every
+// renewal, and so was a first run there, exit 2: neither named the owner or
+// what to do. Both do, before any request.
+TEST_F(SaveOwners, AUsersFolderLeftToTheSuperuserIsNamedWithItsOwnerAndTheRemedy) {
+  const std::string refusal = "cannot write in the folder " + home.config_dir() +
+                              ": Permission denied; it belongs to user 0: to use it, run: sudo "
+                              "chown -R 65534 " +
+                              home.config_dir();
+  ExpiredLoginIn({kUser, kUser, 0700}, {0, 0, 0755}, {kUser, kUser, 0600});
+  const std::string before = home.ReadConfigText();
+  auto r = Run(AsUser());
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.out, Failed("the login token could not be renewed: " + refusal));
+  EXPECT_EQ(home.ReadConfigText(), before);
+
+  ASSERT_EQ(::unlink(home.config_path().c_str()), 0);
+  r = Run(AsUser());
+  EXPECT_EQ(r.exit_code, 2) << r.Describe();
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "configuration error: " + refusal + "\n");
+  EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{});
+  EXPECT_EQ(iam.request_count(), 0u);
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
 }  // namespace
 }  // namespace corvel::e2e
