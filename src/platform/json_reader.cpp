@@ -25,11 +25,60 @@ int HexValue(char c) {
   return -1;
 }
 
+// The four hexadecimal digits of an escape at `p` of `text` read into
+// `code`: one past them, or the first place that holds no digit.
+size_t Hex4(std::string_view text, size_t p, char32_t& code) {
+  code = 0;
+  for (const size_t end = p + 4; p < end; ++p) {
+    const int h = p < text.size() ? HexValue(text[p]) : -1;
+    if (h < 0) return p;
+    code = code * 16 + static_cast<char32_t>(h);
+  }
+  return p;
+}
+
+size_t Utf8Size(char32_t code) {
+  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+
 }  // namespace
+
+StringUnit DecodeUnit(std::string_view text, size_t at, std::string* out) {
+  if (text[at] != '\\') {
+    if (out != nullptr) *out += text[at];
+    return {1, 1};
+  }
+  if (at + 1 >= text.size()) return {1, 0, false};
+  static constexpr std::string_view kEscapes = "\"\\/bfnrt";
+  static constexpr std::string_view kMeanings = "\"\\/\b\f\n\r\t";
+  if (const size_t k = kEscapes.find(text[at + 1]); k != std::string_view::npos) {
+    if (out != nullptr) *out += kMeanings[k];
+    return {2, 1};
+  }
+  if (text[at + 1] != 'u') return {1, 0, false};
+  char32_t code = 0;
+  if (const size_t end = Hex4(text, at + 2, code); end != at + 6) return {end - at, 0, false};
+  size_t source = 6;
+  if (code >= 0xD800 && code <= 0xDBFF) {
+    // A high surrogate followed by the escape of a low one is one character.
+    char32_t low = 0;
+    if (text.substr(at + 6, 2) == "\\u" && Hex4(text, at + 8, low) == at + 12 && low >= 0xDC00 &&
+        low <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      source = 12;
+    } else {
+      code = utf8::kReplacement;
+    }
+  } else if (code >= 0xDC00 && code <= 0xDFFF) {
+    code = utf8::kReplacement;
+  }
+  if (out != nullptr) utf8::AppendRune(*out, code);
+  return {source, Utf8Size(code)};
+}
 
 Reader::Reader(std::string_view text, ParseOptions options)
     : original_(text), text_(text), options_(options) {
-  if (!utf8::Valid(text)) {
+  if (!options.keep_invalid_utf8 && !utf8::Valid(text)) {
     sanitized_ = utf8::Sanitize(text);
     text_ = sanitized_;
   }
@@ -184,17 +233,6 @@ bool Reader::ScanStringAt(size_t& p, std::string& scratch, std::string_view& out
     return true;
   }
   scratch.assign(text_.data() + start, p - start);
-  // The four hexadecimal digits of an escape at `p`: false with `p` at the
-  // first byte that is not one.
-  auto hex4 = [&](char32_t& code) {
-    code = 0;
-    for (const size_t end = p + 4; p < end; ++p) {
-      const int h = p < n ? HexValue(text_[p]) : -1;
-      if (h < 0) return false;
-      code = code * 16 + static_cast<char32_t>(h);
-    }
-    return true;
-  };
   while (p < n) {
     const char c = text_[p];
     if (c == '"') {
@@ -209,39 +247,10 @@ bool Reader::ScanStringAt(size_t& p, std::string& scratch, std::string_view& out
       scratch.append(text_.data() + run, p - run);
       continue;
     }
-    if (++p >= n) break;
-    const char escape = text_[p];
-    static constexpr std::string_view kEscapes = "\"\\/bfnrt";
-    static constexpr std::string_view kMeanings = "\"\\/\b\f\n\r\t";
-    if (const size_t k = kEscapes.find(escape); k != std::string_view::npos) {
-      scratch += kMeanings[k];
-      ++p;
-      continue;
-    }
-    if (escape != 'u') return false;
-    ++p;
-    char32_t code = 0;
-    if (!hex4(code)) return false;
-    if (code >= 0xD800 && code <= 0xDBFF) {
-      // A high surrogate followed by the escape of a low one is one
-      // character; half a pair alone reads as U+FFFD.
-      const size_t after = p;
-      char32_t low = 0;
-      if (n - p >= 2 && text_[p] == '\\' && text_[p + 1] == 'u') {
-        p += 2;
-        if (hex4(low) && low >= 0xDC00 && low <= 0xDFFF) {
-          code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-        } else {
-          p = after;
-          code = utf8::kReplacement;
-        }
-      } else {
-        code = utf8::kReplacement;
-      }
-    }
-    utf8::AppendRune(scratch, code);  // a low surrogate alone: U+FFFD
+    const StringUnit escape = DecodeUnit(text_, p, &scratch);
+    p += escape.source;
+    if (!escape.valid) return false;
   }
-  p = n;
   return false;
 }
 
@@ -345,15 +354,17 @@ Reader::Key Reader::NextKey() {
     FailAtToken(pos_);
     return {};
   }
+  const size_t begin = pos_;
   std::string_view key = ScanString(key_scratch_);
   if (failed_) return {};
+  const size_t end = pos_;
   SkipBlanks();
   if (pos_ >= text_.size() || text_[pos_] != ':') {
     FailAtToken(pos_);
     return {};
   }
   ++pos_;
-  return Key{key, true};
+  return Key{key, true, begin, end};
 }
 
 void Reader::Walk(Value* root) {
