@@ -18,22 +18,42 @@ constexpr int kMaxDepth = 10000;
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The four hexadecimal digits of an escape at `p` of `text` read into
-// `code`: one past them, or the first place that holds no digit.
-size_t Hex4(std::string_view text, size_t p, char32_t& code) {
-  code = 0;
-  for (const size_t end = p + 4; p < end; ++p) {
-    const int h = p < text.size() ? HexValue(text[p]) : -1;
-    if (h < 0) return p;
-    code = code * 16 + static_cast<char32_t>(h);
+// The byte each escape of one letter stands for, by its letter; 0 for a
+// byte that begins none.
+constexpr std::array<char, 256> kEscapeMeanings = [] {
+  std::array<char, 256> meanings{};
+  constexpr std::string_view kLetters = "\"\\/bfnrt";
+  constexpr std::string_view kMeanings = "\"\\/\b\f\n\r\t";
+  for (size_t i = 0; i < kLetters.size(); ++i) {
+    meanings[static_cast<unsigned char>(kLetters[i])] = kMeanings[i];
   }
+  return meanings;
+}();
+
+// The value of each hexadecimal digit, by its byte; -1 for a byte that is none.
+constexpr std::array<signed char, 256> kHexValues = [] {
+  std::array<signed char, 256> values{};
+  for (int c = 0; c < 256; ++c) {
+    values[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                : -1);
+  }
+  return values;
+}();
+
+// The four hexadecimal digits at `p` (at most the size) of `text` read into
+// `code`: one past them, or the first place that holds no digit.
+[[gnu::always_inline]] inline size_t Hex4(std::string_view text, size_t p, char32_t& code) {
+  const auto digit = [&](size_t i) { return kHexValues[static_cast<unsigned char>(text[i])]; };
+  if (text.size() - p >= 4) {
+    const int a = digit(p), b = digit(p + 1), c = digit(p + 2), d = digit(p + 3);
+    if ((a | b | c | d) >= 0) {
+      code = static_cast<char32_t>((a << 12) | (b << 8) | (c << 4) | d);
+      return p + 4;
+    }
+  }
+  while (p < text.size() && digit(p) >= 0) ++p;
   return p;
 }
 
@@ -41,21 +61,17 @@ size_t Utf8Size(char32_t code) {
   return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
 }
 
-}  // namespace
-
-StringUnit DecodeUnit(std::string_view text, size_t at, std::string* out) {
-  if (text[at] != '\\') {
-    if (out != nullptr) *out += text[at];
-    return {1, 1};
-  }
+// DecodeUnit at a backslash. Inline in the reader's strings: a call for each
+// escape made reading a page full of escapes 12 % slower.
+[[gnu::always_inline]] inline StringUnit DecodeEscape(std::string_view text, size_t at,
+                                                      std::string* out) {
   if (at + 1 >= text.size()) return {1, 0, false};
-  static constexpr std::string_view kEscapes = "\"\\/bfnrt";
-  static constexpr std::string_view kMeanings = "\"\\/\b\f\n\r\t";
-  if (const size_t k = kEscapes.find(text[at + 1]); k != std::string_view::npos) {
-    if (out != nullptr) *out += kMeanings[k];
+  const char letter = text[at + 1];
+  if (const char meaning = kEscapeMeanings[static_cast<unsigned char>(letter)]; meaning != 0) {
+    if (out != nullptr) *out += meaning;
     return {2, 1};
   }
-  if (text[at + 1] != 'u') return {1, 0, false};
+  if (letter != 'u') return {1, 0, false};
   char32_t code = 0;
   if (const size_t end = Hex4(text, at + 2, code); end != at + 6) return {end - at, 0, false};
   size_t source = 6;
@@ -74,6 +90,16 @@ StringUnit DecodeUnit(std::string_view text, size_t at, std::string* out) {
   }
   if (out != nullptr) utf8::AppendRune(*out, code);
   return {source, Utf8Size(code)};
+}
+
+}  // namespace
+
+StringUnit DecodeUnit(std::string_view text, size_t at, std::string* out) {
+  if (text[at] != '\\') {
+    if (out != nullptr) *out += text[at];
+    return {1, 1};
+  }
+  return DecodeEscape(text, at, out);
 }
 
 Reader::Reader(std::string_view text, ParseOptions options)
@@ -247,7 +273,7 @@ bool Reader::ScanStringAt(size_t& p, std::string& scratch, std::string_view& out
       scratch.append(text_.data() + run, p - run);
       continue;
     }
-    const StringUnit escape = DecodeUnit(text_, p, &scratch);
+    const StringUnit escape = DecodeEscape(text_, p, &scratch);
     p += escape.source;
     if (!escape.valid) return false;
   }
