@@ -145,9 +145,8 @@ size_t Reader::TokenEnd(size_t at) const {
     case 'n':
       return word_end("null");
     case '"': {
-      std::string scratch;
       std::string_view decoded;
-      return ScanStringAt(p, scratch, decoded) ? p - 1 : p;
+      return ScanStringAt(p, nullptr, decoded) ? p - 1 : p;
     }
     case '-':
       return ScanNumberAt(p) ? p - 1 : p;
@@ -250,37 +249,43 @@ std::string_view Reader::ReadNumber() {
   return number;
 }
 
-bool Reader::ScanStringAt(size_t& p, std::string& scratch, std::string_view& out) const {
+bool Reader::ScanStringAt(size_t& p, std::string* scratch, std::string_view& out,
+                          bool append) const {
   const size_t n = text_.size();
   const size_t start = ++p;
   p = FindStop<false, '"', '\\'>(text_, p);
-  if (p < n && text_[p] == '"') {
+  if (p < n && text_[p] == '"' && !append) {
     out = text_.substr(start, p++ - start);
     return true;
   }
-  scratch.assign(text_.data() + start, p - start);
+  size_t base = 0;
+  if (scratch != nullptr) {
+    if (!append) scratch->clear();
+    base = scratch->size();
+    scratch->append(text_.data() + start, p - start);
+  }
   while (p < n) {
     const char c = text_[p];
     if (c == '"') {
       ++p;
-      out = scratch;
+      if (scratch != nullptr) out = std::string_view(*scratch).substr(base);
       return true;
     }
     if (c != '\\') {
       if (static_cast<unsigned char>(c) < 0x20) return false;
       const size_t run = p;
       p = FindStop<false, '"', '\\'>(text_, p);
-      scratch.append(text_.data() + run, p - run);
+      if (scratch != nullptr) scratch->append(text_.data() + run, p - run);
       continue;
     }
-    const StringUnit escape = DecodeEscape(text_, p, &scratch);
+    const StringUnit escape = DecodeEscape(text_, p, scratch);
     p += escape.source;
     if (!escape.valid) return false;
   }
   return false;
 }
 
-std::string_view Reader::ScanString(std::string& scratch) {
+std::string_view Reader::ScanString(std::string* scratch) {
   std::string_view out;
   if (!ScanStringAt(pos_, scratch, out)) Fail(pos_);
   return out;
@@ -291,12 +296,25 @@ std::string_view Reader::ReadString() {
     Fail();
     return {};
   }
-  return ScanString(scratch_);
+  return ScanString(&scratch_);
 }
 
 void Reader::ReadString(std::string& out) {
   std::string_view s = ReadString();
   out.assign(s.data(), s.size());
+}
+
+void Reader::AppendString(std::string& out) {
+  if (Peek() != Token::kString) {
+    Fail();
+    return;
+  }
+  const size_t before = out.size();
+  std::string_view appended;
+  if (!ScanStringAt(pos_, &out, appended, true)) {
+    Fail(pos_);
+    out.resize(before);
+  }
 }
 
 bool Reader::Open() {
@@ -381,7 +399,7 @@ Reader::Key Reader::NextKey() {
     return {};
   }
   const size_t begin = pos_;
-  std::string_view key = ScanString(key_scratch_);
+  std::string_view key = ScanString(&key_scratch_);
   if (failed_) return {};
   const size_t end = pos_;
   SkipBlanks();
@@ -425,11 +443,13 @@ void Reader::Walk(Value* root) {
         if (slot != nullptr) *slot = Value::Number(std::string(number));
         break;
       }
-      case Token::kString: {
-        const std::string_view s = ReadString();
-        if (slot != nullptr) *slot = Value::String(std::string(s));
+      case Token::kString:
+        if (slot != nullptr) {
+          *slot = Value::String(std::string(ReadString()));
+        } else {
+          ScanString(nullptr);  // checked, not decoded
+        }
         break;
-      }
       case Token::kArray:
         if (!BeginArray()) return;
         if (slot != nullptr) *slot = Value::Array();

@@ -86,6 +86,9 @@ class Reader {
   // The decoded text, valid until the reader's next step.
   std::string_view ReadString();
   void ReadString(std::string& out);
+  // Appends the decoded text to `out` (nothing where the reader fails),
+  // keeping no copy of its own: a long string with escapes is held once.
+  void AppendString(std::string& out);
 
   // An object: BeginObject takes the "{", then each NextKey the next
   // member's key (valid until the reader's next step) until it gives
@@ -96,7 +99,8 @@ class Reader {
   bool BeginArray();
   bool NextItem();
 
-  // Passes over the next value, whatever it holds.
+  // Passes over the next value, whatever it holds (its strings checked,
+  // not decoded).
   void Skip();
   // The next value as a tree.
   Value ReadValue();
@@ -127,11 +131,15 @@ class Reader {
   // Reads the next value whole, into `root` unless it is null.
   void Walk(Value* root);
   bool Literal(std::string_view word);
-  std::string_view ScanString(std::string& scratch);
+  std::string_view ScanString(std::string* scratch);
   // From `p` at an opening quote: true with `p` past the closing one and
   // `out` the decoded text (a view of the text when it holds no escape, else
   // of `scratch`); false with `p` at the byte that ends the string early.
-  bool ScanStringAt(size_t& p, std::string& scratch, std::string_view& out) const;
+  // With `append` the decoded text is appended to `scratch` whatever it
+  // holds, and `out` views it there. With no `scratch` the string is only
+  // checked, and `out` is not set where it holds an escape.
+  bool ScanStringAt(size_t& p, std::string* scratch, std::string_view& out,
+                    bool append = false) const;
   // From `p` at a number's first byte: true with `p` past its last byte;
   // false with `p` at the byte that ends it early.
   bool ScanNumberAt(size_t& p) const;

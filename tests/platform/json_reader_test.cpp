@@ -450,6 +450,33 @@ TEST(JsonReader, ReadAsGivenOffsetsAreOfTheTextAndInvalidBytesStay) {
   }
 }
 
+// AppendString adds each string's decoded text, escapes or none, after what
+// the text already holds; where the reader fails, nothing.
+TEST(JsonReader, AppendStringAddsTheDecodedTextAndNothingOnAFailure) {
+  Reader in(R"(["a\u00e9\n", "plain", "", 1])");
+  std::string out = "<";
+  ASSERT_TRUE(in.BeginArray());
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(in.NextItem());
+    in.AppendString(out);
+  }
+  EXPECT_EQ(out, "<a\xc3\xa9\nplain");
+  ASSERT_TRUE(in.NextItem());
+  in.AppendString(out);
+  EXPECT_TRUE(in.failed());
+  EXPECT_EQ(out, "<a\xc3\xa9\nplain");
+
+  for (const std::string text : {R"(["ab\u00e9\x"])", R"(["ab\u00e9)", "[\"ab\\u00e9\x01\"]"}) {
+    Reader bad(text);
+    std::string kept = "<";
+    ASSERT_TRUE(bad.BeginArray());
+    ASSERT_TRUE(bad.NextItem());
+    bad.AppendString(kept);
+    EXPECT_TRUE(bad.failed()) << text;
+    EXPECT_EQ(kept, "<") << text;
+  }
+}
+
 // One unit of a string's source, and what it decodes to: a byte as itself,
 // whatever it is, or one escape, a surrogate pair's two as one; the bytes
 // before the one that ends an escape early where it is none.
