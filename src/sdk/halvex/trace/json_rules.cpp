@@ -23,15 +23,21 @@ constexpr json::ParseOptions kAsGiven{.keep_invalid_utf8 = true};
 
 // Walks a JSON text with the reader, passing each part to `on` in order:
 // Raw for brackets, separators, blanks and the words true, false and null;
-// String for a string, key or value, its quotes included, with its decoded
-// text (valid until `on` returns); Number; and Secret for what follows the
-// key of a member whose value is masked whatever it holds (IsSecretMember):
-// the blanks, the ":" and the value. Containers are followed with a list of
-// their kinds, not by calls, however deep the text. Gives whether the text
-// is one JSON value read whole; where it is not, the walk stops where the
-// reader did, and what it passed on is to be thrown away.
+// String for a string, key or value, its quotes included; Number; and
+// Secret for what follows the key of a member whose value is masked
+// whatever it holds (IsSecretMember): the blanks, the ":" and the value.
+// Containers are followed with a list of their kinds, not by calls, however
+// deep the text. Gives whether the text is one JSON value read whole; where
+// it is not, the walk stops where the reader did, and what it passed on is
+// to be thrown away.
+//
+// Where `gathered` is given, the decoded text of each string and number
+// passed on is appended to it, each ended by a NUL, so that the registered
+// values are searched for once over all, and each string is read from
+// there later; a string is decoded straight there, a long one held once.
+// Else the value strings are checked, not decoded.
 template <class On>
-bool WalkJson(std::string_view text, On& on) {
+bool WalkJson(std::string_view text, On& on, std::string* gathered = nullptr) {
   json::Reader in(text, kAsGiven);
   std::vector<bool> objects;  // the open containers, innermost last: true for an object
   size_t plain = 0;           // the start of the part not yet passed on
@@ -41,19 +47,28 @@ bool WalkJson(std::string_view text, On& on) {
     if (plain < from) on.Raw(plain, from);
     plain = to;
   };
+  const auto gather = [&](std::string_view decoded) {
+    if (gathered == nullptr) return;
+    gathered->append(decoded);
+    gathered->push_back('\0');
+  };
   do {
     const json::Token token = in.Peek();
     const size_t from = in.Offset();
     switch (token) {
-      case json::Token::kString: {
-        const std::string_view decoded = in.ReadString();
+      case json::Token::kString:
+        if (gathered == nullptr) {
+          in.Skip();
+        } else {
+          in.AppendString(*gathered);
+          gathered->push_back('\0');
+        }
         if (in.failed()) return false;
         next_part(from, in.Offset());
-        on.String(from, in.Offset(), decoded);
+        on.String(from, in.Offset());
         break;
-      }
       case json::Token::kNumber:
-        in.ReadNumber();
+        gather(in.ReadNumber());
         if (in.failed()) return false;
         next_part(from, in.Offset());
         on.Number(from, in.Offset());
@@ -81,8 +96,9 @@ bool WalkJson(std::string_view text, On& on) {
       if (!objects.back()) {
         if (in.NextItem()) break;
       } else if (const json::Key key = in.NextKey()) {
+        gather(key.text);
         next_part(key.begin, key.end);
-        on.String(key.begin, key.end, key.text);
+        on.String(key.begin, key.end);
         if (!IsSecretMember(key.text)) break;
         in.Skip();
         if (in.failed()) return false;
@@ -98,23 +114,27 @@ bool WalkJson(std::string_view text, On& on) {
   return true;
 }
 
-// The first walk: the decoded text of every string and number, each ended by
-// a NUL, so that the registered values are searched for once over all.
-struct Collect {
-  std::string_view text;
-  std::string& decoded;
-
+// The first walk, which only gathers.
+struct Gather {
   void Raw(size_t, size_t) {}
-  void String(size_t, size_t, std::string_view value) {
-    decoded.append(value);
-    decoded += '\0';
-  }
-  void Number(size_t from, size_t to) {
-    decoded.append(text.substr(from, to - from));
-    decoded += '\0';
-  }
+  void String(size_t, size_t) {}
+  void Number(size_t, size_t) {}
   void Secret(size_t, size_t) {}
 };
+
+// The size of the decoded text of a string's source, unit by unit.
+size_t DecodedSize(std::string_view source) {
+  size_t size = 0;
+  for (size_t at = 0; at < source.size();) {
+    const size_t escape = std::min(source.find('\\', at), source.size());
+    size += escape - at;  // bytes but a backslash: each a unit of itself
+    if (escape == source.size()) break;
+    const json::StringUnit unit = json::DecodeUnit(source, escape);
+    size += unit.decoded;
+    at = escape + unit.source;
+  }
+  return size;
+}
 
 // The decoded text of a string, masked, written back into its source: the
 // units of each part shown are copied as they stand, and each part replaced
@@ -212,7 +232,7 @@ struct NestedEmit {
   MaskOut& out;
 
   void Raw(size_t from, size_t to) { out.Copy(from, to); }
-  void String(size_t from, size_t to, std::string_view) {
+  void String(size_t from, size_t to) {
     out.Copy(from, from + 1);
     ShiftedOut source(out, from + 1);
     MaskText(text.substr(from + 1, to - from - 2), Hidden{hidden.bits, hidden.base + from + 1},
@@ -249,13 +269,15 @@ void MaskDecoded(std::string_view text, Hidden hidden, MaskOut& out) {
 struct Emit {
   std::string_view text;
   Pieces& out;
-  const std::vector<bool>* hidden;  // of the text Collect gathered; null where none is registered
-  size_t at = 0;  // where the next string's or number's decoded text begins in Collect's text
+  std::string_view decoded;         // what the first walk gathered
+  const std::vector<bool>* hidden;  // the registered values in `decoded`; null where none is
+  size_t at = 0;  // where the next string's or number's decoded text begins in `decoded`
 
   void Raw(size_t from, size_t to) { out.Append(text.substr(from, to - from)); }
 
-  void String(size_t from, size_t to, std::string_view value) {
+  void String(size_t from, size_t to) {
     const std::string_view source = text.substr(from + 1, to - from - 2);
+    const std::string_view value = decoded.substr(at, DecodedSize(source));
     out.Append("\"");
     StringOut masked(source, out);
     MaskDecoded(value, Hidden{hidden, at}, masked);
@@ -287,22 +309,18 @@ struct Emit {
 }  // namespace
 
 bool MaskJson(std::string_view body, Pieces& out) {
-  std::vector<bool> hidden;
-  Emit emit{body, out, nullptr};
-  if (RegisteredSecrets().empty()) {
-    if (!IsJson(body)) return false;
-  } else {
-    // The first walk reads the body whole, and so tells whether it is JSON.
-    // What it gathers is no larger than the text: a string's decoded text
-    // and NUL are smaller than its quoted source, and a number has a byte
-    // after it or ends it.
-    std::string decoded;
-    decoded.reserve(body.size() + 1);
-    Collect collect{body, decoded};
-    if (!WalkJson(body, collect)) return false;
-    hidden = FindRegistered(decoded);
-    emit.hidden = &hidden;
-  }
+  // Nothing is made for a text that does not begin as a value.
+  if (json::Reader(body, kAsGiven).Peek() == json::Token::kError) return false;
+  // The first walk reads the body whole, and so tells whether it is JSON.
+  // What it gathers is no larger than the text: a string's decoded text and
+  // NUL are smaller than its quoted source, and a number has a byte after it
+  // or ends it.
+  std::string decoded;
+  decoded.reserve(body.size() + 1);
+  Gather gather;
+  if (!WalkJson(body, gather, &decoded)) return false;
+  const std::vector<bool> hidden = FindRegistered(decoded);
+  Emit emit{body, out, decoded, hidden.empty() ? nullptr : &hidden};
   WalkJson(body, emit);
   return true;
 }
