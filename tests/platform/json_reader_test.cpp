@@ -135,8 +135,10 @@ void ExpectAsGivenLike(const std::string& text, ParseOptions options, const Resu
   ASSERT_EQ(skipped.ok(), oracle.ok()) << "passed over as given: " << text;
   const bool valid = utf8::Valid(text);
   if (!oracle.ok()) {
-    if (valid) EXPECT_EQ(done.error().message, oracle.error().message) << text;
-    if (valid) EXPECT_EQ(skipped.error().message, oracle.error().message) << text;
+    if (valid) {
+      EXPECT_EQ(done.error().message, oracle.error().message) << text;
+      EXPECT_EQ(skipped.error().message, oracle.error().message) << text;
+    }
     return;
   }
   if (valid) {
