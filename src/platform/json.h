@@ -72,6 +72,11 @@ class Value {
 struct ParseOptions {
   // Read the first JSON value and ignore whatever text follows it.
   bool allow_trailing = false;
+  // Read the text as it is given: a byte of no valid UTF-8 in a string is
+  // read as itself, not as U+FFFD, so that the offsets and strings of a
+  // Reader are those of the text given, and the text is not copied. The same
+  // texts are JSON either way.
+  bool keep_invalid_utf8 = false;
 };
 
 // Parses UTF-8 JSON text into a tree, by the rules and with the errors of

@@ -18,18 +18,93 @@ constexpr int kMaxDepth = 10000;
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The byte each escape of one letter stands for, by its letter; 0 for a
+// byte that begins none.
+constexpr std::array<char, 256> kEscapeMeanings = [] {
+  std::array<char, 256> meanings{};
+  constexpr std::string_view kLetters = "\"\\/bfnrt";
+  constexpr std::string_view kMeanings = "\"\\/\b\f\n\r\t";
+  for (size_t i = 0; i < kLetters.size(); ++i) {
+    meanings[static_cast<unsigned char>(kLetters[i])] = kMeanings[i];
+  }
+  return meanings;
+}();
+
+// The value of each hexadecimal digit, by its byte; -1 for a byte that is none.
+constexpr std::array<signed char, 256> kHexValues = [] {
+  std::array<signed char, 256> values{};
+  for (int c = 0; c < 256; ++c) {
+    values[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                : -1);
+  }
+  return values;
+}();
+
+// The four hexadecimal digits at `p` (at most the size) of `text` read into
+// `code`: one past them, or the first place that holds no digit.
+[[gnu::always_inline]] inline size_t Hex4(std::string_view text, size_t p, char32_t& code) {
+  const auto digit = [&](size_t i) { return kHexValues[static_cast<unsigned char>(text[i])]; };
+  if (text.size() - p >= 4) {
+    const int a = digit(p), b = digit(p + 1), c = digit(p + 2), d = digit(p + 3);
+    if ((a | b | c | d) >= 0) {
+      code = static_cast<char32_t>((a << 12) | (b << 8) | (c << 4) | d);
+      return p + 4;
+    }
+  }
+  while (p < text.size() && digit(p) >= 0) ++p;
+  return p;
+}
+
+size_t Utf8Size(char32_t code) {
+  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+
+// DecodeUnit at a backslash. Inline in the reader's strings: a call for each
+// escape made reading a page full of escapes 12 % slower.
+[[gnu::always_inline]] inline StringUnit DecodeEscape(std::string_view text, size_t at,
+                                                      std::string* out) {
+  if (at + 1 >= text.size()) return {1, 0, false};
+  const char letter = text[at + 1];
+  if (const char meaning = kEscapeMeanings[static_cast<unsigned char>(letter)]; meaning != 0) {
+    if (out != nullptr) *out += meaning;
+    return {2, 1};
+  }
+  if (letter != 'u') return {1, 0, false};
+  char32_t code = 0;
+  if (const size_t end = Hex4(text, at + 2, code); end != at + 6) return {end - at, 0, false};
+  size_t source = 6;
+  if (code >= 0xD800 && code <= 0xDBFF) {
+    // A high surrogate followed by the escape of a low one is one character.
+    char32_t low = 0;
+    if (text.substr(at + 6, 2) == "\\u" && Hex4(text, at + 8, low) == at + 12 && low >= 0xDC00 &&
+        low <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      source = 12;
+    } else {
+      code = utf8::kReplacement;
+    }
+  } else if (code >= 0xDC00 && code <= 0xDFFF) {
+    code = utf8::kReplacement;
+  }
+  if (out != nullptr) utf8::AppendRune(*out, code);
+  return {source, Utf8Size(code)};
 }
 
 }  // namespace
 
+StringUnit DecodeUnit(std::string_view text, size_t at, std::string* out) {
+  if (text[at] != '\\') {
+    if (out != nullptr) *out += text[at];
+    return {1, 1};
+  }
+  return DecodeEscape(text, at, out);
+}
+
 Reader::Reader(std::string_view text, ParseOptions options)
     : original_(text), text_(text), options_(options) {
-  if (!utf8::Valid(text)) {
+  if (!options.keep_invalid_utf8 && !utf8::Valid(text)) {
     sanitized_ = utf8::Sanitize(text);
     text_ = sanitized_;
   }
@@ -70,9 +145,8 @@ size_t Reader::TokenEnd(size_t at) const {
     case 'n':
       return word_end("null");
     case '"': {
-      std::string scratch;
       std::string_view decoded;
-      return ScanStringAt(p, scratch, decoded) ? p - 1 : p;
+      return ScanStringAt(p, nullptr, decoded) ? p - 1 : p;
     }
     case '-':
       return ScanNumberAt(p) ? p - 1 : p;
@@ -175,77 +249,43 @@ std::string_view Reader::ReadNumber() {
   return number;
 }
 
-bool Reader::ScanStringAt(size_t& p, std::string& scratch, std::string_view& out) const {
+bool Reader::ScanStringAt(size_t& p, std::string* scratch, std::string_view& out,
+                          bool append) const {
   const size_t n = text_.size();
   const size_t start = ++p;
   p = FindStop<false, '"', '\\'>(text_, p);
-  if (p < n && text_[p] == '"') {
+  if (p < n && text_[p] == '"' && !append) {
     out = text_.substr(start, p++ - start);
     return true;
   }
-  scratch.assign(text_.data() + start, p - start);
-  // The four hexadecimal digits of an escape at `p`: false with `p` at the
-  // first byte that is not one.
-  auto hex4 = [&](char32_t& code) {
-    code = 0;
-    for (const size_t end = p + 4; p < end; ++p) {
-      const int h = p < n ? HexValue(text_[p]) : -1;
-      if (h < 0) return false;
-      code = code * 16 + static_cast<char32_t>(h);
-    }
-    return true;
-  };
+  size_t base = 0;
+  if (scratch != nullptr) {
+    if (!append) scratch->clear();
+    base = scratch->size();
+    scratch->append(text_.data() + start, p - start);
+  }
   while (p < n) {
     const char c = text_[p];
     if (c == '"') {
       ++p;
-      out = scratch;
+      if (scratch != nullptr) out = std::string_view(*scratch).substr(base);
       return true;
     }
     if (c != '\\') {
       if (static_cast<unsigned char>(c) < 0x20) return false;
       const size_t run = p;
       p = FindStop<false, '"', '\\'>(text_, p);
-      scratch.append(text_.data() + run, p - run);
+      if (scratch != nullptr) scratch->append(text_.data() + run, p - run);
       continue;
     }
-    if (++p >= n) break;
-    const char escape = text_[p];
-    static constexpr std::string_view kEscapes = "\"\\/bfnrt";
-    static constexpr std::string_view kMeanings = "\"\\/\b\f\n\r\t";
-    if (const size_t k = kEscapes.find(escape); k != std::string_view::npos) {
-      scratch += kMeanings[k];
-      ++p;
-      continue;
-    }
-    if (escape != 'u') return false;
-    ++p;
-    char32_t code = 0;
-    if (!hex4(code)) return false;
-    if (code >= 0xD800 && code <= 0xDBFF) {
-      // A high surrogate followed by the escape of a low one is one
-      // character; half a pair alone reads as U+FFFD.
-      const size_t after = p;
-      char32_t low = 0;
-      if (n - p >= 2 && text_[p] == '\\' && text_[p + 1] == 'u') {
-        p += 2;
-        if (hex4(low) && low >= 0xDC00 && low <= 0xDFFF) {
-          code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-        } else {
-          p = after;
-          code = utf8::kReplacement;
-        }
-      } else {
-        code = utf8::kReplacement;
-      }
-    }
-    utf8::AppendRune(scratch, code);  // a low surrogate alone: U+FFFD
+    const StringUnit escape = DecodeEscape(text_, p, scratch);
+    p += escape.source;
+    if (!escape.valid) return false;
   }
-  p = n;
   return false;
 }
 
-std::string_view Reader::ScanString(std::string& scratch) {
+std::string_view Reader::ScanString(std::string* scratch) {
   std::string_view out;
   if (!ScanStringAt(pos_, scratch, out)) Fail(pos_);
   return out;
@@ -256,12 +296,25 @@ std::string_view Reader::ReadString() {
     Fail();
     return {};
   }
-  return ScanString(scratch_);
+  return ScanString(&scratch_);
 }
 
 void Reader::ReadString(std::string& out) {
   std::string_view s = ReadString();
   out.assign(s.data(), s.size());
+}
+
+void Reader::AppendString(std::string& out) {
+  if (Peek() != Token::kString) {
+    Fail();
+    return;
+  }
+  const size_t before = out.size();
+  std::string_view appended;
+  if (!ScanStringAt(pos_, &out, appended, true)) {
+    Fail(pos_);
+    out.resize(before);
+  }
 }
 
 bool Reader::Open() {
@@ -345,15 +398,17 @@ Reader::Key Reader::NextKey() {
     FailAtToken(pos_);
     return {};
   }
-  std::string_view key = ScanString(key_scratch_);
+  const size_t begin = pos_;
+  std::string_view key = ScanString(&key_scratch_);
   if (failed_) return {};
+  const size_t end = pos_;
   SkipBlanks();
   if (pos_ >= text_.size() || text_[pos_] != ':') {
     FailAtToken(pos_);
     return {};
   }
   ++pos_;
-  return Key{key, true};
+  return Key{key, true, begin, end};
 }
 
 void Reader::Walk(Value* root) {
@@ -388,11 +443,13 @@ void Reader::Walk(Value* root) {
         if (slot != nullptr) *slot = Value::Number(std::string(number));
         break;
       }
-      case Token::kString: {
-        const std::string_view s = ReadString();
-        if (slot != nullptr) *slot = Value::String(std::string(s));
+      case Token::kString:
+        if (slot != nullptr) {
+          *slot = Value::String(std::string(ReadString()));
+        } else {
+          ScanString(nullptr);  // checked, not decoded
+        }
         break;
-      }
       case Token::kArray:
         if (!BeginArray()) return;
         if (slot != nullptr) *slot = Value::Array();

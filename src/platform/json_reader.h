@@ -12,13 +12,14 @@
 
 namespace corvel::platform::json {
 
-// Reads one JSON text: UTF-8 with every invalid byte read as U+FFFD, escapes
-// decoded, an escape of half a surrogate pair alone read as U+FFFD, at most
-// 10,000 nested lists and objects, a leading byte-order mark passed over.
-// Numbers keep their source text, whatever their size: a number beyond the
-// range of a double is JSON too, and only the one who converts it can say
-// that it does not fit. A syntax error stops the reader for good: every
-// later step reads nothing, and Finish gives the error.
+// Reads one JSON text: UTF-8 with every invalid byte read as U+FFFD (or as
+// itself, with ParseOptions::keep_invalid_utf8), escapes decoded, an escape
+// of half a surrogate pair alone read as U+FFFD, at most 10,000 nested lists
+// and objects, a leading byte-order mark passed over. Numbers keep their
+// source text, whatever their size: a number beyond the range of a double
+// is JSON too, and only the one who converts it can say that it does not
+// fit. A syntax error stops the reader for good: every later step reads
+// nothing, and Finish gives the error.
 //
 //   Reader in(text);
 //   if (in.BeginObject()) {
@@ -35,8 +36,28 @@ enum class Token { kNull, kBool, kNumber, kString, kArray, kObject, kError };
 struct Key {
   std::string_view text;
   bool present = false;
+  // Where a Reader's key stands, as Offset counts: its opening quote and one
+  // past its closing quote (0 and 0 from a TreeReader).
+  size_t begin = 0;
+  size_t end = 0;
   explicit operator bool() const { return present; }
 };
+
+// One unit of a string's source, the text between its quotes: a byte that
+// stands for itself, or an escape. The two escapes of a surrogate pair are
+// one unit, and an escape of half a pair alone stands for U+FFFD.
+struct StringUnit {
+  size_t source = 0;   // its bytes in the source; where it is not `valid`,
+                       // those before the byte that ends the escape early
+  size_t decoded = 0;  // the bytes of the decoded text (UTF-8) it stands for
+  bool valid = true;   // false: a backslash that begins no escape of JSON
+};
+
+// The unit at `at` of `text` (at < text.size()), a string's source from
+// there to its closing quote or beyond: its decoded text is appended to
+// `out` where `out` is not null. The one decoder of string text: the Reader
+// decodes each escape of its strings with it.
+StringUnit DecodeUnit(std::string_view text, size_t at, std::string* out = nullptr);
 
 class Reader {
  public:
@@ -49,6 +70,13 @@ class Reader {
   // error or where no value can start.
   Token Peek();
   bool failed() const { return failed_; }
+  // Where the reader stands, in bytes from the start of the text (a
+  // byte-order mark counted): after Peek, at the first byte of the value it
+  // looked at; after a value is read or passed over, one past its last
+  // byte. Offsets are of the text as given where it is valid UTF-8 or read
+  // with ParseOptions::keep_invalid_utf8, else of the text with invalid
+  // UTF-8 replaced.
+  size_t Offset() const { return pos_; }
 
   // Each reads the next value, which must be of its kind (else the reader fails).
   bool ReadBool();
@@ -58,6 +86,9 @@ class Reader {
   // The decoded text, valid until the reader's next step.
   std::string_view ReadString();
   void ReadString(std::string& out);
+  // Appends the decoded text to `out` (nothing where the reader fails),
+  // keeping no copy of its own: a long string with escapes is held once.
+  void AppendString(std::string& out);
 
   // An object: BeginObject takes the "{", then each NextKey the next
   // member's key (valid until the reader's next step) until it gives
@@ -68,7 +99,8 @@ class Reader {
   bool BeginArray();
   bool NextItem();
 
-  // Passes over the next value, whatever it holds.
+  // Passes over the next value, whatever it holds (its strings checked,
+  // not decoded).
   void Skip();
   // The next value as a tree.
   Value ReadValue();
@@ -76,11 +108,11 @@ class Reader {
   // Ends the text: with ParseOptions::allow_trailing whatever follows the
   // first value is ignored, else only blanks may follow. The error of a
   // text that is not JSON: "unexpected end of JSON input", "invalid
-  // character 'x' at offset 12" (the offset into the text with invalid UTF-8
-  // replaced, at the last byte of the first token that does not belong where
-  // it stands, or the byte that ends a token early) or "exceeded max depth".
-  // A text read in part or against its kinds without a syntax error gives
-  // "the JSON text was not read as it is written".
+  // character 'x' at offset 12" (the offset as Offset counts it, at the
+  // last byte of the first token that does not belong where it stands, or
+  // the byte that ends a token early) or "exceeded max depth". A text read
+  // in part or against its kinds without a syntax error gives "the JSON
+  // text was not read as it is written".
   Status Finish();
 
  private:
@@ -99,11 +131,15 @@ class Reader {
   // Reads the next value whole, into `root` unless it is null.
   void Walk(Value* root);
   bool Literal(std::string_view word);
-  std::string_view ScanString(std::string& scratch);
+  std::string_view ScanString(std::string* scratch);
   // From `p` at an opening quote: true with `p` past the closing one and
   // `out` the decoded text (a view of the text when it holds no escape, else
   // of `scratch`); false with `p` at the byte that ends the string early.
-  bool ScanStringAt(size_t& p, std::string& scratch, std::string_view& out) const;
+  // With `append` the decoded text is appended to `scratch` whatever it
+  // holds, and `out` views it there. With no `scratch` the string is only
+  // checked, and `out` is not set where it holds an escape.
+  bool ScanStringAt(size_t& p, std::string* scratch, std::string_view& out,
+                    bool append = false) const;
   // From `p` at a number's first byte: true with `p` past its last byte;
   // false with `p` at the byte that ends it early.
   bool ScanNumberAt(size_t& p) const;
@@ -112,7 +148,7 @@ class Reader {
   static constexpr size_t kTooDeep = static_cast<size_t>(-2);
 
   std::string_view original_;  // as given: read again by Finish after a misread
-  std::string sanitized_;      // the text with invalid UTF-8 replaced, when it had any
+  std::string sanitized_;      // the text with invalid UTF-8 replaced, where it is read so
   std::string_view text_;
   size_t pos_ = 0;
   ParseOptions options_;

@@ -1,6 +1,6 @@
 // The pull reader and the tree parser built on it, against a second JSON
 // reader (nlohmann's): the same texts accepted, the same values read, the
-// same error texts.
+// same error texts; read as given, the same texts accepted and their offsets.
 #include "platform/json_reader.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "support/json_oracle.h"
 #include "support/one_byte_away.h"
 
@@ -118,8 +119,43 @@ const std::vector<std::string>& Edges() {
   return texts;
 }
 
+// `text` read as given (ParseOptions::keep_invalid_utf8): the same texts are
+// JSON, the same values read but for the invalid bytes, which stay
+// themselves, and where there are none the same errors.
+void ExpectAsGivenLike(const std::string& text, ParseOptions options, const Result<Value>& oracle) {
+  ParseOptions as_given = options;
+  as_given.keep_invalid_utf8 = true;
+  Reader in(text, as_given);
+  const Value read = in.ReadValue();
+  const Status done = in.Finish();
+  Reader skipping(text, as_given);
+  skipping.Skip();
+  const Status skipped = skipping.Finish();
+  ASSERT_EQ(done.ok(), oracle.ok()) << "read as given: " << text;
+  ASSERT_EQ(skipped.ok(), oracle.ok()) << "passed over as given: " << text;
+  const bool valid = utf8::Valid(text);
+  if (!oracle.ok()) {
+    if (valid) {
+      EXPECT_EQ(done.error().message, oracle.error().message) << text;
+      EXPECT_EQ(skipped.error().message, oracle.error().message) << text;
+    }
+    return;
+  }
+  if (valid) {
+    EXPECT_EQ(Write(read), Write(*oracle)) << text;
+    return;
+  }
+  // Write gives an invalid byte as the escape of U+FFFD, which reads as the
+  // character the oracle holds. Read whole, the text holds its invalid bytes
+  // in its strings.
+  if (!options.allow_trailing) {
+    EXPECT_NE(Write(read), Write(*oracle)) << "invalid bytes replaced: " << text;
+  }
+  EXPECT_EQ(Write(Parse(Write(read)).value()), Write(*oracle)) << text;
+}
+
 // Each text as the oracle reads it, as Parse reads it, as the reader reads
-// it whole, and as the reader passes over it.
+// it whole, as the reader passes over it, and read as given.
 void ExpectSameAsOracle(const std::string& text, ParseOptions options) {
   auto oracle = test::OracleParse(text, options);
   ASSERT_TRUE(oracle.ok() || oracle.error().kind != test::kOracleNumberOverflow)
@@ -146,6 +182,7 @@ void ExpectSameAsOracle(const std::string& text, ParseOptions options) {
       EXPECT_EQ(error.error().kind, kSyntaxError) << text;
     }
   }
+  ExpectAsGivenLike(text, options, oracle);
 }
 
 TEST(JsonReader, AcceptsAndReadsWhatTheOracleDoes) {
@@ -312,6 +349,187 @@ TEST(JsonReader, StepByStep) {
     Status finished = wrong.Finish();
     ASSERT_FALSE(finished.ok());
     EXPECT_EQ(finished.error().message, want) << misread;
+  }
+}
+
+// Every key and value of `text` as it stands there, by the offsets the
+// reader gives, in the order each ends: "key <source> <decoded>", "string
+// <source> <decoded>", and "value <source>" for the others.
+std::vector<std::string> Parts(std::string_view text, ParseOptions options) {
+  Reader in(text, options);
+  std::vector<std::string> parts;
+  std::vector<std::pair<bool, size_t>> open;  // an object or not, and where it began
+  const auto source = [&](size_t from) {
+    return std::string(text.substr(from, in.Offset() - from));
+  };
+  do {
+    const Token token = in.Peek();
+    const size_t from = in.Offset();
+    switch (token) {
+      case Token::kString: {
+        const std::string decoded(in.ReadString());
+        parts.push_back("string " + source(from) + " " + decoded);
+        break;
+      }
+      case Token::kNumber:
+      case Token::kBool:
+      case Token::kNull:
+        in.Skip();
+        parts.push_back("value " + source(from));
+        break;
+      case Token::kArray:
+        in.BeginArray();
+        open.emplace_back(false, from);
+        break;
+      case Token::kObject:
+        in.BeginObject();
+        open.emplace_back(true, from);
+        break;
+      case Token::kError:
+        ADD_FAILURE() << "no value at " << from << " of " << text;
+        return parts;
+    }
+    while (!open.empty()) {
+      if (!open.back().first) {
+        if (in.NextItem()) break;
+      } else if (const Key key = in.NextKey()) {
+        parts.push_back("key " + std::string(text.substr(key.begin, key.end - key.begin)) + " " +
+                        std::string(key.text));
+        break;
+      }
+      parts.push_back("value " + source(open.back().second));
+      open.pop_back();
+    }
+  } while (!open.empty());
+  EXPECT_TRUE(in.Finish().ok()) << text;
+  return parts;
+}
+
+// Read as given, each key and value stands in the text where the reader
+// says, a byte-order mark counted, and a string holds its invalid bytes as
+// they are; read the usual way, they are U+FFFD.
+TEST(JsonReader, ReadAsGivenOffsetsAreOfTheTextAndInvalidBytesStay) {
+  const std::string object =
+      "{\"k\\u0061\xff\" :\t[1, \"v\xfe\\n\"] ,\"n\":-1.5e3,\"s\":\"\xc3\",\"t\":true, "
+      "\"e\":\"\\ud83d\\ude00\" , \"z\" : null}";
+  const std::string text = "\xEF\xBB\xBF " + object + "\n";
+  const std::vector<std::string> want = {
+      "key \"k\\u0061\xff\" ka\xff",
+      "value 1",
+      "string \"v\xfe\\n\" v\xfe\n",
+      "value [1, \"v\xfe\\n\"]",
+      "key \"n\" n",
+      "value -1.5e3",
+      "key \"s\" s",
+      "string \"\xc3\" \xc3",
+      "key \"t\" t",
+      "value true",
+      "key \"e\" e",
+      "string \"\\ud83d\\ude00\" \xf0\x9f\x98\x80",
+      "key \"z\" z",
+      "value null",
+      "value " + object,
+  };
+  EXPECT_EQ(Parts(text, {.keep_invalid_utf8 = true}), want);
+
+  Reader usual(text);
+  ASSERT_TRUE(usual.BeginObject());
+  EXPECT_EQ(usual.NextKey().text, "ka\xEF\xBF\xBD");
+  ASSERT_TRUE(usual.BeginArray());
+  ASSERT_TRUE(usual.NextItem());
+  usual.Skip();
+  ASSERT_TRUE(usual.NextItem());
+  EXPECT_EQ(usual.ReadString(), "v\xEF\xBF\xBD\n");
+
+  // An error's offset is of the text as it is read.
+  for (const bool as_given : {false, true}) {
+    Reader wrong("[\"\xff\" x]", {.keep_invalid_utf8 = as_given});
+    wrong.Skip();
+    const Status done = wrong.Finish();
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.error().message,
+              std::string("invalid character 'x' at offset ") + (as_given ? "5" : "7"));
+  }
+}
+
+// AppendString adds each string's decoded text, escapes or none, after what
+// the text already holds; where the reader fails, nothing.
+TEST(JsonReader, AppendStringAddsTheDecodedTextAndNothingOnAFailure) {
+  Reader in(R"(["a\u00e9\n", "plain", "", 1])");
+  std::string out = "<";
+  ASSERT_TRUE(in.BeginArray());
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(in.NextItem());
+    in.AppendString(out);
+  }
+  EXPECT_EQ(out, "<a\xc3\xa9\nplain");
+  ASSERT_TRUE(in.NextItem());
+  in.AppendString(out);
+  EXPECT_TRUE(in.failed());
+  EXPECT_EQ(out, "<a\xc3\xa9\nplain");
+
+  for (const std::string text : {R"(["ab\u00e9\x"])", R"(["ab\u00e9)", "[\"ab\\u00e9\x01\"]"}) {
+    Reader bad(text);
+    std::string kept = "<";
+    ASSERT_TRUE(bad.BeginArray());
+    ASSERT_TRUE(bad.NextItem());
+    bad.AppendString(kept);
+    EXPECT_TRUE(bad.failed()) << text;
+    EXPECT_EQ(kept, "<") << text;
+  }
+}
+
+// One unit of a string's source, and what it decodes to: a byte as itself,
+// whatever it is, or one escape, a surrogate pair's two as one; the bytes
+// before the one that ends an escape early where it is none.
+TEST(JsonReader, DecodeUnitTakesOneByteOrOneEscape) {
+  struct Case {
+    std::string text;
+    size_t at;
+    StringUnit want;
+    std::string decoded;
+  } cases[] = {
+      {"ab", 1, {1, 1, true}, "b"},
+      {"\xff", 0, {1, 1, true}, "\xff"},
+      {"\"", 0, {1, 1, true}, "\""},
+      {"x\\nx", 1, {2, 1, true}, "\n"},
+      {"\\\"", 0, {2, 1, true}, "\""},
+      {"\\\\", 0, {2, 1, true}, "\\"},
+      {"\\/", 0, {2, 1, true}, "/"},
+      {"\\b\\f", 0, {2, 1, true}, "\b"},
+      {"\\u0000", 0, {6, 1, true}, std::string(1, '\0')},
+      {"\\u00E9\"", 0, {6, 2, true}, "\xc3\xa9"},
+      {"\\u20ac", 0, {6, 3, true}, "\xe2\x82\xac"},
+      {"\\ud83d\\ude00", 0, {12, 4, true}, "\xf0\x9f\x98\x80"},
+      {"\\uDBFF\\uDFFFx", 0, {12, 4, true}, "\xf4\x8f\xbf\xbf"},
+      // Half a pair alone: the escape after it is a unit of its own.
+      {"\\ud83d", 0, {6, 3, true}, "\xEF\xBF\xBD"},
+      {"\\ud83d\"", 0, {6, 3, true}, "\xEF\xBF\xBD"},
+      {"\\ud83d\\u0041", 0, {6, 3, true}, "\xEF\xBF\xBD"},
+      {"\\ud83d\\ud83d\\ude00", 0, {6, 3, true}, "\xEF\xBF\xBD"},
+      {"\\ud83d\\uDC0", 0, {6, 3, true}, "\xEF\xBF\xBD"},
+      {"\\ud83d\\n", 0, {6, 3, true}, "\xEF\xBF\xBD"},
+      {"\\ude00\\ud83d", 0, {6, 3, true}, "\xEF\xBF\xBD"},
+      // No escape: the bytes before the one that ends it.
+      {"\\", 0, {1, 0, false}, ""},
+      {"\\x", 0, {1, 0, false}, ""},
+      {"\\U0041", 0, {1, 0, false}, ""},
+      {"\\u12g4", 0, {4, 0, false}, ""},
+      {"\\u12", 0, {4, 0, false}, ""},
+      {"\\u", 0, {2, 0, false}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string out = "<";
+    const StringUnit unit = DecodeUnit(c.text, c.at, &out);
+    EXPECT_EQ(unit.source, c.want.source);
+    EXPECT_EQ(unit.decoded, c.want.decoded);
+    EXPECT_EQ(unit.valid, c.want.valid);
+    EXPECT_EQ(out, "<" + c.decoded);
+    EXPECT_EQ(out.size() - 1, unit.decoded);
+    const StringUnit counted = DecodeUnit(c.text, c.at);
+    EXPECT_EQ(counted.source, unit.source);
+    EXPECT_EQ(counted.decoded, unit.decoded);
   }
 }
 

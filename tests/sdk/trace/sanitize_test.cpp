@@ -1,11 +1,15 @@
 // Masking of credentials in traced requests and responses.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "platform/json.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/visible.h"
 #include "sdk/halvex/trace/secrets.h"
 #include "sdk/halvex/trace/trace.h"
+#include "support/one_byte_away.h"
 
 namespace corvel::sdk::trace {
 namespace {
@@ -612,6 +616,60 @@ TEST_F(SanitizeRegistered, MaskSecretsMasksTheRegisteredValuesAndNothingElse) {
             H("echo: ", " / ") + H("", "\nsecond line"));
   ForgetSecrets();
   EXPECT_EQ(MaskSecrets("RT-SECRET-123"), "RT-SECRET-123");
+}
+
+// Any JSON text masked is JSON, and where nothing in it is masked it is the
+// text as it came: over texts a byte away from one that holds every kind of
+// part masked (members masked whole, values in strings, in a header line,
+// in JSON in a string, registered values in strings and numbers) and from
+// one that holds the same kinds of text with nothing to mask, escapes and
+// invalid UTF-8 in both; with values registered and without.
+TEST_F(SanitizeRegistered, AMaskedJsonTextIsJsonAndWhereNothingIsMaskedTheText) {
+  const std::string masked_page =
+      R"({"vpcs":[{"id":"r006-1","name":"n\u00e9\"x","detail":"{\"password\": \"s3cr\",)"
+      R"(\"n\":[1,\"token=x\"]}","access_token":"eyJ.a.b","tags":["a\ud83d\ude00\/",)"
+      R"("RT-SECRET-123"],"n":-1.5e3,"ok":true,"x":null},{"m":"x token=\\\"s3cr\\\" y",)"
+      R"("k":99887766554433,"e":"zz-secret-\u00e9 y","h":"GET / HTTP/1.1\nAuthorization: )"
+      R"(Basic czNjcg==\nX: 1"}],"bytes":"\u00e9)"
+      "\xc3\xa9\xff\xfe\"}";
+  const std::string clear_page =
+      R"({"vpcs":[{"id":"r006-1","name":"n\u00e9\"x","detail":"{\"pass\": \"s3cr\",)"
+      R"(\"n\":[1,\"tok=x\"]}","access":"eyJ.a.b","tags":["a\ud83d\ude00\/",)"
+      R"("RT-SECRET-12"],"n":-1.5e3,"ok":true,"x":null},{"m":"x tok=\\\"s3cr\\\" y",)"
+      R"("k":9988776655443,"e":"zz-secret\u00e9 y","h":"GET / HTTP/1.1\nX: 1"}],"bytes":"\u00e9)"
+      "\xc3\xa9\xff\xfe\"}";
+  static const char kBytes[] = "{}[]:,\" \\/-+.eE0129afulnt=k\x01\x80\xff";
+  const std::string alphabet(kBytes, sizeof kBytes - 1);
+  for (const bool registered : {true, false}) {
+    SCOPED_TRACE(registered ? "values registered" : "none registered");
+    if (registered) {
+      RegisterSecret("99887766554433");
+      RegisterSecret("zz-secret-\xc3");
+    } else {
+      ForgetSecrets();
+    }
+    for (const std::string* page : {&masked_page, &clear_page}) {
+      std::mt19937 random(53);
+      int json = 0, unmasked = 0;
+      for (int i = 0; i < 2000; ++i) {
+        const std::string text = i == 0 ? *page : test::OneByteAway(*page, alphabet, random);
+        if (!platform::json::Parse(text).ok()) continue;
+        ++json;
+        const std::string masked = Sanitize(text);
+        EXPECT_TRUE(platform::json::Parse(masked).ok()) << text << "\nmasked: " << masked;
+        if (masked.find(kHidden) == std::string::npos) {
+          ++unmasked;
+          EXPECT_EQ(masked, text);
+        }
+      }
+      EXPECT_GT(json, 500);
+      if (page == &masked_page) {
+        EXPECT_EQ(unmasked, 0);
+      } else {
+        EXPECT_GT(unmasked, json * 9 / 10);
+      }
+    }
+  }
 }
 
 }  // namespace
