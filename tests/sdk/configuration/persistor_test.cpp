@@ -8,6 +8,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -365,9 +366,12 @@ TEST(DiskPersistorTest, TheSuperusersSaveOfAUsersFileIsTheUsersWhateverItLacks) 
     std::string file;          // owner, group and mode of the file read
     std::string folder;        // and of its folder
     std::string after;         // "": as `file`; ":...": the refusal, after the path
+    bool give_refused = false;  // fchown fails whatever it holds (a seccomp filter, NFS)
   };
   const Case cases[] = {
       {"every capability", {}, "65534:4322 0640", "65534:65534 0700", ""},
+      // The superuser's own temporary file is removed, and the user's made.
+      {"every capability, the give refused", {}, "65534:65534 0640", "65534:65534 0700", "", true},
       {"every capability, a folder the user may not write", {}, "65534:65534 0600", "0:0 0755", ""},
       {"a user the database lacks", {}, "4242:4243 0640", "4242:4243 0700", ""},
       {"without CAP_SETUID and CAP_SETGID",
@@ -431,6 +435,9 @@ TEST(DiskPersistorTest, TheSuperusersSaveOfAUsersFileIsTheUsersWhateverItLacks) 
     set(path, c.file);
     set(home.Join(".halvex"), c.folder);
     const std::string seen = test::RunWithout(c.dropped, [&] {
+      if (c.give_refused && !test::RefuseCalls({{__NR_fchown, EPERM}})) {
+        return std::string("no filter");
+      }
       DiskPersistor persistor(path);
       TextDocument read("{}");
       if (!persistor.Load(read).ok()) return std::string("not read");

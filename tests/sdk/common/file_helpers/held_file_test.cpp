@@ -619,12 +619,17 @@ TEST(HeldFile, ANewTraceFileTheSuperuserCannotGiveIsMadeAsTheUserOrNotAtAll) {
   struct Case {
     const char* name;
     std::vector<int> dropped;
-    std::string seen;  // "<path>" stands for the trace file's
+    bool give_refused;  // fchown fails though CAP_CHOWN is held (a seccomp filter, NFS)
+    std::string seen;   // "<path>" stands for the trace file's
   };
   const Case cases[] = {
-      {"without CAP_CHOWN", {CAP_CHOWN}, "opened, 65534:65534 0600"},
+      {"without CAP_CHOWN", {CAP_CHOWN}, false, "opened, 65534:65534 0600"},
+      // The superuser's own file, made before the give failed, is gone:
+      // the user's is made in its place, not root's taken as found.
+      {"the give refused", {}, true, "opened, 65534:65534 0600"},
       {"without CAP_CHOWN and CAP_SETUID",
        {CAP_CHOWN, CAP_SETUID},
+       false,
        "cannot create <path> for user 65534, who owns its folder: this command cannot give a new "
        "file to user 65534 (this process lacks CAP_CHOWN), and cannot act as user 65534: this "
        "process lacks CAP_SETUID; run the command as user 65534, or with CAP_CHOWN"},
@@ -636,6 +641,9 @@ TEST(HeldFile, ANewTraceFileTheSuperuserCannotGiveIsMadeAsTheUserOrNotAtAll) {
     Own(dir, "users", kOther);
     const std::string path = dir.Join("users/trace.log");
     const std::string seen = test::RunWithout(c.dropped, [&] {
+      if (c.give_refused && !test::RefuseCalls({{__NR_fchown, EPERM}})) {
+        return std::string("no filter");
+      }
       auto file = HeldFile::FindToAppend(path);
       auto fd = file.ok() ? file->OpenToAppend(0600) : platform::Result<UniqueFd>(file.error());
       if (!fd.ok()) return fd.error().message;
