@@ -55,7 +55,8 @@ TEST(MakeFor, TheSuperuserMakesAFileAsItselfOnlyWhereTheKernelSaysItCanGiveIt) {
       std::string makers;
       platform::Result<MadeFile> file = MakeFor(
           Owner{test::kPlainUser, test::kPlainUser}, c.owners_later, [&](const Settle& settle) {
-            makers += (makers.empty() ? "" : " ") + std::to_string(FileSystemUser());
+            if (!makers.empty()) makers += ' ';
+            makers += std::to_string(FileSystemUser());
             int fd =
                 ::openat(folder, "made", O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd >= 0 && !settle(fd)) {
