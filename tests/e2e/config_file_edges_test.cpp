@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -513,7 +514,7 @@ TEST_F(SharedRenewal, WhereTheFolderCannotBeLockedCommandsStartedTogetherRunOnTh
     for (int i = 0; i < kCommands; ++i) {
       commands.emplace_back([&, i] {
         test::RunOptions options = Options();
-        options.flock_errno = err;
+        options.refused_calls = {{__NR_flock, err}};
         results[i] = test::RunCorvel(options);
       });
     }
@@ -542,7 +543,7 @@ TEST_F(SharedRenewal, WhereTheFolderCannotBeLockedARefusalAloneIsAnExpiredLogin)
   home.WriteConfig(config);
   const std::string before = home.ReadConfigText();
   test::RunOptions options = Options();
-  options.flock_errno = ENOLCK;
+  options.refused_calls = {{__NR_flock, ENOLCK}};
   const auto start = std::chrono::steady_clock::now();
   auto r = test::RunCorvel(options);
   // A bound of seconds, well under the runner's limit: the other process
@@ -588,7 +589,7 @@ TEST_F(SharedRenewal, ARefusedRenewalTakesNoStoredPairThatDoesNotHold) {
       return FakeResponse::Json(400, R"({"errorCode":"BXNIM0407E","errorMessage":"invalid"})");
     });
     test::RunOptions options = Options();
-    if (c.lockless) options.flock_errno = ENOLCK;
+    if (c.lockless) options.refused_calls = {{__NR_flock, ENOLCK}};
     auto r = test::RunCorvel(options);
     EXPECT_EQ(r.exit_code, 1) << r.Describe();
     EXPECT_EQ(r.out, kExpiredLogin);
@@ -604,7 +605,7 @@ TEST_F(SharedRenewal, ALockInterruptedAtEveryTryIsWaitedForOnlyUntilItsBound) {
   home.WriteConfig(config);
   const std::string before = home.ReadConfigText();
   test::RunOptions options = Options();
-  options.flock_errno = EINTR;
+  options.refused_calls = {{__NR_flock, EINTR}};
   auto r = test::RunCorvel(options);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 1) << r.Describe();

@@ -109,9 +109,6 @@ unsigned FailWith(int err) {
   return SECCOMP_RET_ERRNO | (static_cast<unsigned>(err) & SECCOMP_RET_DATA);
 }
 
-// Makes every flock(2) of this process and its children fail with `err`.
-bool FailFlock(int err) { return FilterFlock(FailWith(err), 0) >= 0; }
-
 // A message of one byte that carries one file descriptor.
 struct FdMessage {
   FdMessage() {
@@ -472,7 +469,6 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
       give_up();
     }
     if (user && !BecomeUser(*user)) give_up();
-    if (options.flock_errno && !FailFlock(*options.flock_errno)) give_up();
     if (!options.refused_calls.empty() && !RefuseCalls(options.refused_calls)) give_up();
     if (options.at_flock && !WatchFlock(listening[1])) give_up();
     ::execve(argv[0], argv.data(), envp.data());

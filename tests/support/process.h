@@ -67,18 +67,16 @@ struct RunOptions {
     std::string source = {};  // of a bind
   };
   std::vector<MountChange> mounts;
-  // Every flock(2) of the child fails with this errno, as on a file system
-  // that has no such locks (a seccomp filter set before the program starts).
-  std::optional<int> flock_errno;
   // System calls that fail in the child, each with its errno, as a
   // container's seccomp filter or an older kernel refuses them (ENOSYS: a
-  // call it does not know); see RefuseCalls.
+  // call it does not know; flock with ENOLCK: a file system that has no such
+  // locks); see RefuseCalls.
   std::vector<RefusedCall> refused_calls;
   // Each flock(2) of the child waits, before it is made, until this returns:
   // called on a thread of this process with the child's process id, the file
   // descriptor and the operation, as if another process held the lock until
   // then (a test may change the file or signal the child meanwhile). Unset:
-  // flock is not watched. Not together with `flock_errno`.
+  // flock is not watched. Not together with a refused flock.
   std::function<void(int pid, int fd, int operation)> at_flock;
   // The signals the child starts with ignored (as `nohup` starts a program
   // with SIGHUP ignored); every other one starts with its default action,

@@ -81,19 +81,25 @@ HeldFile::HeldFile(UniqueFd folder_fd, std::string folder, std::string name, Uni
       name_(std::move(name)),
       path_(JoinPath(folder_, name_)) {}
 
-int LookInFolder(int at, const std::function<int()>& step, std::optional<uid_t>* unreachable) {
-  int err = step();
-  if (err != EACCES || !Superuser()) return err;
-  struct stat folder;
-  if (::fstat(at, &folder) != 0 || folder.st_uid == 0) return err;
+int AgainAsOwner(const struct stat& owned, const std::function<int()>& step,
+                 std::optional<uid_t>* unreachable) {
+  if (owned.st_uid == 0) return EACCES;
+  int err = EACCES;
   Result<uid_t> as = AsUser(
-      folder.st_uid, [&] { err = step(); }, folder.st_gid);
-  if (!as.ok() && unreachable != nullptr) *unreachable = folder.st_uid;
+      owned.st_uid, [&] { err = step(); }, owned.st_gid);
+  if (!as.ok() && unreachable != nullptr) *unreachable = owned.st_uid;
   return err;
 }
 
+int LookInFolder(int at, const std::function<int()>& step, std::optional<uid_t>* unreachable) {
+  const int err = step();
+  struct stat folder;
+  if (err != EACCES || !Superuser() || ::fstat(at, &folder) != 0) return err;
+  return AgainAsOwner(folder, step, unreachable);
+}
+
 std::string HeldFile::Remedy(int err, std::optional<uid_t> unreachable) const {
-  if (unreachable) return "; run the command as user " + std::to_string(*unreachable);
+  if (unreachable) return RunAsRemedy(*unreachable);
   struct stat folder;
   if ((err != EACCES && err != EPERM) || ::fstat(folder_fd_.get(), &folder) != 0) return "";
   const uid_t self = ::geteuid();

@@ -153,8 +153,7 @@ class Walker {
   // could not look as the folder's owner.
   Error Refused(const std::string& what, const std::string& path, int err) const {
     Error refused = SystemError(what, path, err);
-    if (unreachable_)
-      refused.message += "; run the command as user " + std::to_string(*unreachable_);
+    if (unreachable_) refused.message += RunAsRemedy(*unreachable_);
     return refused;
   }
 

@@ -174,12 +174,12 @@ Error HeldFile::InPlaceRefusal(const std::string& cause, int err,
   if (err == EROFS) {
     text += "; mount it read-write";
   } else if (unreachable) {
-    text += "; run the command as user " + std::to_string(*unreachable);
+    text += RunAsRemedy(*unreachable);
   } else if (err == EACCES &&
              ::fstatat(folder_fd_.get(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     // The superuser was refused as the owner too.
     text += st.st_uid != FileSystemUser() && !Superuser()
-                ? "; run the command as user " + std::to_string(st.st_uid)
+                ? RunAsRemedy(st.st_uid)
                 : "; give its owner the right to write it: chmod u+w " + path_;
   }
   return Error(text, kCannotSave);
@@ -201,17 +201,10 @@ Result<UniqueFd> HeldFile::OpenInPlace(struct stat* st) const {
   std::optional<uid_t> unreachable;
   struct stat named;
   if (err == EACCES && Superuser() &&
-      LookInFolder(folder,
-                   [&] {
-                     return ::fstatat(folder, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
-                                ? 0
-                                : errno;
-                   }) == 0 &&
-      named.st_uid != 0) {
-    if (!AsUser(
-             named.st_uid, [&] { err = open(); }, named.st_gid)
-             .ok())
-      unreachable = named.st_uid;
+      LookInFolder(folder, [&] {
+        return ::fstatat(folder, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+      }) == 0) {
+    err = AgainAsOwner(named, open, &unreachable);
   }
   if (err != 0) return InPlaceRefusal(ErrnoText(err), err, unreachable);
   if (!S_ISREG(st->st_mode)) return Error(path_ + " is not a regular file", kCannotSave);

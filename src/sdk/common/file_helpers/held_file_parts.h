@@ -39,6 +39,13 @@ std::optional<platform::Error> Unusable(const std::string& at, mode_t mode, bool
 int LookInFolder(int folder, const std::function<int()>& step,
                  std::optional<uid_t>* unreachable = nullptr);
 
+// Runs `step`, which the superuser was refused (EACCES) on what `owned`
+// describes, again as its owner, who may: gives the errno of that try, or
+// EACCES where the owner is the superuser too, or cannot be acted as (then
+// `*unreachable` is set to them).
+int AgainAsOwner(const struct stat& owned, const std::function<int()>& step,
+                 std::optional<uid_t>* unreachable);
+
 // Runs the test step set for `at`, if any (see SetStepForTesting).
 void RunStep(TestStep at, int folder, const std::string& name);
 

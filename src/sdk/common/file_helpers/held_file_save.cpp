@@ -214,24 +214,23 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   struct stat st;
   bool existed = false;
   bool mounted = false;
-  (void)LookInFolder(folder, [&] {
-    existed =
-        ::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-    mounted = existed && MountedAlone(folder, name_);
-    return existed ? 0 : errno;
-  });
-  if (mounted) return PrepareInPlace(margin, read);
-  // Neither can be replaced, not even by the superuser: a rename over such
-  // a file, or in such a folder, fails.
   UniqueFd file, listing;
+  // Looked at in one go, as the folder's owner where the superuser may not.
   (void)LookInFolder(folder, [&] {
-    if (existed) {
+    const int looked = ::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    existed = looked == 0 && S_ISREG(st.st_mode);
+    mounted = existed && MountedAlone(folder, name_);
+    if (existed && !mounted) {
       file = UniqueFd(::openat(folder, name_.c_str(),
                                O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     }
     listing = UniqueFd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (looked != 0 && looked != ENOENT) return looked;
     return listing.get() < 0 ? errno : 0;
   });
+  if (mounted) return PrepareInPlace(margin, read);
+  // Neither can be replaced, not even by the superuser: a rename over such
+  // a file, or in such a folder, fails.
   if (file.get() >= 0) {
     if (std::string_view attribute = Unchangeable(file.get()); !attribute.empty()) {
       return Error("cannot replace " + path_ + ": the file is " + std::string(attribute),
@@ -251,8 +250,8 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
     const std::string owner = "user " + std::to_string(st.st_uid);
     return Error("cannot replace " + path_ + ": it belongs to " + owner + ", and its folder " +
                      folder_ + " has the sticky bit, so that only " + owner +
-                     ", the folder's owner or the superuser may replace it; run the command as " +
-                     owner,
+                     ", the folder's owner or the superuser may replace it" +
+                     RunAsRemedy(st.st_uid),
                  kCannotSave);
   }
 

@@ -2,7 +2,6 @@
 #include "sdk/common/file_helpers/owned_file.h"
 
 #include <linux/capability.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,16 +83,9 @@ Result<MadeFile> MakeFor(const Owner& owner, bool owners_later, const Create& cr
   const std::optional<gid_t> group =
       owner.in_own_folder ? std::optional<gid_t>(owner.gid) : std::nullopt;
   Result<uid_t> as = AsUser(
-      owner.uid,
-      [&] {
-        // setfsgid(-1) changes nothing and gives the group in force.
-        const auto taken = static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1)));
-        made.maker = {true, owner.uid, taken, group};
-        run(regroup);
-      },
-      group);
+      owner.uid, [&] { run(regroup); }, group);
   if (as.ok()) {
-    made.maker.as_owner = *as == owner.uid && *as != 0;
+    made.maker = {*as == owner.uid && *as != 0, owner.uid, group};
     return made;
   }
   made.fd = UniqueFd();
@@ -101,13 +93,16 @@ Result<MadeFile> MakeFor(const Owner& owner, bool owners_later, const Create& cr
   for (const int capability : lacking) {
     lacks += (lacks.empty() ? "" : " and ") + CapabilityName(capability);
   }
-  const std::string user = "user " + std::to_string(owner.uid);
-  if (not_made.empty())
-    not_made = "cannot give a new file to " + user + " (this process lacks " + lacks + ")";
-  return Error("this command " + not_made + ", and " + as.error().message +
-                   "; run the command as " + user + (lacks.empty() ? "" : ", or with " + lacks),
+  if (not_made.empty()) {
+    not_made = "cannot give a new file to user " + std::to_string(owner.uid) +
+               " (this process lacks " + lacks + ")";
+  }
+  return Error("this command " + not_made + ", and " + as.error().message + RunAsRemedy(owner.uid) +
+                   (lacks.empty() ? "" : ", or with " + lacks),
                kCannotActAs);
 }
+
+std::string RunAsRemedy(uid_t uid) { return "; run the command as user " + std::to_string(uid); }
 
 bool ModeAsOwner(int fd, mode_t mode) {
   struct stat st;

@@ -55,7 +55,6 @@ using Create = std::function<int(const Settle& settle)>;
 struct Maker {
   bool as_owner = false;  // false: this process's own identity
   uid_t uid = 0;
-  gid_t gid = 0;                       // the file-system group it made the file with
   std::optional<gid_t> unknown_group;  // as AsUser takes it
 
   // Runs `step`, which gives 0 or an errno, as the maker; EPERM where that
@@ -87,6 +86,10 @@ struct MadeFile {
 // makes it as itself, as any program's save does, and gives it the group of
 // a file read where it is a member of that group.
 platform::Result<MadeFile> MakeFor(const Owner& owner, bool owners_later, const Create& create);
+
+// The remedy, for a message, of a step that only user `uid` can take: "; run
+// the command as user N".
+std::string RunAsRemedy(uid_t uid);
 
 // Gives the file open as `fd` the mode `mode` where it has another; as the
 // file's owner where the superuser may not (without CAP_FOWNER).

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "sdk/common/file_helpers/file_helpers.h"
 #include "sdk/common/file_helpers/held_file.h"
 #include "sdk/halvex/terminal/visible.h"
 #include "sdk/i18n/i18n.h"
@@ -137,31 +138,13 @@ FdLogger::~FdLogger() {
   if (owned_ && fd_ >= 0) ::close(fd_);
 }
 
-namespace {
-
-// Writes all of `text` to `fd`; false on a write error (ignored by callers).
-bool WriteAll(int fd, std::string_view text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
 void FdLogger::Write(std::string_view text) {
   // A trace quotes what servers sent; read on a terminal, it must not drive it.
   std::string line = terminal::VisibleDump(text);
   if (line.empty() || line.back() != '\n') line += '\n';
   std::lock_guard lock(mu_);
   if (fd_ < 0) return;
-  WriteAll(fd_, line);  // write errors are ignored
+  (void)file_helpers::WriteAll(fd_, line);  // write errors are ignored
 }
 
 void FdLogger::WriteInPieces(const std::function<void(const PieceWriter&)>& make) {
@@ -170,10 +153,10 @@ void FdLogger::WriteInPieces(const std::function<void(const PieceWriter&)>& make
   char last = '\0';
   make([&](std::string_view piece) {
     if (!ok || piece.empty()) return;
-    ok = WriteAll(fd_, terminal::VisibleDump(piece));
+    ok = file_helpers::WriteAll(fd_, terminal::VisibleDump(piece)).ok();
     last = piece.back();
   });
-  if (ok && last != '\n') WriteAll(fd_, "\n");
+  if (ok && last != '\n') (void)file_helpers::WriteAll(fd_, "\n");
 }
 
 platform::Status FdLogger::Close() {
