@@ -97,9 +97,12 @@ void Change(bool watched, const std::function<bool()>& step) {
     return;
   }
   Held([&] {
-    state.store(kChanging);
+    const bool made = state.exchange(kChanging) != kOurs;
     const bool ours = step();
-    if (ours) {
+    // Taken as the step that made the file returns, in the maker's identity:
+    // a later step that keeps it (a rename that failed) may have given
+    // another back already.
+    if (ours && made) {
       // setfs*(-1) changes nothing and gives the identity in force.
       maker_uid = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
       maker_gid = static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1)));

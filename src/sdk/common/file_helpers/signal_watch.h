@@ -30,7 +30,8 @@ void Held(const std::function<void()>& step);
 // name then holds this process's file, with the signals blocked in this
 // thread: one that comes meanwhile is handled after, knowing that. A file
 // that `step` made is removed by the file-system identity that this thread
-// made it with. Where the file is not `watched`, `step` alone.
+// made it with, whichever identity later steps return in. Where the file is
+// not `watched`, `step` alone.
 void Change(bool watched, const std::function<bool()>& step);
 
 // Once the file is renamed or removed.

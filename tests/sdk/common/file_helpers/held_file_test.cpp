@@ -1193,6 +1193,72 @@ TEST(HeldFileDeathTest, AWriteInPlaceStoppedByASignalLeavesOneWholeText) {
   }
 }
 
+// A configuration folder of the user's, 0700, holding config.json and
+// beside it outside.json, to be bound over config.json: all the user's, so
+// that the superuser without CAP_DAC_OVERRIDE makes and removes its files
+// there only as the user.
+void UsersFolder(const test::TempDir& dir) {
+  dir.WriteFile("outside.json", kOutside);
+  dir.WriteFile(".halvex/config.json", "{}");
+  for (const char* at : {"outside.json", ".halvex", ".halvex/config.json"}) Own(dir, at, kOther);
+}
+
+// The superuser without CAP_DAC_OVERRIDE makes its replacement in a user's
+// folder as the user. An ending signal after the rename failed (a folder in
+// the file's place; a file mounted alone that no sign told, which the save
+// then writes in place) was handled as the superuser, who may not remove a
+// file there: the user's temporary file, holding the new text, stayed at
+// every signal. It is removed as the user who made it.
+TEST(HeldFileDeathTest, ASignalAfterARenameThatFailedRemovesTheFileAsTheUserWhoMadeIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can mount and act as another user";
+  GTEST_FLAG_SET(death_test_style, "fast");
+  struct Way {
+    const char* name;
+    Laid laid;
+    TestStep signalled;  // the step that raises the signal
+  };
+  const Way ways[] = {
+      {"a folder put in the file's place", Laid::kPlain, TestStep::kRenaming},
+      {"mounted alone, at the rename", Laid::kBound, TestStep::kRenaming},
+      {"mounted alone, as it is written in place", Laid::kBound, TestStep::kWrittenInPlace},
+  };
+  for (const Way& way : ways) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(testing::Message() << way.name << ", " << strsignal(signal));
+      test::TempDir dir;
+      UsersFolder(dir);
+      const std::string path = dir.Join(".halvex/config.json");
+      const std::string seen = WithMountsOfItsOwn(
+          [&] { return Lay(dir, way.laid); },
+          [&] {
+            return test::RunWithout({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}, [&] {
+              EXPECT_EXIT(
+                  {
+                    std::signal(signal, SIG_DFL);  // SIGHUP is ignored under nohup
+                    SetMountSignsForTesting(0);
+                    SetStepForTesting(way.signalled, [&](int folder, const std::string&) {
+                      if (way.laid == Laid::kPlain) {
+                        ActingAs user(kOther);
+                        (void)::unlinkat(folder, "config.json", 0);
+                        (void)::mkdirat(folder, "config.json", 0700);
+                      }
+                      ::raise(signal);
+                    });
+                    std::exit(Save(path, "{\"new\": 1}") == "saved" ? 0 : 4);
+                  },
+                  ::testing::KilledBySignal(signal), "");
+              return std::string("signalled");
+            });
+          });
+      if (seen == "no mount namespace") GTEST_SKIP() << seen;
+      EXPECT_EQ(seen, "signalled");
+      EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"})
+          << "nothing left behind";
+      EXPECT_EQ(fs::is_directory(dir.Join(".halvex/config.json")), way.laid == Laid::kPlain);
+    }
+  }
+}
+
 // A write in place that fails halfway (a full disk past the room reserved)
 // left the start of the new text followed by the rest of the old one. The
 // old text is put back whole.
