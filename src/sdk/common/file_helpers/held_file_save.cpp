@@ -130,29 +130,37 @@ std::string_view Unchangeable(int fd) {
 }
 
 // Removes the temporary files named `prefix` and a suffix in `folder` that no
-// live process holds: those a killed or failed save left behind.
-void RemoveLeftovers(int folder, const std::string& prefix) {
+// live process holds: those a killed or failed save left behind. Gives
+// EACCES where this identity was refused the folder or one of them, which
+// another may remove.
+int RemoveLeftovers(int folder, const std::string& prefix) {
   const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
+  if (listing < 0) return errno;
   DIR* entries = ::fdopendir(listing);
   if (entries == nullptr) {
     ::close(listing);
-    return;
+    return errno;
   }
+  bool refused = false;
   while (const dirent* entry = ::readdir(entries)) {
     const std::string_view name = entry->d_name;
     if (name.size() != prefix.size() + kTempSuffix || !name.starts_with(prefix)) continue;
     UniqueFd fd(::openat(folder, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (fd.get() < 0) continue;
+    if (fd.get() < 0) {
+      refused |= errno == EACCES;
+      continue;
+    }
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // in use, or no locks here
     struct stat held, named;
     if (::fstat(fd.get(), &held) == 0 &&
         ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(named.st_mode) && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
-      ::unlinkat(folder, entry->d_name, 0);
+        S_ISREG(named.st_mode) && held.st_ino == named.st_ino && held.st_dev == named.st_dev &&
+        ::unlinkat(folder, entry->d_name, 0) != 0) {
+      refused |= errno == EACCES;
     }
   }
   ::closedir(entries);
+  return refused ? EACCES : 0;
 }
 
 }  // namespace
@@ -228,7 +236,13 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
     if (looked != 0 && looked != ENOENT) return looked;
     return listing.get() < 0 ? errno : 0;
   });
-  if (mounted) return PrepareInPlace(margin, read);
+  const std::string prefix = "." + name_ + ".tmp-";
+  if (mounted) {
+    // Written in place, it makes no file of its own; what killed saves left
+    // goes all the same.
+    (void)LookInFolder(folder, [&] { return RemoveLeftovers(folder, prefix); });
+    return PrepareInPlace(margin, read);
+  }
   // Neither can be replaced, not even by the superuser: a rename over such
   // a file, or in such a folder, fails.
   if (file.get() >= 0) {
@@ -255,7 +269,6 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
                  kCannotSave);
   }
 
-  const std::string prefix = "." + name_ + ".tmp-";
   const int folder_copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
   if (folder_copy < 0) return refused(std::strerror(errno));
   // Watched before its file exists: a signal that ends the process at any

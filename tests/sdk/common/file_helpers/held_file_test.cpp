@@ -1259,6 +1259,47 @@ TEST(HeldFileDeathTest, ASignalAfterARenameThatFailedRemovesTheFileAsTheUserWhoM
   }
 }
 
+// A save written in place makes no temporary file, and so removed none that
+// killed saves had left (one killed after its rename failed, say): the
+// user's file, holding a new pair, stayed for good. It removes them as a
+// replacement does, as the folder's owner where the superuser may not.
+TEST(HeldFile, ASaveWrittenInPlaceRemovesWhatKilledSavesLeft) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can mount";
+  const std::vector<int> no_override = {CAP_DAC_OVERRIDE};
+  const std::vector<int> no_reading = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+  struct Case {
+    const char* name;
+    std::vector<int> dropped;
+    mode_t folder_mode;
+  };
+  const Case cases[] = {
+      {"the superuser", {}, 0700},
+      // It lists and opens the file, but may not remove it.
+      {"without CAP_DAC_OVERRIDE", no_override, 0700},
+      {"without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH", no_reading, 0700},
+      // It lists the folder, but may not open the file.
+      {"without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, a folder 0755", no_reading, 0755},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    UsersFolder(dir);
+    ASSERT_EQ(::chmod(dir.Join(".halvex").c_str(), c.folder_mode), 0);
+    dir.WriteFile(".halvex/.config.json.tmp-k1ll3d", "{\"new\": 0}");
+    Own(dir, ".halvex/.config.json.tmp-k1ll3d", kOther);
+    const std::string seen = WithMountsOfItsOwn(
+        [&] { return Lay(dir, Laid::kBound); },
+        [&] {
+          return test::RunWithout(
+              c.dropped, [&] { return Save(dir.Join(".halvex/config.json"), "{\"new\": 1}"); });
+        });
+    if (seen == "no mount namespace") GTEST_SKIP() << seen;
+    EXPECT_EQ(seen, "saved");
+    EXPECT_EQ(dir.ReadFile("outside.json"), "{\"new\": 1}");
+    EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
+  }
+}
+
 // A write in place that fails halfway (a full disk past the room reserved)
 // left the start of the new text followed by the rest of the old one. The
 // old text is put back whole.
