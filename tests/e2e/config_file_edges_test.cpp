@@ -1,7 +1,8 @@
 // The edges of the host configuration file met by real users and
 // administrators: a working folder the user may not search, a renewal whose
 // answer could not be saved, what the superuser leaves in a user's home, a
-// file system without locks, and a file far larger than any configuration.
+// file system without locks, a text torn by a save written in place, and a
+// file far larger than any configuration.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -613,6 +614,64 @@ TEST_F(SharedRenewal, ALockInterruptedAtEveryTryIsWaitedForOnlyUntilItsBound) {
                           " stayed locked by another process for 2 seconds"));
   EXPECT_EQ(iam.request_count(), 0u);
   EXPECT_EQ(home.ReadConfigText(), before);
+}
+
+// ---- a text torn by a save written in place
+
+// A command that met config.json torn by another's save written in place
+// said to mend or remove it and log in again, though the file was whole a
+// moment later. A read that does not decode is read again under the
+// folder's lock, which a renewal's save holds until its whole text is
+// written; only a text that still does not decode names the remedy, on a
+// file system without locks too. A read that decodes takes no lock.
+TEST_F(SharedRenewal, ATornReadIsReadAgainUnderTheLockBeforeTheFileIsCalledBroken) {
+  const std::string token = test::TestToken().Email("user@example.com").ExpiresIn(3600).Build();
+  config["IAMToken"] = "Bearer " + token;
+  const std::string whole = config.dump(2);
+  const std::string torn = whole.substr(0, whole.size() / 2);
+  const std::string broken = "configuration error: " + home.config_path() + ": ";
+  const std::string remedy = "; mend or remove " + home.config_path() + " and log in again\n";
+  struct Case {
+    const char* name;
+    const std::string& planted;
+    bool holder_writes;  // the whole text, while the command waits for the lock
+    bool lockless;       // flock refused, ENOLCK
+    int locks;           // of the folder, taken by the command
+    bool read;           // the whole login; else the remedy is named
+  };
+  const Case cases[] = {
+      {"a text that decodes", whole, false, false, 0, true},
+      {"torn while the holder writes", torn, true, false, 1, true},
+      {"still torn when the holder lets go", torn, false, false, 1, false},
+      {"torn, on a file system without locks", torn, false, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    home.WriteConfigText(c.planted);
+    test::RunOptions options = Options();
+    std::atomic<int> locks = 0;
+    if (c.lockless) {
+      options.refused_calls = {{__NR_flock, ENOLCK}};
+    } else {
+      options.at_flock = [&](int pid, int fd, int) {
+        if (OpenAs(pid, fd) != home.config_dir()) return;
+        if (locks++ == 0 && c.holder_writes) home.WriteConfigText(whole);
+      };
+    }
+    auto r = test::RunCorvel(options);
+    EXPECT_EQ(locks, c.locks);
+    if (c.read) {
+      EXPECT_EQ(r.exit_code, 0) << r.Describe();
+      EXPECT_EQ(r.out, listing);
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(api.last_request().Header("X-Auth-Token"), token);
+    } else {
+      EXPECT_EQ(r.exit_code, 2) << r.Describe();
+      EXPECT_TRUE(r.err.starts_with(broken) && r.err.ends_with(remedy)) << r.err;
+      EXPECT_EQ(home.ReadConfigText(), torn) << "kept as it is";
+    }
+  }
+  EXPECT_EQ(iam.request_count(), 0u);
 }
 
 // ---- a file far larger than any configuration

@@ -22,8 +22,6 @@ using platform::Result;
 
 namespace {
 
-constexpr std::chrono::seconds kDefaultRefreshTimeout{30};
-
 void StopProcess(const std::string& message) {
   std::string line = message + "\n";
   const char* p = line.data();
@@ -248,7 +246,7 @@ int CompareVersion(std::string_view a, std::string_view b) {
 
 std::chrono::milliseconds RefreshTimeout(int32_t http_timeout_seconds) {
   if (http_timeout_seconds > 0) return std::chrono::seconds(http_timeout_seconds);
-  return kDefaultRefreshTimeout;
+  return core_config::kRenewalBound;
 }
 
 std::unique_ptr<PluginContext> InitPluginContext(const std::string& name, ContextSeams seams) {

@@ -1,7 +1,9 @@
 // The host configuration document and its store, through a temporary home.
 #include "sdk/halvex/configuration/core_config/hx_config.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <filesystem>
 #include <thread>
@@ -339,6 +341,105 @@ TEST_F(HXConfigTest, UndecodableDocumentIsReportedAndNeverOverwritten) {
   store->SetIAMToken("Bearer x");
   EXPECT_EQ(ReadFile(), "{\"Locale\": \"de_DE\",");
   EXPECT_EQ(errors_.size(), 3u) << "each refused save is reported";
+}
+
+// The disk, with a step of the test's in place of its lock.
+class LockStepPersistor : public DiskPersistor {
+ public:
+  using Step = std::function<platform::Result<file_helpers::FileLock>(std::chrono::milliseconds)>;
+  LockStepPersistor(std::string path, Step step)
+      : DiskPersistor(std::move(path)), step_(std::move(step)) {}
+  platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) override {
+    return step_(wait);
+  }
+
+ private:
+  Step step_;
+};
+
+// A command that read config.json while another process wrote it in place
+// could meet a torn text, and said to mend or remove the file and log in
+// again: a remedy that threw away a login whole a moment later. A first read
+// that does not decode is read once more under the file's lock, waited for
+// as long as a renewal waits for it; only a text that still does not decode
+// names the remedy. A read that decodes takes no lock.
+TEST_F(HXConfigTest, AReadThatDoesNotDecodeIsReadAgainUnderTheLockBeforeTheRemedyIsNamed) {
+  const std::string whole = R"({"IAMToken": "Bearer whole", "IAMRefreshToken": "refresh-whole"})";
+  const std::string torn = whole.substr(0, whole.size() / 2);
+  const std::string path = home_.Join(kPath);
+  const std::string stayed_locked =
+      home_.Join(".halvex") + " stayed locked by another process for 30 seconds";
+  enum class Holder {
+    kWritesTheWholeText,  // then lets the lock go
+    kLetsGo,              // writing nothing
+    kHoldsOn,             // past the bound
+    kNone,                // a file system without locks: the lock is granted empty
+  };
+  struct Case {
+    const char* name;
+    const std::string& planted;
+    Holder holder;
+    int locks;            // taken by the read
+    const char* token;    // read; null: the read fails
+    const char* failure;  // "remedy": the file's failure naming the remedy
+  };
+  const Case cases[] = {
+      {"a text that decodes", whole, Holder::kHoldsOn, 0, "Bearer whole", nullptr},
+      {"torn while the holder writes", torn, Holder::kWritesTheWholeText, 1, "Bearer whole",
+       nullptr},
+      {"still torn when the holder lets go", torn, Holder::kLetsGo, 1, nullptr, "remedy"},
+      {"torn, on a file system without locks", torn, Holder::kNone, 1, nullptr, "remedy"},
+      {"torn, the lock held past its bound", torn, Holder::kHoldsOn, 1, nullptr,
+       stayed_locked.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors_.clear();
+    WriteFile(c.planted);
+    // Another process's lock of the folder: a lock of an open of its own.
+    file_helpers::UniqueFd holder(
+        ::open(home_.Join(".halvex").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+    int locks = 0;
+    std::thread holding;
+    HXConfigStore store(
+        std::make_unique<LockStepPersistor>(
+            path,
+            [&](std::chrono::milliseconds wait) -> platform::Result<file_helpers::FileLock> {
+              ++locks;
+              EXPECT_EQ(wait, std::chrono::seconds(30)) << "as long as a renewal waits";
+              if (c.holder == Holder::kNone) return file_helpers::FileLock();
+              if (c.holder == Holder::kHoldsOn) {
+                return platform::Error(stayed_locked, file_helpers::kLockFailed);
+              }
+              // The holder finishes while this read waits for the lock.
+              holding = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (c.holder == Holder::kWritesTheWholeText) WriteFile(whole);
+                holder = file_helpers::UniqueFd();
+              });
+              return DiskPersistor(path).Lock(wait);
+            }),
+        [this](const platform::Error& e) { errors_.push_back(e.message); });
+    const std::string token = store.IAMToken();
+    if (holding.joinable()) holding.join();
+    EXPECT_EQ(locks, c.locks);
+    if (c.token != nullptr) {
+      EXPECT_EQ(token, c.token);
+      EXPECT_EQ(store.IAMRefreshToken(), "refresh-whole");
+      EXPECT_EQ(errors_, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(errors_.size(), 1u);
+      if (std::string_view(c.failure) == "remedy") {
+        EXPECT_TRUE(errors_[0].starts_with(path + ": ")) << errors_[0];
+        EXPECT_TRUE(errors_[0].ends_with("; mend or remove " + path + " and log in again"))
+            << errors_[0];
+      } else {
+        EXPECT_EQ(errors_[0], c.failure);
+      }
+      EXPECT_EQ(ReadFile(), torn) << "kept as it is";
+    }
+  }
 }
 
 TEST_F(HXConfigTest, MemberOfWrongKindKeepsItsDefaultWhileOthersAreRead) {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/record.h"
 #include "sdk/halvex/configuration/core_config/cf_config.h"
 #include "sdk/halvex/configuration/core_config/hx_config.h"
 #include "sdk/plugin/plugin_config.h"
@@ -68,7 +69,8 @@ class LoginDocument : public TextDocument {
 // A file that did not decode failed every command, "<path>: invalid
 // character ...", with no word of what to do. Its failure names the file
 // and the remedy; where the file holds a login (the host's and the CF
-// configuration, not a plug-in's), that the login goes with it.
+// configuration, not a plug-in's), that the login goes with it. It is a
+// failure to decode, which the stores tell from any other.
 TEST(DiskPersistorTest, LoadOfUndecodableFileFailsNamingTheRemedyAndKeepsItsBytes) {
   test::TempDir home;
   home.WriteFile(".halvex/config.json", "not json", 0640);
@@ -92,6 +94,7 @@ TEST(DiskPersistorTest, LoadOfUndecodableFileFailsNamingTheRemedyAndKeepsItsByte
     platform::Status loaded = persistor.Load(*document);
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error().message, message);
+    EXPECT_EQ(loaded.error().kind, platform::record::kDecodeError);
   }
   EXPECT_EQ(home.ReadFile(".halvex/config.json"), "not json");
   EXPECT_EQ(home.Mode(".halvex/config.json"), 0640);

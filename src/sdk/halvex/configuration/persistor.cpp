@@ -1,6 +1,8 @@
 // Loading and saving one configuration document on disk.
 #include "sdk/halvex/configuration/persistor.h"
 
+#include "platform/record.h"
+
 namespace corvel::sdk::configuration {
 
 using platform::Error;
@@ -47,7 +49,7 @@ Status DiskPersistor::Load(DataInterface& document) {
     const std::string& path = (*file)->path();
     return Error(path + ": " + decoded.error().message + "; mend or remove " + path +
                      (document.HoldsLogin() ? " and log in again" : ""),
-                 decoded.error().kind);
+                 platform::record::kDecodeError);
   }
   return {};
 }

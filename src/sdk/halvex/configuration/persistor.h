@@ -32,7 +32,8 @@ class Persistor {
   // current content, unless this process cannot make it as the owner of
   // its folder (file_helpers::kCannotActAs), where nothing is made and the
   // document keeps its content. A file that exists but does not decode is
-  // left as it is, and its failure names the file and the remedy.
+  // left as it is, and its failure, of kind platform::record::kDecodeError,
+  // names the file and the remedy. No lock is taken.
   virtual platform::Status Load(DataInterface& document) = 0;
   // Replaces the file with the document, atomically: the new file is made
   // as the owner of the file last loaded, with its mode (see

@@ -10,6 +10,7 @@
 #include <shared_mutex>
 #include <utility>
 
+#include "platform/record.h"
 #include "platform/result.h"
 #include "sdk/halvex/configuration/persistor.h"
 
@@ -17,11 +18,22 @@ namespace corvel::sdk::configuration::core_config {
 
 using ErrorHandler = std::function<void(const platform::Error&)>;
 
+// The longest a token renewal holds the lock of the host's file where the
+// host sets no HTTP time-out: the bound of its request to the token service,
+// which it makes under that lock, and so of its wait for the lock.
+inline constexpr std::chrono::seconds kRenewalBound{30};
+
 // One document behind a read/write lock. The document is loaded once, at the
 // first operation; reads share the lock; a change holds it exclusively until
 // its save has finished. Failures go to the error handler, called with the
 // lock held. After a failed load nothing is saved, so a file that exists but
 // does not decode is never overwritten.
+//
+// The first load takes no lock. Where it finds a text that does not decode,
+// which may be one torn by a save being written in place (a renewal's, made
+// under the file's lock), the file is read once more under that lock, waited
+// for at most kRenewalBound, and only a text that still does not decode
+// fails the load; a lock not had within the bound fails it, naming the lock.
 //
 // `Data` provides `raw` (a RawMap) and the free function
 // `PrepareFullWrite(Data&)`, run after each full-write change.
@@ -145,6 +157,10 @@ class DocumentStore {
   void Init() {
     std::call_once(init_once_, [this] {
       platform::Status loaded = persistor_->Load(data_);
+      if (!loaded.ok() && loaded.error().kind == platform::record::kDecodeError) {
+        platform::Result<file_helpers::FileLock> file_lock = persistor_->Lock(kRenewalBound);
+        loaded = file_lock.ok() ? LoadAfresh() : platform::Status(file_lock.error());
+      }
       if (!loaded.ok()) {
         load_failed_ = true;
         Report(loaded.error());
