@@ -129,6 +129,13 @@ std::string_view Unchangeable(int fd) {
   return {};
 }
 
+// What to do about `attribute` (see Unchangeable) of `path`: only the
+// superuser may take it off.
+std::string ChattrRemedy(std::string_view attribute, const std::string& path) {
+  return std::string("; run as the superuser: chattr ") + (attribute == "immutable" ? "-i " : "-a ") +
+         path;
+}
+
 // Removes the temporary files named `prefix` and a suffix in `folder` that no
 // live process holds: those a killed or failed save left behind.
 void RemoveLeftovers(int folder, const std::string& prefix) {
@@ -233,13 +240,14 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   // a file, or in such a folder, fails.
   if (file.get() >= 0) {
     if (std::string_view attribute = Unchangeable(file.get()); !attribute.empty()) {
-      return Error("cannot replace " + path_ + ": the file is " + std::string(attribute),
+      return Error("cannot replace " + path_ + ": the file is " + std::string(attribute) +
+                       ChattrRemedy(attribute, path_),
                    kCannotSave);
     }
   }
   if (listing.get() >= 0) {
     if (std::string_view attribute = Unchangeable(listing.get()); !attribute.empty()) {
-      return refused("the folder is " + std::string(attribute));
+      return refused("the folder is " + std::string(attribute) + ChattrRemedy(attribute, folder_));
     }
   }
   // In a folder with the sticky bit, only the file's owner, the folder's or
