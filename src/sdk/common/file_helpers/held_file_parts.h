@@ -60,6 +60,15 @@ int LookInFolder(int folder, const std::function<int()>& step,
 int AgainAsOwner(const struct stat& owned, const std::function<int()>& step,
                  std::optional<uid_t>* unreachable);
 
+// The attribute that keeps the file or folder open as `fd` from being
+// replaced or changed, by its name in messages ("immutable",
+// "append-only"); "" when it has none (or cannot tell).
+std::string_view Unchangeable(int fd);
+
+// What to do about `attribute` (see Unchangeable) of `path`: "; " and the
+// superuser's chattr that takes it off, which only the superuser may.
+std::string ChattrRemedy(std::string_view attribute, const std::string& path);
+
 // Runs the test step set for `at`, if any (see SetStepForTesting).
 void RunStep(TestStep at, int folder, const std::string& name);
 

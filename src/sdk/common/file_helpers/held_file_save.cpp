@@ -119,23 +119,6 @@ LockedTemp MakeLockedTemp(int folder, const std::string& prefix, bool watched, c
   return LockedTemp::Failed(EEXIST);
 }
 
-// The attributes that keep a file or folder from being replaced or changed,
-// by their name in messages; "" when it has none (or cannot tell).
-std::string_view Unchangeable(int fd) {
-  int flags = 0;
-  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return {};
-  if (flags & FS_IMMUTABLE_FL) return "immutable";
-  if (flags & FS_APPEND_FL) return "append-only";
-  return {};
-}
-
-// What to do about `attribute` (see Unchangeable) of `path`: only the
-// superuser may take it off.
-std::string ChattrRemedy(std::string_view attribute, const std::string& path) {
-  return std::string("; run as the superuser: chattr ") + (attribute == "immutable" ? "-i " : "-a ") +
-         path;
-}
-
 // Removes the temporary files named `prefix` and a suffix in `folder` that no
 // live process holds: those a killed or failed save left behind.
 void RemoveLeftovers(int folder, const std::string& prefix) {
@@ -163,6 +146,19 @@ void RemoveLeftovers(int folder, const std::string& prefix) {
 }
 
 }  // namespace
+
+std::string_view Unchangeable(int fd) {
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return {};
+  if (flags & FS_IMMUTABLE_FL) return "immutable";
+  if (flags & FS_APPEND_FL) return "append-only";
+  return {};
+}
+
+std::string ChattrRemedy(std::string_view attribute, const std::string& path) {
+  return std::string("; run as the superuser: chattr ") + (attribute == "immutable" ? "-i " : "-a ") +
+         path;
+}
 
 HeldFile::Prepared::Prepared(UniqueFd folder)
     : folder_(std::move(folder)), watched_(watch::Begin(folder_.get())) {}

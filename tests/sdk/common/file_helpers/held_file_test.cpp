@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
+#include <linux/landlock.h>
 #include <sched.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -312,10 +313,34 @@ std::string InAUserNamespace(const std::function<std::string()>& work) {
       });
 }
 
+// Runs `work` as the superuser, every capability held, that a security
+// module (Landlock) forbids to list any folder but those of /proc, as a
+// container's policy may: the kernel refuses it what its capabilities would
+// allow. Gives "no Landlock" where the kernel has none.
+std::string Confined(const std::function<std::string()>& work) {
+  return test::RunForked(
+      "the confined child", [] { return true; },
+      [&] {
+        landlock_ruleset_attr ruleset{};
+        ruleset.handled_access_fs = LANDLOCK_ACCESS_FS_READ_DIR;
+        UniqueFd rules(
+            static_cast<int>(::syscall(SYS_landlock_create_ruleset, &ruleset, sizeof ruleset, 0)));
+        UniqueFd proc(::open("/proc", O_PATH | O_CLOEXEC));
+        landlock_path_beneath_attr beneath{LANDLOCK_ACCESS_FS_READ_DIR, proc.get()};
+        if (rules.get() < 0 || proc.get() < 0 ||
+            ::syscall(SYS_landlock_add_rule, rules.get(), LANDLOCK_RULE_PATH_BENEATH, &beneath,
+                      0) != 0 ||
+            ::syscall(SYS_landlock_restrict_self, rules.get(), 0) != 0) {
+          return std::string("no Landlock");
+        }
+        return work();
+      });
+}
+
 // Who runs a case of a table: the plain user, or the superuser without
 // `dropped`, in the initial user namespace or in one of its own (see
-// InAUserNamespace).
-enum class Runner { kUser, kSuperuser, kSuperuserInANamespace };
+// InAUserNamespace), or confined (see Confined).
+enum class Runner { kUser, kSuperuser, kSuperuserInANamespace, kConfinedSuperuser };
 std::string RunAs(Runner runner, const std::vector<int>& dropped,
                   const std::function<std::string()>& work) {
   switch (runner) {
@@ -325,6 +350,8 @@ std::string RunAs(Runner runner, const std::vector<int>& dropped,
       return test::RunWithout(dropped, work);
     case Runner::kSuperuserInANamespace:
       return InAUserNamespace(work);
+    case Runner::kConfinedSuperuser:
+      return Confined(work);
   }
   return "";
 }
@@ -364,11 +391,15 @@ TEST(HeldFile, ALockRefusedNamesTheFolderItsOwnerAndWhatToDo) {
        no_dac_nor_setuid, "; run the command as user 65534"},
       {"the superuser, in a folder that its owner may not read either", 0, test::kPlainUser, 0311,
        Runner::kSuperuser, no_dac, "; run the command with CAP_DAC_OVERRIDE"},
+      // Every capability held: none is named.
+      {"the superuser, refused by a security module", 0, test::kPlainUser, 0700,
+       Runner::kConfinedSuperuser, {}, ""},
       {"the superuser of a user namespace, the owner outside it", 0, kStranger, 0711,
        Runner::kSuperuserInANamespace, {},
        "; user 65534 is the overflow uid here, shown for an owner outside this user namespace: "
        "run the command as that owner, outside it"},
   };
+  std::string skipped;  // the cases this kernel cannot set up, and why
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -386,10 +417,14 @@ TEST(HeldFile, ALockRefusedNamesTheFolderItsOwnerAndWhatToDo) {
       if (lock.ok()) return std::string("locked");
       return (lock.error().kind == kLockFailed ? "" : "wrong kind: ") + lock.error().message;
     });
-    if (seen == "no user namespace") GTEST_SKIP() << seen;
+    if (seen == "no user namespace" || seen == "no Landlock") {
+      skipped += std::string(c.name) + ": " + seen + "; ";
+      continue;
+    }
     EXPECT_EQ(seen, "cannot open the folder " + folder + " to lock it: Permission denied" +
                         Filled(c.remedy, "<dir>", folder));
   }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // The superuser that may not read a file (without CAP_DAC_OVERRIDE and
@@ -443,6 +478,7 @@ TEST(HeldFile, WhatTheSuperuserMayNotReachIsReachedAsItsOwnerOrNamesWhomToRunAs)
        "process's own identity" +
            outside},
   };
+  std::string skipped;  // the cases this kernel cannot set up, and why
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -459,10 +495,14 @@ TEST(HeldFile, WhatTheSuperuserMayNotReachIsReachedAsItsOwnerOrNamesWhomToRunAs)
       auto file = HeldFile::Find(path, 0700);
       return file.ok() ? c.act(*file) : "not found: " + file.error().message;
     });
-    if (seen == "no user namespace") GTEST_SKIP() << seen;
+    if (seen == "no user namespace") {
+      skipped += std::string(c.name) + ": " + seen + "; ";
+      continue;
+    }
     EXPECT_EQ(seen, Filled(c.seen, "<path>", path));
     EXPECT_EQ(test::FolderEntries(dir.Join("halvex")).size(), c.file_owner != 0 ? 2u : 1u);
   }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // The result of Prepare as text: "ready" or the failure's message, the kind
@@ -1252,20 +1292,26 @@ TEST(HeldFile, AFileMountedAloneIsWrittenInPlaceWhereTheKernelDoesNotTellIt) {
 }
 
 // A file mounted alone that the user may not write was refused with the
-// system's word alone, "permission denied". The refusal says who may write
-// it, or how its owner may.
+// system's word alone, "permission denied" or "operation not permitted".
+// The refusal says who may write it, or how its owner may, or how the
+// superuser takes off the attribute that keeps anyone from writing it.
 TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can mount";
   struct Case {
     const char* name;
     uid_t owner;
     mode_t mode;
-    std::string remedy;  // "<path>" stands for the file's
+    int attributes;      // FS_*_FL set on it
+    std::string remedy;  // the cause and the remedy; "<path>" stands for the file's
   };
   const Case cases[] = {
-      {"the superuser's file", 0, 0644, "run the command as user 0"},
-      {"the user's own file, read-only to the user", kOther, 0400,
-       "give its owner the right to write it: chmod u+w <path>"},
+      {"the superuser's file", 0, 0644, 0, "permission denied; run the command as user 0"},
+      {"the user's own file, read-only to the user", kOther, 0400, 0,
+       "permission denied; give its owner the right to write it: chmod u+w <path>"},
+      {"the user's own file, immutable", kOther, 0600, FS_IMMUTABLE_FL,
+       "operation not permitted; run as the superuser: chattr -i <path>"},
+      {"the user's own file, append-only", kOther, 0600, FS_APPEND_FL,
+       "operation not permitted; run as the superuser: chattr -a <path>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1273,6 +1319,9 @@ TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
     dir.WriteFile("outside.json", kOutside);
     ASSERT_EQ(::chmod(dir.Join("outside.json").c_str(), c.mode), 0);
     Own(dir, "outside.json", c.owner);
+    if (c.attributes != 0 && !test::SetAttributes(dir.Join("outside.json"), c.attributes, true)) {
+      GTEST_SKIP() << "this file system cannot set attributes: " << std::strerror(errno);
+    }
     dir.WriteFile(".halvex/config.json", "{}", 0600);
     for (const char* at : {"", ".halvex", ".halvex/config.json"}) Own(dir, at, kOther);
     const std::string path = dir.Join(".halvex/config.json");
@@ -1284,10 +1333,13 @@ TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
           }
           return Save(path, "{\"new\": 1}");
         });
+    if (c.attributes != 0) {
+      ASSERT_TRUE(test::SetAttributes(dir.Join("outside.json"), c.attributes, false));
+    }
     if (seen == "no mount namespace") GTEST_SKIP() << seen;
     EXPECT_EQ(seen, "cannot save " + path +
                         ": it is mounted on its own, so it cannot be replaced, and it cannot be "
-                        "written: permission denied; " +
+                        "written: " +
                         Filled(c.remedy, "<path>", path));
     EXPECT_EQ(dir.ReadFile("outside.json"), kOutside);
     EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
