@@ -141,7 +141,8 @@ TEST_F(RenewalOnAUsersHome, AWorkingFolderTheUserCannotSearchPlaysNoPart) {
 // full file system and beside an immutable or append-only config.json; the
 // token service then retired the refresh token, the save failed, and every
 // later command asked for a new login. Nothing is asked now, and the stored
-// pair stays; once the obstacle is gone, the next command renews with it.
+// pair stays, the refusal saying how the superuser takes the attribute off;
+// once the obstacle is gone, the next command renews with it.
 TEST_F(ConfigurationOnItsOwnFileSystem, ARenewalBeginsOnlyWhereItsAnswerCanBeSaved) {
   struct Obstacle {
     const char* name;
@@ -156,9 +157,13 @@ TEST_F(ConfigurationOnItsOwnFileSystem, ARenewalBeginsOnlyWhereItsAnswerCanBeSav
                       1024;
   const Obstacle obstacles[] = {
       {"an immutable config.json",
-       "cannot replace " + home.config_path() + ": the file is immutable", FS_IMMUTABLE_FL},
+       "cannot replace " + home.config_path() +
+           ": the file is immutable; run as the superuser: chattr -i " + home.config_path(),
+       FS_IMMUTABLE_FL},
       {"an append-only config.json",
-       "cannot replace " + home.config_path() + ": the file is append-only", FS_APPEND_FL},
+       "cannot replace " + home.config_path() +
+           ": the file is append-only; run as the superuser: chattr -a " + home.config_path(),
+       FS_APPEND_FL},
       {"a full file system",
        "cannot write in the folder " + home.config_dir() +
            ": No space left on device: the save needs room for " + std::to_string(room) +

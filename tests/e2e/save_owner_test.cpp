@@ -103,13 +103,17 @@ TEST_F(SaveOwners, TheUsersSaveIsTheUsersAndGivesNoOtherGroupARight) {
 // it"; and in a configuration folder left root:root 0755 with the user's
 // config.json in it: "cannot write in the folder ...: Permission denied".
 // Where it saved, the file took its owner's primary group in place of its
-// own. The superuser's save gives the new file the owner, group and mode of
-// the file read.
+// own. Without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, in that folder, it
+// could not read the user's 0600 file: "cannot open ...: Permission
+// denied", the folder's owner being the superuser itself. The superuser's
+// save gives the new file the owner, group and mode of the file read, which
+// it reads as the file's owner where it must.
 TEST_F(SaveOwners, TheSuperusersSaveKeepsTheOwnerGroupAndModeOfTheFileRead) {
   const auto [uid, gid] = UnknownIds();
   struct Case {
     const char* name;
     Ownership in_home, folder, file;
+    std::vector<int> dropped = {};
   };
   const Case cases[] = {
       {"a home of a user the database does not know",
@@ -124,11 +128,19 @@ TEST_F(SaveOwners, TheSuperusersSaveKeepsTheOwnerGroupAndModeOfTheFileRead) {
        {kUser, kUser, 0700},
        {0, 0, 0755},
        {kUser, kUser, 0600}},
+      {"the user's file in a folder of the superuser's, without CAP_DAC_OVERRIDE and "
+       "CAP_DAC_READ_SEARCH",
+       {kUser, kUser, 0755},
+       {0, 0, 0755},
+       {kUser, kUser, 0600},
+       {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExpiredLoginIn(c.in_home, c.folder, c.file);
-    const auto r = Run(AsSuperuser());
+    test::RunOptions superuser = AsSuperuser();
+    superuser.dropped_capabilities = c.dropped;
+    const auto r = Run(superuser);
     ExpectRenewed(r, home.config_path());
     EXPECT_EQ(OwnershipOf(home.config_path()), c.file);
     EXPECT_EQ(OwnershipOf(home.config_dir()), c.folder);
@@ -324,21 +336,35 @@ TEST_F(SaveOwners, ASuperuserThatMayNotWriteInTheUsersFolderTakesEachStepAsTheUs
 // user (without CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH and CAP_SETUID), the
 // command said "configuration error: cannot open .../config.json:
 // Permission denied" and no more. It says what to do, before any request,
-// and the login is kept.
+// and the login is kept: where the file cannot be found, and where it is
+// found but cannot be read, in the user's folder or in one of the
+// superuser's.
 TEST_F(SaveOwners, ASuperuserThatCanTakeNoStepInTheUsersFolderSaysWhatToDo) {
   test::RunOptions superuser = AsSuperuser();
   superuser.dropped_capabilities = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_SETUID};
-  ExpiredLoginIn({kUser, kUser, 0755}, {kUser, kUser, 0700}, {kUser, kUser, 0600});
-  const std::string before = home.ReadConfigText();
-  const auto r = Run(superuser);
-  EXPECT_EQ(r.exit_code, 2) << r.Describe();
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "configuration error: cannot open " + home.config_path() +
-                       ": Permission denied; run the command as user 65534\n");
+  struct Case {
+    const char* name;
+    Ownership folder;
+  };
+  const Case cases[] = {
+      {"a folder of the user's that it may not look into", {kUser, kUser, 0700}},
+      {"a folder of the user's that it may look into", {kUser, kUser, 0755}},
+      {"a folder of the superuser's", {0, 0, 0755}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpiredLoginIn({kUser, kUser, 0755}, c.folder, {kUser, kUser, 0600});
+    const std::string before = home.ReadConfigText();
+    const auto r = Run(superuser);
+    EXPECT_EQ(r.exit_code, 2) << r.Describe();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "configuration error: cannot open " + home.config_path() +
+                         ": Permission denied; run the command as user 65534\n");
+    EXPECT_EQ(home.ReadConfigText(), before);
+    EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
+  }
   EXPECT_EQ(iam.request_count(), 0u);
   EXPECT_EQ(api.request_count(), 0u);
-  EXPECT_EQ(home.ReadConfigText(), before);
-  EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
 }
 
 // The same superuser's save that did not end removed its temporary file,
@@ -377,25 +403,71 @@ TEST_F(SaveOwners, ASuperuserThatMayNotWriteInTheUsersFolderLeavesNothingThere) 
 // A user whose `.halvex` an older run of the superuser's left root:root
 // 0755 was told "cannot write in the folder ...: Permission denied" at every
 // renewal, and so was a first run there, exit 2: neither named the owner or
-// what to do. Both do, before any request.
+// what to do. Both do, before any request. Then a user whose home was
+// another user's (HOME of the superuser's, as a container started with
+// another user id leaves it; HALVEX_HOME of a third user's) was told to take
+// that user's folder, and with it that user's login: only a folder in the
+// user's own home is taken over; elsewhere the user keeps a folder of their
+// own.
 TEST_F(SaveOwners, AUsersFolderLeftToTheSuperuserIsNamedWithItsOwnerAndTheRemedy) {
-  const std::string refusal = "cannot write in the folder " + home.config_dir() +
-                              ": Permission denied; it belongs to user 0: to use it, run: sudo "
-                              "chown -R 65534 " +
-                              home.config_dir();
-  ExpiredLoginIn({kUser, kUser, 0700}, {0, 0, 0755}, {kUser, kUser, 0600});
-  const std::string before = home.ReadConfigText();
-  auto r = Run(AsUser());
-  EXPECT_EQ(r.exit_code, 1) << r.Describe();
-  EXPECT_EQ(r.out, Failed("the login token could not be renewed: " + refusal));
-  EXPECT_EQ(home.ReadConfigText(), before);
+  const auto [uid, gid] = UnknownIds();
+  struct Case {
+    const char* name;
+    Ownership in_home, folder;
+    std::string remedy;
+  };
+  const Case cases[] = {
+      {"the user's own home",
+       {kUser, kUser, 0700},
+       {0, 0, 0755},
+       "it belongs to user 0: to use it, run: sudo chown -R 65534 " + home.config_dir()},
+      {"a home of the superuser's",
+       {0, 0, 0755},
+       {0, 0, 0755},
+       "it belongs to user 0: set HALVEX_HOME to a folder of your own"},
+      {"a home of a third user's",
+       {uid, gid, 0755},
+       {uid, gid, 0755},
+       "it belongs to user " + std::to_string(uid) + ": set HALVEX_HOME to a folder of your own"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string refusal =
+        "cannot write in the folder " + home.config_dir() + ": Permission denied; " + c.remedy;
+    ExpiredLoginIn(c.in_home, c.folder, {kUser, kUser, 0600});
+    const std::string before = home.ReadConfigText();
+    const size_t asked = iam.request_count();
+    auto r = Run(AsUser());
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out, Failed("the login token could not be renewed: " + refusal));
+    EXPECT_EQ(home.ReadConfigText(), before);
 
-  ASSERT_EQ(::unlink(home.config_path().c_str()), 0);
-  r = Run(AsUser());
+    ASSERT_EQ(::unlink(home.config_path().c_str()), 0);
+    r = Run(AsUser());
+    EXPECT_EQ(r.exit_code, 2) << r.Describe();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "configuration error: " + refusal + "\n");
+    EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{});
+    EXPECT_EQ(OwnershipOf(home.config_dir()), c.folder);
+    EXPECT_EQ(iam.request_count(), asked);
+  }
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
+// A user whose HOME was the superuser's 0700 home was told "cannot open the
+// folder .../.halvex: Permission denied" and no more. The refusal names
+// whose home stops the user and keeps it its owner's.
+TEST_F(SaveOwners, AUserInAHomeOfTheSuperusersItMayNotEnterIsToldToUseAFolderOfItsOwn) {
+  ExpiredLoginIn({0, 0, 0700}, {0, 0, 0700}, {0, 0, 0600});
+  test::RunOptions user = AsUser();
+  user.env.push_back({"SSL_CERT_FILE", api.ca_file()});
+  const auto r = Run(user);
   EXPECT_EQ(r.exit_code, 2) << r.Describe();
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "configuration error: " + refusal + "\n");
-  EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{});
+  EXPECT_EQ(r.err, "configuration error: cannot open the folder " + home.config_dir() +
+                       ": Permission denied; " + home.path() +
+                       " belongs to user 0: set HALVEX_HOME to a folder of your own\n");
+  EXPECT_EQ(OwnershipOf(home.config_path()), (Ownership{0, 0, 0600}));
   EXPECT_EQ(iam.request_count(), 0u);
   EXPECT_EQ(api.request_count(), 0u);
 }

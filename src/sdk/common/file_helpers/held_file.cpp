@@ -98,21 +98,30 @@ int LookInFolder(int at, const std::function<int()>& step, std::optional<uid_t>*
   return AgainAsOwner(folder, step, unreachable);
 }
 
-std::string HeldFile::Remedy(int err, std::optional<uid_t> unreachable) const {
+std::string FolderRemedy(int folder, const std::string& path, std::string_view subject, int err,
+                         std::optional<uid_t> unreachable) {
   if (unreachable) return RunAsRemedy(*unreachable);
-  struct stat folder;
-  if ((err != EACCES && err != EPERM) || ::fstat(folder_fd_.get(), &folder) != 0) return "";
+  struct stat st;
+  if ((err != EACCES && err != EPERM) || ::fstat(folder, &st) != 0) return "";
   const uid_t self = ::geteuid();
   if (self == 0) {
-    return folder.st_uid == 0 || HasCapability(CAP_DAC_OVERRIDE)
+    return st.st_uid == 0 || HasCapability(CAP_DAC_OVERRIDE)
                ? ""
                : "; run the command with " + CapabilityName(CAP_DAC_OVERRIDE);
   }
-  if (folder.st_uid != self) {
-    return "; it belongs to user " + std::to_string(folder.st_uid) +
-           ": to use it, run: sudo chown -R " + std::to_string(self) + " " + folder_;
+  if (st.st_uid == self) return "; to use it, run: chmod u+rwx " + path;
+  const std::string owned =
+      "; " + std::string(subject) + " belongs to user " + std::to_string(st.st_uid) + ": ";
+  // Told by the path: the caller may not even look into the folder.
+  struct stat above;
+  if (::stat(ParentPath(path).c_str(), &above) == 0 && above.st_uid == self) {
+    return owned + "to use it, run: sudo chown -R " + std::to_string(self) + " " + path;
   }
-  return "; to use it, run: chmod u+rwx " + folder_;
+  return owned + "set HALVEX_HOME to a folder of your own";
+}
+
+std::string HeldFile::Remedy(int err, std::optional<uid_t> unreachable) const {
+  return FolderRemedy(folder_fd_.get(), folder_, "it", err, unreachable);
 }
 
 Error HeldFile::CannotWriteIn(int err) const {
@@ -124,14 +133,22 @@ Result<std::string> HeldFile::Read(std::size_t limit, ReadStatus* status) const 
   // Non-blocking, so that a pipe swapped in is refused instead of waited on.
   UniqueFd fd;
   std::optional<uid_t> unreachable;
-  const int err = LookInFolder(
-      folder_fd_.get(),
-      [&] {
-        fd = UniqueFd(::openat(folder_fd_.get(), name_.c_str(),
-                               O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        return fd.get() < 0 ? errno : 0;
-      },
-      &unreachable);
+  const auto open = [&] {
+    fd = UniqueFd(
+        ::openat(folder_fd_.get(), name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    return fd.get() < 0 ? errno : 0;
+  };
+  int err = LookInFolder(folder_fd_.get(), open, &unreachable);
+  // A file of another user's that the folder's owner may not read either
+  // (the user's, in a folder an older run of the superuser's left): read as
+  // the file's owner.
+  struct stat named;
+  if (err == EACCES && Superuser() && LookInFolder(folder_fd_.get(), [&] {
+        return ::fstatat(folder_fd_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 ? 0
+                                                                                          : errno;
+      }) == 0) {
+    err = AgainAsOwner(named, open, &unreachable);
+  }
   if (err != 0) {
     Error failed = SystemError("cannot open", path_, err);
     if (unreachable) failed.message += Remedy(err, unreachable);

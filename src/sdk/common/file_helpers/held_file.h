@@ -65,7 +65,8 @@ class HeldFile {
   // already above it fails unread), and in `status`, where given, what was
   // read. Only a regular file is read; a missing one fails with kNotFound.
   // The superuser that may not look into the folder (see LookInFolder) reads as
-  // the folder's owner, or fails saying so.
+  // the folder's owner; where that user may not read the file either, as the
+  // file's owner; or fails saying whom to run the command as.
   platform::Result<std::string> Read(std::size_t limit = std::numeric_limits<std::size_t>::max(),
                                      ReadStatus* status = nullptr) const;
 
@@ -202,7 +203,7 @@ class HeldFile {
   platform::Error InPlaceRefusal(const std::string& cause, int err,
                                  std::optional<uid_t> unreachable = std::nullopt) const;
   // What to do, for a message, where a step in the folder was refused with
-  // `err` (see LookInFolder for `unreachable`): "; " and the remedy, or "".
+  // `err` (see FolderRemedy): "; " and the remedy, or "".
   std::string Remedy(int err, std::optional<uid_t> unreachable = std::nullopt) const;
   // The refusal of a file that could not be made in the folder.
   platform::Error CannotWriteIn(int err) const;

@@ -25,16 +25,6 @@ namespace {
 // The kernel's own bound on the links met in resolving one path.
 constexpr int kMaxLinks = 40;
 
-// The path of the folder above a folder reached by its real path ("" is the
-// working folder).
-std::string ParentPath(const std::string& path) {
-  if (path == "/") return path;
-  if (path.empty() || path == ".." || path.ends_with("/..")) return JoinPath(path, "..");
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A folder reached, held open without access (O_PATH), and its path.
 struct Place {
   UniqueFd fd;
@@ -149,11 +139,14 @@ class Walker {
     return looks_as_owner_ ? LookInFolder(at, look, &unreachable_) : look();
   }
 
-  // `what` `path` refused with `err`, and what to do where the superuser
-  // could not look as the folder's owner.
-  Error Refused(const std::string& what, const std::string& path, int err) const {
+  // `what` `path` refused with `err` in the folder `in`, and, on the way to
+  // a store, what to do (see FolderRemedy).
+  Error Refused(const std::string& what, const std::string& path, int err, const Place& in) const {
     Error refused = SystemError(what, path, err);
-    if (unreachable_) refused.message += RunAsRemedy(*unreachable_);
+    if (looks_as_owner_) {
+      refused.message += FolderRemedy(in.fd.get(), in.path, in.path.empty() ? "." : in.path, err,
+                                      unreachable_);
+    }
     return refused;
   }
 
@@ -168,7 +161,7 @@ class Walker {
       text = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
       if (part.empty() || part == ".") continue;
       if (part == "..") {
-        at = OpenFolder(at->fd.get(), "..", ParentPath(at->path));
+        at = OpenFolder(*at, "..", ParentPath(at->path));
       } else {
         at = Step(*at, part, may_create);
       }
@@ -215,7 +208,7 @@ class Walker {
     UniqueFd held;
     if (const int err = Look(at.fd.get(), [&] { return Hold(at.fd.get(), name, &held, &st); });
         err != 0) {
-      if (err != ENOENT || !may_create) return Refused("cannot open the folder", path, err);
+      if (err != ENOENT || !may_create) return Refused("cannot open the folder", path, err, at);
       return Make(at, name, path);
     }
     if (!S_ISLNK(st.st_mode)) return Existing(at, name, path);
@@ -280,7 +273,7 @@ class Walker {
     struct stat st;
   };
   Result<Opened> Open(const Place& at, const std::string& name, const std::string& path) {
-    Result<Place> place = OpenFolder(at.fd.get(), name.c_str(), path);
+    Result<Place> place = OpenFolder(at, name.c_str(), path);
     if (!place.ok()) return place.error();
     Opened opened{std::move(*place), {}, {}};
     if (::fstat(at.fd.get(), &opened.above) != 0 ||
@@ -291,13 +284,13 @@ class Walker {
   }
 
   // The folder `name` in `at` (see OpenPlace), looked up as Look does.
-  Result<Place> OpenFolder(int at, const char* name, std::string path) {
+  Result<Place> OpenFolder(const Place& at, const char* name, std::string path) {
     int fd = -1;
-    const int err = Look(at, [&] {
-      fd = ::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int err = Look(at.fd.get(), [&] {
+      fd = ::openat(at.fd.get(), name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       return fd < 0 ? errno : 0;
     });
-    if (err != 0) return Refused("cannot open the folder", path, err);
+    if (err != 0) return Refused("cannot open the folder", path, err, at);
     return Place{UniqueFd(fd), std::move(path)};
   }
 
@@ -314,6 +307,14 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
   std::string joined = folder;
   if (!joined.empty() && joined.back() != '/') joined += '/';
   return joined += name;
+}
+
+std::string ParentPath(const std::string& path) {
+  if (path == "/") return path;
+  if (path.empty() || path == ".." || path.ends_with("/..")) return JoinPath(path, "..");
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 int Hold(int at, const std::string& name, UniqueFd* held, struct stat* st, bool follow) {
@@ -367,7 +368,7 @@ Result<HeldFile> HeldFile::Find(const std::string& path, std::optional<mode_t> f
     if (const int err =
             walker.Look(folder->fd.get(), [&] { return Hold(folder->fd.get(), name, &held, &st); });
         err != 0) {
-      if (err != ENOENT) return walker.Refused("cannot open", at, err);
+      if (err != ENOENT) return walker.Refused("cannot open", at, err, *folder);
       break;
     }
     if (!S_ISLNK(st.st_mode)) {

@@ -175,6 +175,11 @@ Error HeldFile::InPlaceRefusal(const std::string& cause, int err,
     text += "; mount it read-write";
   } else if (unreachable) {
     text += RunAsRemedy(*unreachable);
+  } else if (err == EPERM) {
+    const UniqueFd file(::openat(folder_fd_.get(), name_.c_str(),
+                                 O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    const std::string_view attribute = file.get() >= 0 ? Unchangeable(file.get()) : "";
+    if (!attribute.empty()) text += ChattrRemedy(attribute, path_);
   } else if (err == EACCES &&
              ::fstatat(folder_fd_.get(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     // The superuser was refused as the owner too.

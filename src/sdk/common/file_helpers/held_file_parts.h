@@ -18,6 +18,20 @@ namespace corvel::sdk::file_helpers {
 // `name` in `folder`, one slash between them ("" is the working folder).
 std::string JoinPath(const std::string& folder, std::string_view name);
 
+// The path of the folder above a folder reached by its real path ("" is the
+// working folder).
+std::string ParentPath(const std::string& path);
+
+// What to do, for a message, where a step in the folder held by `folder`,
+// at `path`, was refused with `err`: "; " and the remedy, or "". `subject`
+// names the folder in the remedy ("it" where the message is about it).
+// Where the superuser could not act as the owner (`unreachable`, see
+// LookInFolder), that user runs the command. Another user's folder is
+// taken over only in a folder of the caller's own (its home): anywhere
+// else it holds its owner's login, so the caller keeps one of their own.
+std::string FolderRemedy(int folder, const std::string& path, std::string_view subject, int err,
+                         std::optional<uid_t> unreachable);
+
 // Holds `name` in the folder `at` without access, and reads its status;
 // gives the errno where it cannot. A link is held as itself, so that its
 // owner and text are those of what is held, unless `follow` (a link of the
@@ -45,6 +59,15 @@ int LookInFolder(int folder, const std::function<int()>& step,
 // `*unreachable` is set to them).
 int AgainAsOwner(const struct stat& owned, const std::function<int()>& step,
                  std::optional<uid_t>* unreachable);
+
+// The attribute that keeps the file or folder open as `fd` from being
+// replaced or changed, by its name in messages ("immutable",
+// "append-only"); "" when it has none (or cannot tell).
+std::string_view Unchangeable(int fd);
+
+// What to do about `attribute` (see Unchangeable) of `path`: "; " and the
+// superuser's chattr that takes it off, which only the superuser may.
+std::string ChattrRemedy(std::string_view attribute, const std::string& path);
 
 // Runs the test step set for `at`, if any (see SetStepForTesting).
 void RunStep(TestStep at, int folder, const std::string& name);

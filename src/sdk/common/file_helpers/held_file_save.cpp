@@ -119,16 +119,6 @@ LockedTemp MakeLockedTemp(int folder, const std::string& prefix, bool watched, c
   return LockedTemp::Failed(EEXIST);
 }
 
-// The attributes that keep a file or folder from being replaced or changed,
-// by their name in messages; "" when it has none (or cannot tell).
-std::string_view Unchangeable(int fd) {
-  int flags = 0;
-  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return {};
-  if (flags & FS_IMMUTABLE_FL) return "immutable";
-  if (flags & FS_APPEND_FL) return "append-only";
-  return {};
-}
-
 // Removes the temporary files named `prefix` and a suffix in `folder` that no
 // live process holds: those a killed or failed save left behind. Gives
 // EACCES where this identity was refused the folder or one of them, which
@@ -164,6 +154,19 @@ int RemoveLeftovers(int folder, const std::string& prefix) {
 }
 
 }  // namespace
+
+std::string_view Unchangeable(int fd) {
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return {};
+  if (flags & FS_IMMUTABLE_FL) return "immutable";
+  if (flags & FS_APPEND_FL) return "append-only";
+  return {};
+}
+
+std::string ChattrRemedy(std::string_view attribute, const std::string& path) {
+  return std::string("; run as the superuser: chattr ") + (attribute == "immutable" ? "-i " : "-a ") +
+         path;
+}
 
 HeldFile::Prepared::Prepared(UniqueFd folder)
     : folder_(std::move(folder)), watched_(watch::Begin(folder_.get())) {}
@@ -247,13 +250,14 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   // a file, or in such a folder, fails.
   if (file.get() >= 0) {
     if (std::string_view attribute = Unchangeable(file.get()); !attribute.empty()) {
-      return Error("cannot replace " + path_ + ": the file is " + std::string(attribute),
+      return Error("cannot replace " + path_ + ": the file is " + std::string(attribute) +
+                       ChattrRemedy(attribute, path_),
                    kCannotSave);
     }
   }
   if (listing.get() >= 0) {
     if (std::string_view attribute = Unchangeable(listing.get()); !attribute.empty()) {
-      return refused("the folder is " + std::string(attribute));
+      return refused("the folder is " + std::string(attribute) + ChattrRemedy(attribute, folder_));
     }
   }
   // In a folder with the sticky bit, only the file's owner, the folder's or

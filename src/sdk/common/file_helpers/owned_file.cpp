@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,7 +105,36 @@ Result<MadeFile> MakeFor(const Owner& owner, bool owners_later, const Create& cr
                kCannotActAs);
 }
 
-std::string RunAsRemedy(uid_t uid) { return "; run the command as user " + std::to_string(uid); }
+namespace {
+
+// Whether `uid`, as this process sees a file's owner, may stand for an owner
+// outside its user namespace: the kernel shows every owner that the
+// namespace's map leaves out as the overflow uid, so that uid names no one
+// for sure where the map leaves anyone out. The initial namespace maps
+// every uid: there the overflow uid is a user of its own (nobody).
+bool OutsideThisNamespace(uid_t uid) {
+  Result<std::string> overflow = ReadFile("/proc/sys/kernel/overflowuid");
+  if (!overflow.ok() || std::strtoul(overflow->c_str(), nullptr, 10) != uid) return false;
+  Result<std::string> map = ReadFile("/proc/self/uid_map");
+  if (!map.ok()) return false;
+  // Each line: the first uid inside, the first outside, and how many.
+  unsigned long long mapped = 0;
+  std::istringstream lines(*map);
+  unsigned long long inside = 0, outside = 0, count = 0;
+  while (lines >> inside >> outside >> count) mapped += count;
+  return mapped < std::numeric_limits<uid_t>::max();
+}
+
+}  // namespace
+
+std::string RunAsRemedy(uid_t uid) {
+  if (OutsideThisNamespace(uid)) {
+    return "; user " + std::to_string(uid) +
+           " is the overflow uid here, shown for an owner outside this user namespace: run the "
+           "command as that owner, outside it";
+  }
+  return "; run the command as user " + std::to_string(uid);
+}
 
 bool ModeAsOwner(int fd, mode_t mode) {
   struct stat st;

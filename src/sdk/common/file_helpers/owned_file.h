@@ -88,7 +88,9 @@ struct MadeFile {
 platform::Result<MadeFile> MakeFor(const Owner& owner, bool owners_later, const Create& create);
 
 // The remedy, for a message, of a step that only user `uid` can take: "; run
-// the command as user N".
+// the command as user N"; where `uid` is the overflow uid of a user
+// namespace whose map leaves users out, which may stand for any owner
+// outside it, it names no user to run as, and says so.
 std::string RunAsRemedy(uid_t uid);
 
 // Gives the file open as `fd` the mode `mode` where it has another; as the

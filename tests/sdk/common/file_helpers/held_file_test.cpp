@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
+#include <linux/landlock.h>
 #include <sched.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -291,42 +292,217 @@ TEST(HeldFile, TheFolderIsLockedWithoutAFileOfItsOwn) {
   EXPECT_EQ(entries, 2) << "config.json and the old lock file alone";
 }
 
+// Runs `work` as the superuser of a user namespace of its own that maps
+// the superuser alone, as `unshare --user --map-root-user` makes one: every
+// other owner lies outside it, shown as the overflow uid. Gives "no user
+// namespace" where the kernel makes none.
+std::string InAUserNamespace(const std::function<std::string()>& work) {
+  return test::RunForked(
+      "the child in a user namespace", [] { return true; },
+      [&] {
+        auto write = [](const char* at, std::string_view text) {
+          UniqueFd fd(::open(at, O_WRONLY | O_CLOEXEC));
+          return fd.get() >= 0 && ::write(fd.get(), text.data(), text.size()) ==
+                                      static_cast<ssize_t>(text.size());
+        };
+        if (::unshare(CLONE_NEWUSER) != 0 || !write("/proc/self/setgroups", "deny") ||
+            !write("/proc/self/uid_map", "0 0 1") || !write("/proc/self/gid_map", "0 0 1")) {
+          return std::string("no user namespace");
+        }
+        return work();
+      });
+}
+
+// Runs `work` as the superuser, every capability held, that a security
+// module (Landlock) forbids to list any folder but those of /proc, as a
+// container's policy may: the kernel refuses it what its capabilities would
+// allow. Gives "no Landlock" where the kernel has none.
+std::string Confined(const std::function<std::string()>& work) {
+  return test::RunForked(
+      "the confined child", [] { return true; },
+      [&] {
+        landlock_ruleset_attr ruleset{};
+        ruleset.handled_access_fs = LANDLOCK_ACCESS_FS_READ_DIR;
+        UniqueFd rules(
+            static_cast<int>(::syscall(SYS_landlock_create_ruleset, &ruleset, sizeof ruleset, 0)));
+        UniqueFd proc(::open("/proc", O_PATH | O_CLOEXEC));
+        landlock_path_beneath_attr beneath{LANDLOCK_ACCESS_FS_READ_DIR, proc.get()};
+        if (rules.get() < 0 || proc.get() < 0 ||
+            ::syscall(SYS_landlock_add_rule, rules.get(), LANDLOCK_RULE_PATH_BENEATH, &beneath,
+                      0) != 0 ||
+            ::syscall(SYS_landlock_restrict_self, rules.get(), 0) != 0) {
+          return std::string("no Landlock");
+        }
+        return work();
+      });
+}
+
+// Who runs a case of a table: the plain user, or the superuser without
+// `dropped`, in the initial user namespace or in one of its own (see
+// InAUserNamespace), or confined (see Confined).
+enum class Runner { kUser, kSuperuser, kSuperuserInANamespace, kConfinedSuperuser };
+std::string RunAs(Runner runner, const std::vector<int>& dropped,
+                  const std::function<std::string()>& work) {
+  switch (runner) {
+    case Runner::kUser:
+      return test::AsPlainUser(work);
+    case Runner::kSuperuser:
+      return test::RunWithout(dropped, work);
+    case Runner::kSuperuserInANamespace:
+      return InAUserNamespace(work);
+    case Runner::kConfinedSuperuser:
+      return Confined(work);
+  }
+  return "";
+}
+
 // A folder that cannot be opened to lock it was refused with "cannot open
-// the folder ... to lock it: Permission denied" and no more: the refusal
-// names what to do, and its owner where another user's folder is the cause.
+// the folder ... to lock it: Permission denied" and no more; then the
+// refusal told the user to take over any folder of another user's, though
+// it held that user's login. It names what to do, keeping each folder its
+// owner's: only a folder in the caller's own folder is taken over. A
+// superuser is told whom to run as, never a user that lies outside its user
+// namespace, and only a capability that it lacks.
 TEST(HeldFile, ALockRefusedNamesTheFolderItsOwnerAndWhatToDo) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make folders of other users";
+  const std::vector<int> no_dac = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+  const std::vector<int> no_dac_nor_setuid = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_SETUID};
   struct Case {
     const char* name;
+    uid_t above;  // the owner of the folder that holds it
     uid_t owner;
     mode_t mode;
+    Runner runner;
+    std::vector<int> dropped;
     std::string remedy;  // "<dir>" stands for the folder
   };
   const Case cases[] = {
-      {"the user's own folder, without the right to read it", test::kPlainUser, 0300,
-       "; to use it, run: chmod u+rwx <dir>"},
-      {"a folder of the superuser's", 0, 0711,
-       "; it belongs to user 0: to use it, run: sudo chown -R 65534 <dir>"},
+      {"the user's own folder, without the right to read it", 0, test::kPlainUser, 0300,
+       Runner::kUser, {}, "; to use it, run: chmod u+rwx <dir>"},
+      // As an older `sudo` left it in the user's home.
+      {"a folder of the superuser's in the user's own folder", test::kPlainUser, 0, 0711,
+       Runner::kUser, {}, "; it belongs to user 0: to use it, run: sudo chown -R 65534 <dir>"},
+      // HOME of the superuser's: the folder holds the superuser's login.
+      {"a folder of the superuser's in a folder of the superuser's", 0, 0, 0711, Runner::kUser, {},
+       "; it belongs to user 0: set HALVEX_HOME to a folder of your own"},
+      {"a folder of another user's in that user's folder", kStranger, kStranger, 0711,
+       Runner::kUser, {}, "; it belongs to user 4321: set HALVEX_HOME to a folder of your own"},
+      {"the superuser that can act as no one", 0, test::kPlainUser, 0711, Runner::kSuperuser,
+       no_dac_nor_setuid, "; run the command as user 65534"},
+      {"the superuser, in a folder that its owner may not read either", 0, test::kPlainUser, 0311,
+       Runner::kSuperuser, no_dac, "; run the command with CAP_DAC_OVERRIDE"},
+      // Every capability held: none is named.
+      {"the superuser, refused by a security module", 0, test::kPlainUser, 0700,
+       Runner::kConfinedSuperuser, {}, ""},
+      {"the superuser of a user namespace, the owner outside it", 0, kStranger, 0711,
+       Runner::kSuperuserInANamespace, {},
+       "; user 65534 is the overflow uid here, shown for an owner outside this user namespace: "
+       "run the command as that owner, outside it"},
   };
+  std::string skipped;  // the cases this kernel cannot set up, and why
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    Own(dir, "", c.above);
     dir.WriteFile("halvex/config.json", "{}");
-    Own(dir, "halvex/config.json", test::kPlainUser);
+    Own(dir, "halvex/config.json", c.owner);
     Own(dir, "halvex", c.owner);
     ASSERT_EQ(::chmod(dir.Join("halvex").c_str(), c.mode), 0);
     const std::string folder = dir.Join("halvex");
-    const std::string seen = test::AsPlainUser([&] {
+    const std::string seen = RunAs(c.runner, c.dropped, [&] {
       auto file = HeldFile::Find(folder + "/config.json", 0700);
       if (!file.ok()) return "not found: " + file.error().message;
       auto lock = file->LockFolder(std::chrono::milliseconds(0));
       if (lock.ok()) return std::string("locked");
       return (lock.error().kind == kLockFailed ? "" : "wrong kind: ") + lock.error().message;
     });
+    if (seen == "no user namespace" || seen == "no Landlock") {
+      skipped += std::string(c.name) + ": " + seen + "; ";
+      continue;
+    }
     EXPECT_EQ(seen, "cannot open the folder " + folder + " to lock it: Permission denied" +
                         Filled(c.remedy, "<dir>", folder));
   }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// The superuser that may not read a file (without CAP_DAC_OVERRIDE and
+// CAP_DAC_READ_SEARCH) read it as the folder's owner alone: the user's
+// config.json in a folder an older run of the superuser's left root:root
+// 0755 was refused, "cannot open ...: Permission denied". It reads as the
+// file's owner where the folder's owner may not; where it can act as
+// neither, the refusal names whom to run as, never a user that lies outside
+// its user namespace, nor a capability it holds.
+TEST(HeldFile, WhatTheSuperuserMayNotReachIsReachedAsItsOwnerOrNamesWhomToRunAs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
+  const std::vector<int> no_dac = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+  const std::vector<int> no_dac_nor_setuid = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_SETUID};
+  const std::string outside =
+      "; user 65534 is the overflow uid here, shown for an owner outside this user namespace: run "
+      "the command as that owner, outside it";
+  auto read = [](const HeldFile& file) {
+    auto bytes = file.Read();
+    return bytes.ok() ? "read " + *bytes : bytes.error().message;
+  };
+  auto prepare_new = [](const HeldFile& file) {
+    auto prepared = file.Prepare(0600);
+    return prepared.ok() ? std::string("ready") : prepared.error().message;
+  };
+  struct Case {
+    const char* name;
+    uid_t folder_owner;
+    uid_t file_owner;  // of config.json 0600; none: no config.json
+    Runner runner;
+    std::vector<int> dropped;
+    std::function<std::string(const HeldFile&)> act;
+    std::string seen;  // "<path>" stands for config.json's
+  };
+  const Case cases[] = {
+      {"the user's file in a folder of the superuser's", 0, kOther, Runner::kSuperuser, no_dac,
+       read, "read {}"},
+      {"the user's file in the user's folder, the superuser acting as no one", kOther, kOther,
+       Runner::kSuperuser, no_dac_nor_setuid, read,
+       "cannot open <path>: Permission denied; run the command as user 65534"},
+      {"the user's file in a folder of the superuser's, the superuser acting as no one", 0, kOther,
+       Runner::kSuperuser, no_dac_nor_setuid, read,
+       "cannot open <path>: Permission denied; run the command as user 65534"},
+      {"a file whose owner lies outside the user namespace", kStranger, kStranger,
+       Runner::kSuperuserInANamespace, {}, read,
+       "cannot open <path>: Permission denied" + outside},
+      // Every capability held: none is named.
+      {"a new file in a folder whose owner lies outside the user namespace", kStranger, 0,
+       Runner::kSuperuserInANamespace, {}, prepare_new,
+       "cannot create <path> for user 65534, who owns its folder: this command may not make a new "
+       "file there itself (Permission denied), and cannot act as user 65534: the system kept this "
+       "process's own identity" +
+           outside},
+  };
+  std::string skipped;  // the cases this kernel cannot set up, and why
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    dir.WriteFile("halvex/keep", "");
+    if (c.file_owner != 0) {
+      dir.WriteFile("halvex/config.json", "{}", 0600);
+      Own(dir, "halvex/config.json", c.file_owner);
+    }
+    Own(dir, "halvex", c.folder_owner);
+    ASSERT_EQ(::chmod(dir.Join("halvex").c_str(), c.folder_owner == 0 ? 0755 : 0711), 0);
+    const std::string path = dir.Join("halvex/config.json");
+    const std::string seen = RunAs(c.runner, c.dropped, [&] {
+      auto file = HeldFile::Find(path, 0700);
+      return file.ok() ? c.act(*file) : "not found: " + file.error().message;
+    });
+    if (seen == "no user namespace") {
+      skipped += std::string(c.name) + ": " + seen + "; ";
+      continue;
+    }
+    EXPECT_EQ(seen, Filled(c.seen, "<path>", path));
+    EXPECT_EQ(test::FolderEntries(dir.Join("halvex")).size(), c.file_owner != 0 ? 2u : 1u);
+  }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // The result of Prepare as text: "ready" or the failure's message, the kind
@@ -361,6 +537,18 @@ TEST(HeldFile, PrepareNamesWhatKeepsTheFileFromBeingReplaced) {
        "rooted",
        "cannot write in the folder <dir>/rooted: Permission denied; it belongs to user 0: to use "
        "it, run: sudo chown -R 65534 <dir>/rooted"},
+      // HOME of the superuser's: the folder holds the superuser's login.
+      {"a folder of the superuser's in a folder of the superuser's",
+       [](const test::TempDir& d) {
+         for (const char* at : {"roots", "roots/halvex", "roots/halvex/config.json"}) {
+           Own(d, at, 0);
+         }
+         ASSERT_EQ(::chmod(d.Join("roots").c_str(), 0755), 0);
+         ASSERT_EQ(::chmod(d.Join("roots/halvex").c_str(), 0755), 0);
+       },
+       "roots/halvex",
+       "cannot write in the folder <dir>/roots/halvex: Permission denied; it belongs to user 0: "
+       "set HALVEX_HOME to a folder of your own"},
       // The folder takes a new file, but the rename over another user's
       // file in it would fail.
       {"a shared sticky folder, the file another user's",
@@ -403,21 +591,24 @@ TEST(HeldFile, PrepareNamesWhatKeepsTheFileFromBeingReplaced) {
 
 // An immutable or append-only file, or folder, cannot be replaced, not even
 // by the superuser: the rename fails. The renewal used to learn it only
-// after the token service had retired the stored pair.
+// after the token service had retired the stored pair. The refusal says
+// how to take the attribute off, which only the superuser may.
 TEST(HeldFile, PrepareRefusesWhatIsImmutableOrAppendOnly) {
   struct Case {
     const char* name;
     const char* at;
     int flags;
-    const char* refusal;  // after "<dir>/.halvex"
+    std::string refusal;  // after "<dir>/.halvex"; "<path>" stands for the file or folder
   };
   const Case cases[] = {
       {"an immutable file", ".halvex/config.json", FS_IMMUTABLE_FL,
-       "/config.json: the file is immutable"},
+       "/config.json: the file is immutable; run as the superuser: chattr -i <path>"},
       {"an append-only file", ".halvex/config.json", FS_APPEND_FL,
-       "/config.json: the file is append-only"},
-      {"an immutable folder", ".halvex", FS_IMMUTABLE_FL, ": the folder is immutable"},
-      {"an append-only folder", ".halvex", FS_APPEND_FL, ": the folder is append-only"},
+       "/config.json: the file is append-only; run as the superuser: chattr -a <path>"},
+      {"an immutable folder", ".halvex", FS_IMMUTABLE_FL,
+       ": the folder is immutable; run as the superuser: chattr -i <path>"},
+      {"an append-only folder", ".halvex", FS_APPEND_FL,
+       ": the folder is append-only; run as the superuser: chattr -a <path>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,7 +624,7 @@ TEST(HeldFile, PrepareRefusesWhatIsImmutableOrAppendOnly) {
     ASSERT_TRUE(test::SetAttributes(dir.Join(c.at), c.flags, false));
     const std::string what =
         std::string_view(c.at) == ".halvex" ? "cannot write in the folder " : "cannot replace ";
-    EXPECT_EQ(refused, what + dir.Join(".halvex") + c.refusal);
+    EXPECT_EQ(refused, what + dir.Join(".halvex") + Filled(c.refusal, "<path>", dir.Join(c.at)));
     EXPECT_FALSE(replaced);
     EXPECT_EQ(dir.ReadFile(".halvex/config.json"), "{}");
     EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
@@ -1101,20 +1292,26 @@ TEST(HeldFile, AFileMountedAloneIsWrittenInPlaceWhereTheKernelDoesNotTellIt) {
 }
 
 // A file mounted alone that the user may not write was refused with the
-// system's word alone, "permission denied". The refusal says who may write
-// it, or how its owner may.
+// system's word alone, "permission denied" or "operation not permitted".
+// The refusal says who may write it, or how its owner may, or how the
+// superuser takes off the attribute that keeps anyone from writing it.
 TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can mount";
   struct Case {
     const char* name;
     uid_t owner;
     mode_t mode;
-    std::string remedy;  // "<path>" stands for the file's
+    int attributes;      // FS_*_FL set on it
+    std::string remedy;  // the cause and the remedy; "<path>" stands for the file's
   };
   const Case cases[] = {
-      {"the superuser's file", 0, 0644, "run the command as user 0"},
-      {"the user's own file, read-only to the user", kOther, 0400,
-       "give its owner the right to write it: chmod u+w <path>"},
+      {"the superuser's file", 0, 0644, 0, "permission denied; run the command as user 0"},
+      {"the user's own file, read-only to the user", kOther, 0400, 0,
+       "permission denied; give its owner the right to write it: chmod u+w <path>"},
+      {"the user's own file, immutable", kOther, 0600, FS_IMMUTABLE_FL,
+       "operation not permitted; run as the superuser: chattr -i <path>"},
+      {"the user's own file, append-only", kOther, 0600, FS_APPEND_FL,
+       "operation not permitted; run as the superuser: chattr -a <path>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1122,6 +1319,9 @@ TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
     dir.WriteFile("outside.json", kOutside);
     ASSERT_EQ(::chmod(dir.Join("outside.json").c_str(), c.mode), 0);
     Own(dir, "outside.json", c.owner);
+    if (c.attributes != 0 && !test::SetAttributes(dir.Join("outside.json"), c.attributes, true)) {
+      GTEST_SKIP() << "this file system cannot set attributes: " << std::strerror(errno);
+    }
     dir.WriteFile(".halvex/config.json", "{}", 0600);
     for (const char* at : {"", ".halvex", ".halvex/config.json"}) Own(dir, at, kOther);
     const std::string path = dir.Join(".halvex/config.json");
@@ -1133,10 +1333,13 @@ TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
           }
           return Save(path, "{\"new\": 1}");
         });
+    if (c.attributes != 0) {
+      ASSERT_TRUE(test::SetAttributes(dir.Join("outside.json"), c.attributes, false));
+    }
     if (seen == "no mount namespace") GTEST_SKIP() << seen;
     EXPECT_EQ(seen, "cannot save " + path +
                         ": it is mounted on its own, so it cannot be replaced, and it cannot be "
-                        "written: permission denied; " +
+                        "written: " +
                         Filled(c.remedy, "<path>", path));
     EXPECT_EQ(dir.ReadFile("outside.json"), kOutside);
     EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
