@@ -415,6 +415,9 @@ TEST_F(SaveOwners, AUsersFolderLeftToTheSuperuserIsNamedWithItsOwnerAndTheRemedy
     const char* name;
     Ownership in_home, folder;
     std::string remedy;
+    // The home named by ORVANECLOUD_HOME, which wins over HALVEX_HOME: the
+    // remedy names the variable that the home is taken from.
+    bool by_orvanecloud_home = false;
   };
   const Case cases[] = {
       {"the user's own home",
@@ -429,6 +432,11 @@ TEST_F(SaveOwners, AUsersFolderLeftToTheSuperuserIsNamedWithItsOwnerAndTheRemedy
        {uid, gid, 0755},
        {uid, gid, 0755},
        "it belongs to user " + std::to_string(uid) + ": set HALVEX_HOME to a folder of your own"},
+      {"a home of the superuser's named by ORVANECLOUD_HOME",
+       {0, 0, 0755},
+       {0, 0, 0755},
+       "it belongs to user 0: set ORVANECLOUD_HOME to a folder of your own",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -437,13 +445,15 @@ TEST_F(SaveOwners, AUsersFolderLeftToTheSuperuserIsNamedWithItsOwnerAndTheRemedy
     ExpiredLoginIn(c.in_home, c.folder, {kUser, kUser, 0600});
     const std::string before = home.ReadConfigText();
     const size_t asked = iam.request_count();
-    auto r = Run(AsUser());
+    test::RunOptions user = AsUser();
+    if (c.by_orvanecloud_home) user.env.push_back({"ORVANECLOUD_HOME", home.path()});
+    auto r = Run(user);
     EXPECT_EQ(r.exit_code, 1) << r.Describe();
     EXPECT_EQ(r.out, Failed("the login token could not be renewed: " + refusal));
     EXPECT_EQ(home.ReadConfigText(), before);
 
     ASSERT_EQ(::unlink(home.config_path().c_str()), 0);
-    r = Run(AsUser());
+    r = Run(user);
     EXPECT_EQ(r.exit_code, 2) << r.Describe();
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "configuration error: " + refusal + "\n");

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -117,7 +118,10 @@ std::string FolderRemedy(int folder, const std::string& path, std::string_view s
   if (::stat(ParentPath(path).c_str(), &above) == 0 && above.st_uid == self) {
     return owned + "to use it, run: sudo chown -R " + std::to_string(self) + " " + path;
   }
-  return owned + "set HALVEX_HOME to a folder of your own";
+  // The variable that the home is taken from first, where it is set.
+  const char* named = std::getenv("ORVANECLOUD_HOME");
+  return owned + "set " + (named != nullptr && *named != '\0' ? "ORVANECLOUD_HOME" : "HALVEX_HOME") +
+         " to a folder of your own";
 }
 
 std::string HeldFile::Remedy(int err, std::optional<uid_t> unreachable) const {
