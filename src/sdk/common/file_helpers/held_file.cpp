@@ -120,7 +120,8 @@ std::string FolderRemedy(int folder, const std::string& path, std::string_view s
   }
   // The variable that the home is taken from first, where it is set.
   const char* named = std::getenv("ORVANECLOUD_HOME");
-  return owned + "set " + (named != nullptr && *named != '\0' ? "ORVANECLOUD_HOME" : "HALVEX_HOME") +
+  return owned + "set " +
+         (named != nullptr && *named != '\0' ? "ORVANECLOUD_HOME" : "HALVEX_HOME") +
          " to a folder of your own";
 }
 
@@ -147,9 +148,10 @@ Result<std::string> HeldFile::Read(std::size_t limit, ReadStatus* status) const 
   // (the user's, in a folder an older run of the superuser's left): read as
   // the file's owner.
   struct stat named;
-  if (err == EACCES && Superuser() && LookInFolder(folder_fd_.get(), [&] {
+  if (err == EACCES && Superuser() &&
+      LookInFolder(folder_fd_.get(), [&] {
         return ::fstatat(folder_fd_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 ? 0
-                                                                                          : errno;
+                                                                                            : errno;
       }) == 0) {
     err = AgainAsOwner(named, open, &unreachable);
   }
