@@ -81,9 +81,10 @@ std::vector<bool> FindRegistered(std::string_view text) {
 }
 
 // The last place at most `limit` (less than the size of `text`) where
-// `text` may be cut (MayCut). The 9 places before `limit` hold one: the byte
-// that makes a place unfit (an escape byte, a carriage return, a lead byte)
-// stands at most 8 before it and may be cut before.
+// `text` may be cut (MayCut). One of `limit` and the 8 places before it is
+// one: the byte that makes a place unfit (an escape byte, a carriage return,
+// a lead byte) stands at most 8 before it, and the text may be cut before
+// that byte.
 size_t Pieces::Cut(std::string_view text, size_t limit) {
   for (size_t at = limit; at > 0 && limit - at < 9; --at) {
     if (MayCut(text, at)) return at;

@@ -77,8 +77,8 @@ class NullLogger : public Printer {
 // refuses it), the text is written without it, and so is every later one.
 class FdLogger : public PrinterCloser {
  public:
-  // Ample for the holder's longest text: the dump of a large answer, masked
-  // while the lock is held.
+  // Longer than a holder keeps the lock for the dump of a large answer,
+  // which it masks while it holds the lock.
   static constexpr std::chrono::milliseconds kLockWait{10000};
 
   // `owned`: Close closes the descriptor (never done for standard error).
