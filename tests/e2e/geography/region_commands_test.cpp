@@ -2,6 +2,11 @@
 // the fake IAM token service.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "e2e/network/network_e2e.h"
 #include "platform/base64.h"
 #include "support/temp_dir.h"
@@ -49,6 +54,51 @@ TEST_F(RegionCommands, ListOfMoreThanFiftyRegionsIsOneRequestAndOneTable) {
   ASSERT_EQ(r.exit_code, 0) << r.Describe();
   EXPECT_EQ(r.out, Progress("Listing regions") + Tabulate(rows));
   ExpectRegionsRequest(OnlyRequest(), "/v1/regions", token);
+}
+
+// Two commands tracing to one file wrote an answer of more than 64 KiB in
+// pieces, each command under a lock of its own only: with two answers of
+// 2 MiB traced at once, the pieces of one came between those of the other.
+// The fake answers both requests of a trial together, so that both dumps are
+// written at the same time; each reaches the file whole.
+TEST_F(RegionCommands, TwoCommandsTracingToOneFileWriteEachAnswerWhole) {
+  std::string body = R"({"regions":[)" + RegionJson("r1").dump() + R"(],"padding":")";
+  for (int i = 0; body.size() < 2 * 1024 * 1024; ++i) body += std::to_string(i) + " ";
+  body += "\"}";
+  std::mutex mu;
+  std::condition_variable arrived;
+  int requests = 0;
+  api.SetHandler([&](const test::RecordedRequest&) {
+    std::unique_lock lock(mu);
+    const int pair = (++requests + 1) / 2;
+    arrived.notify_all();
+    (void)arrived.wait_for(lock, std::chrono::seconds(20), [&] { return requests >= 2 * pair; });
+    return std::optional(test::FakeResponse::Json(200, body));
+  });
+  test::TempDir dir;
+  test::RunOptions traced = Options({"regions"});
+  traced.env.push_back({"HALVEX_TRACE", dir.Join("trace.log")});
+  const std::string listing =
+      Progress("Listing regions") +
+      Tabulate({{"Name", "Endpoint", "Status"}, {"r1", "https://r1.api.example.com", "available"}});
+  for (int trial = 0; trial < 3; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    dir.WriteFile("trace.log", "", 0600);
+    test::RunResult other;
+    std::thread second([&] { other = test::RunCorvel(traced); });
+    const test::RunResult first = test::RunCorvel(traced);
+    second.join();
+    for (const test::RunResult& r : {first, other}) {
+      EXPECT_EQ(r.exit_code, 0) << r.Describe();
+      EXPECT_EQ(r.out, listing);
+    }
+    const std::string trace = dir.ReadFile("trace.log");
+    int whole = 0;
+    for (size_t at = trace.find(body); at != std::string::npos; at = trace.find(body, at + 1)) {
+      ++whole;
+    }
+    EXPECT_EQ(whole, 2) << "answers traced whole, of 2";
+  }
 }
 
 TEST_F(RegionCommands, ListWithJsonWritesTheRegionsOnlyWithAllFourKeys) {

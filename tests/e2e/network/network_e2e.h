@@ -91,14 +91,21 @@ class NetworkE2E : public ::testing::Test {
     home.WriteConfig(config);
   }
 
-  test::RunResult Run(std::vector<std::string> args,
-                      std::optional<std::string> stdin_data = std::nullopt) {
+  // How Run runs the program with `args`: the test home, the fake's
+  // address and certificate, and the colours setting.
+  test::RunOptions Options(std::vector<std::string> args) {
     test::RunOptions o;
     o.args = std::move(args);
     o.env = home.Env();
     o.env.push_back({"CV_URL", api.host()});
     o.env.push_back(api.TrustEnv());
     o.env.push_back({"HALVEX_COLOR", colours ? "true" : "false"});
+    return o;
+  }
+
+  test::RunResult Run(std::vector<std::string> args,
+                      std::optional<std::string> stdin_data = std::nullopt) {
+    test::RunOptions o = Options(std::move(args));
     o.stdin_data = std::move(stdin_data);
     return test::RunCorvel(o);
   }

@@ -1,10 +1,14 @@
 // Masking of credentials in traced requests and responses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/json.h"
+#include "platform/utf8.h"
 #include "sdk/halvex/terminal/color.h"
 #include "sdk/halvex/terminal/visible.h"
 #include "sdk/halvex/trace/secrets.h"
@@ -353,28 +357,59 @@ TEST(Sanitize, DeepTextsAreMaskedWithoutACallALevel) {
   }
 }
 
+// Where `got` first differs from `want`, and 16 bytes of each from there;
+// empty where they are the same. For texts too long to show whole.
+std::string Difference(std::string_view got, std::string_view want) {
+  if (got == want) return "";
+  const size_t at = static_cast<size_t>(
+      std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
+  return "at byte " + std::to_string(at) + ": " + testing::PrintToString(got.substr(at, 16)) +
+         " where " + testing::PrintToString(want.substr(at, 16)) + " is due";
+}
+
+// SanitizeTo of `in`, its pieces joined. Each piece is checked: at most
+// 64 KiB, never cut within a UTF-8 sequence (each is valid UTF-8 where `in`
+// is), and escaped on its own as it is within the whole. `count`: how many
+// there were.
+std::string JoinedPieces(const std::string& in, size_t& count) {
+  std::vector<std::string> pieces;
+  SanitizeTo(in, [&](std::string_view piece) { pieces.emplace_back(piece); });
+  std::string whole, escaped;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const std::string_view piece = pieces[i];
+    EXPECT_LE(piece.size(), 64u * 1024) << "piece " << i;
+    EXPECT_TRUE(!platform::utf8::Valid(in) || platform::utf8::Valid(piece))
+        << "piece " << i << ", from " << testing::PrintToString(piece.substr(0, 8)) << " to "
+        << testing::PrintToString(piece.substr(piece.size() - std::min<size_t>(piece.size(), 8)));
+    whole += piece;
+    escaped += terminal::VisibleDump(piece);
+  }
+  EXPECT_EQ(Difference(escaped, terminal::VisibleDump(whole)), "") << "escaped piece by piece";
+  count = pieces.size();
+  return whole;
+}
+
 // A masked text goes out in pieces of about 64 KiB, never cut within a
 // UTF-8 sequence, between a carriage return and its line feed or within an
 // escape sequence: escaped piece by piece, it reads as the whole escaped.
 TEST(Sanitize, AMaskedTextGoesOutInPiecesThatEscapeAsTheWhole) {
   terminal::ScopedColors colors(true);
-  std::string text;
+  std::string text, text_masked;
   for (int i = 0; text.size() < 300000; ++i) {
-    text += "token=&\xc3\xa9\xe2\x80\xae\r\n\x1b[0m\x1b[1;31m ";
-    if (i % 7 == 0) text += std::string(i % 64, 'x');
+    const std::string rest = std::string("\xc3\xa9\xe2\x80\xae\r\n\x1b[0m\x1b[1;31m ") +
+                             (i % 7 == 0 ? std::string(i % 64, 'x') : "");
+    text += "token=&" + rest;
+    text_masked += H("token=", "&") + rest;
   }
-  for (const std::string& in : {text, "{\"m\":\"" + std::string(200000, 'a') + "token=\"}"}) {
-    std::vector<std::string> pieces;
-    SanitizeTo(in, [&](std::string_view piece) { pieces.emplace_back(piece); });
-    std::string whole, escaped;
-    for (const auto& piece : pieces) {
-      EXPECT_LE(piece.size(), 64u * 1024) << pieces.size();
-      whole += piece;
-      escaped += terminal::VisibleDump(piece);
-    }
-    EXPECT_GT(pieces.size(), 3u);
-    EXPECT_EQ(whole, Sanitize(in));
-    EXPECT_EQ(escaped, terminal::VisibleDump(whole));
+  const std::string json = "{\"m\":\"" + std::string(200000, 'a') + "token=";
+  const std::pair<std::string, std::string> cases[] = {
+      {text, text_masked},
+      {json + "\"}", H(json, "\"}")},
+  };
+  for (const auto& [in, want] : cases) {
+    size_t count = 0;
+    EXPECT_EQ(Difference(JoinedPieces(in, count), want), "");
+    EXPECT_GT(count, 3u);
   }
   std::vector<std::string> pieces;
   SanitizeTo("apikey=1", [&](std::string_view piece) { pieces.emplace_back(piece); });
@@ -521,6 +556,48 @@ class SanitizeRegistered : public ::testing::Test {
   }
   void TearDown() override { ForgetSecrets(); }
 };
+
+// A dump is masked whole, then cut into pieces: a value across a 64 KiB
+// boundary of the text, a registered one or a form value, as text and in a
+// JSON string, is masked whole, and no byte is lost or doubled at a cut. The
+// pieces are cut within text that holds no ASCII (the masked long value at
+// the start moves them away from the values), never within a character.
+TEST_F(SanitizeRegistered, AValueAcrossEachPieceBoundaryIsMaskedWhole) {
+  // Characters whose bytes, apart, escape otherwise than together: the
+  // euro sign and an emoji end in C1 bytes, U+FEFF is shown escaped.
+  const std::string unit = "\xe2\x82\xac\xef\xbb\xbf\xf0\x9f\x98\x80";
+  for (const bool json : {false, true}) {
+    for (const bool registered : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (registered ? "a registered value" : "a form value")
+                                      << (json ? " in a JSON string" : " in text"));
+      std::string in, want;
+      const auto shown = [&](const std::string& part) {
+        in += part;
+        want += part;
+      };
+      const auto masked = [&](const std::string& value) {
+        in += value;
+        want += kHidden;
+      };
+      shown(json ? R"({"m":")" : "");
+      shown("password=");
+      masked(std::string(1000, 'v'));
+      shown("&");
+      for (size_t boundary = 64 * 1024; boundary < 5 * 64 * 1024; boundary += 64 * 1024) {
+        const std::string key = registered ? " " : " password=";
+        while (in.size() + unit.size() + key.size() < boundary - 5) shown(unit);
+        shown(std::string(boundary - 5 - key.size() - in.size(), ' ') + key);
+        masked(registered ? "RT-SECRET-123" : "across-" + std::to_string(boundary));
+        shown("&");
+      }
+      while (in.size() < 5 * 64 * 1024) shown(unit);
+      shown(json ? R"("})" : "");
+      size_t count = 0;
+      EXPECT_EQ(Difference(JoinedPieces(in, count), want), "");
+      EXPECT_GT(count, 4u);
+    }
+  }
+}
 
 TEST_F(SanitizeRegistered, ATokenIsMaskedWhereverItStands) {
   struct Case {

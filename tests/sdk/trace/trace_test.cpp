@@ -3,9 +3,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -325,6 +329,64 @@ TEST(FdLogger, ATextInPiecesIsWrittenAsItComes) {
   EXPECT_EQ(gathering.written, std::vector<std::string>{"\nRESPONSE:\nbody \x1b[2J\r\nend"});
   NullLogger none;
   none.WriteInPieces([](const Printer::PieceWriter&) { ADD_FAILURE() << "made for nothing"; });
+}
+
+// Two printers on one file, each on an open of its own as two commands
+// have: a line of one, written while the other is between two pieces of a
+// text, goes after that text. (Two commands' answers traced at once, each
+// of more than 64 KiB, came out interleaved.)
+TEST(FdLogger, NoLineOfAnotherPrinterComesBetweenThePiecesOfAText) {
+  test::TempDir dir;
+  dir.WriteFile("trace.log", "");
+  const auto open = [&] {
+    return ::open(dir.Join("trace.log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  };
+  FdLogger pieces(open(), true), lines(open(), true);
+  std::future<void> line;
+  pieces.WriteInPieces([&](const Printer::PieceWriter& write) {
+    write("first piece, ");
+    line = std::async(std::launch::async, [&] { lines.Write("a line"); });
+    // Written at once, the line would come now; held back, it waits.
+    (void)line.wait_for(std::chrono::milliseconds(200));
+    write("second piece");
+  });
+  line.get();
+  EXPECT_EQ(dir.ReadFile("trace.log"), "first piece, second piece\na line\n");
+}
+
+// A command stopped while it writes a trace (^Z) holds the file's lock as
+// long as it stays stopped. Another's trace waits for it a bounded time, on
+// a file and on a FIFO alike, then is written without it; and so is every
+// later text, which waits no more.
+TEST(FdLogger, ALockHeldForEverDelaysTheTraceOnlyForItsWait) {
+  test::TempDir dir;
+  dir.WriteFile("file", "");
+  ASSERT_EQ(::mkfifo(dir.Join("fifo").c_str(), 0600), 0);
+  for (const char* name : {"file", "fifo"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.Join(name);
+    const auto open = [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); };
+    // What is written is read through it; a FIFO keeps its reader throughout.
+    const file_helpers::UniqueFd reader(open());
+    file_helpers::UniqueFd held(open());
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+    FdLogger logger(::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC), true,
+                    std::chrono::milliseconds(50));
+    auto written = std::async(std::launch::async, [&] { logger.Write("one"); });
+    const bool ended = written.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    held = {};  // lets a writer that waits for ever go on
+    written.get();
+    EXPECT_TRUE(ended) << "waited for the lock beyond its bound";
+    logger.WriteInPieces([&](const Printer::PieceWriter& write) {
+      write("two");
+      const file_helpers::UniqueFd other(open());
+      EXPECT_EQ(::flock(other.get(), LOCK_EX | LOCK_NB), 0) << "the lock taken again";
+    });
+    std::string traced(16, '\0');
+    const ssize_t n = ::read(reader.get(), traced.data(), traced.size());
+    traced.resize(static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    EXPECT_EQ(traced, "one\ntwo\n");
+  }
 }
 
 TEST(Logger, DiscardsUntilSet) {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <limits>
@@ -175,5 +176,12 @@ class UniqueFd {
 // An exclusive advisory lock (flock) held through an open file or folder,
 // let go when it is closed. An empty one holds nothing.
 using FileLock = UniqueFd;
+
+// Takes the exclusive advisory lock (flock) of the open file `fd`, trying
+// again, for `wait` at most, while another holds it or a try is
+// interrupted. Gives 0 once it is held, else the errno of the last try:
+// EWOULDBLOCK or EINTR when the wait ran out, anything else where no such
+// lock is to be had (a file system without one).
+int LockWithin(int fd, std::chrono::milliseconds wait);
 
 }  // namespace corvel::sdk::file_helpers

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <thread>
 #include <utility>
 
 #include "sdk/common/file_helpers/held_file_parts.h"
@@ -229,7 +228,6 @@ bool HeldFile::Is(int fd) const {
 }
 
 Result<FileLock> HeldFile::LockFolder(std::chrono::milliseconds wait) const {
-  using Clock = std::chrono::steady_clock;
   int fd = -1;
   std::optional<uid_t> unreachable;
   const int err = LookInFolder(
@@ -245,21 +243,12 @@ Result<FileLock> HeldFile::LockFolder(std::chrono::milliseconds wait) const {
                  kLockFailed);
   }
   FileLock lock(fd);
-  const Clock::time_point deadline = Clock::now() + wait;
-  std::chrono::milliseconds pause{1};
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return lock;
-    const int err = errno;
-    // No lock to be had here (EBADF, ENOLCK, EINVAL...): the caller goes on
-    // without one. An interrupted try is tried again within the same bound.
-    if (err != EWOULDBLOCK && err != EINTR) return FileLock();
-    const Clock::time_point now = Clock::now();
-    if (now >= deadline) {
-      return Error(folder_ + " stayed locked by another process for " + Span(wait), kLockFailed);
-    }
-    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
-  }
+  const int locked = LockWithin(fd, wait);
+  if (locked == 0) return lock;
+  // No lock to be had here (EBADF, ENOLCK, EINVAL...): the caller goes on
+  // without one.
+  if (locked != EWOULDBLOCK && locked != EINTR) return FileLock();
+  return Error(folder_ + " stayed locked by another process for " + Span(wait), kLockFailed);
 }
 
 }  // namespace corvel::sdk::file_helpers

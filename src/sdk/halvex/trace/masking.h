@@ -41,11 +41,11 @@ class MaskOut {
   virtual void Replace(size_t from, size_t to, std::string_view with) = 0;
 };
 
-// Text written in pieces of about 64 KiB, each cut where the bytes on either
-// side can be escaped apart (terminal::VisibleDump): after a line feed or a
-// printable ASCII byte with no escape byte in the 8 before it, never between
-// a carriage return and a line feed nor within a UTF-8 sequence. A text of
-// less than a piece is written in one call, at Finish.
+// Text written in pieces of at most 64 KiB and at least 8 bytes less, each
+// cut where the bytes on either side are escaped apart as together
+// (terminal::VisibleDump): never between a carriage return and a line feed,
+// within an escape sequence or within a UTF-8 sequence. A text of less than
+// a piece is written in one call, at Finish.
 class Pieces {
  public:
   using Write = std::function<void(std::string_view)>;
@@ -55,7 +55,7 @@ class Pieces {
   void Finish();
 
  private:
-  static size_t Cut(std::string_view text);
+  static size_t Cut(std::string_view text, size_t limit);
   const Write& write_;
   std::string buffer_;
 };

@@ -52,6 +52,26 @@ void MaskBody(std::string_view body, Pieces& out) {
   if (!MaskJson(body, out)) MaskAsText(body, out);
 }
 
+// Whether `text` may be cut before byte `at` (0 < at < its size), so that
+// terminal::VisibleDump escapes the two sides apart as it escapes them
+// together: not between a carriage return and its line feed; not before
+// printable ASCII with an escape byte in the 8 before (a colour sequence
+// goes on with printable ASCII only); not before a continuation byte that
+// may end a UTF-8 sequence begun by a lead byte at most 3 before it.
+bool MayCut(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const auto continues = [&](size_t i) { return (byte(i) & 0xc0) == 0x80; };
+  if (text[at - 1] == '\r' && text[at] == '\n') return false;
+  const size_t from = at >= 8 ? at - 8 : 0;
+  if (byte(at) >= 0x20 && byte(at) <= 0x7e &&
+      text.substr(from, at - from).find('\x1b') != std::string_view::npos) {
+    return false;
+  }
+  size_t lead = at;
+  while (lead > 0 && at - lead <= 3 && continues(lead)) --lead;
+  return !(continues(at) && at - lead <= 3 && byte(lead) >= 0xc0);
+}
+
 }  // namespace
 
 std::vector<bool> FindRegistered(std::string_view text) {
@@ -60,32 +80,32 @@ std::vector<bool> FindRegistered(std::string_view text) {
   return hidden;
 }
 
-// The last place within the last 64 bytes of `text` where it may be cut
-// (see Pieces); its end where there is none.
-size_t Pieces::Cut(std::string_view text) {
-  for (size_t at = text.size(); at > 0 && text.size() - at < 64; --at) {
-    const char before = text[at - 1];
-    if (before != '\n' && (before < 0x20 || before > 0x7e)) continue;
-    const size_t from = at >= 8 ? at - 8 : 0;
-    if (text.substr(from, at - from).find('\x1b') != std::string_view::npos) continue;
-    return at;
+// The last place at most `limit` (less than the size of `text`) where
+// `text` may be cut (MayCut). One of `limit` and the 8 places before it is
+// one: the byte that makes a place unfit (an escape byte, a carriage return,
+// a lead byte) stands at most 8 before it, and the text may be cut before
+// that byte.
+size_t Pieces::Cut(std::string_view text, size_t limit) {
+  for (size_t at = limit; at > 0 && limit - at < 9; --at) {
+    if (MayCut(text, at)) return at;
   }
-  return text.size();
+  return limit;
 }
 
 void Pieces::Append(std::string_view text) {
   while (buffer_.size() + text.size() > kPiece) {
     if (buffer_.empty()) {  // a piece straight from the text, not copied
-      const size_t cut = Cut(text.substr(0, kPiece));
+      const size_t cut = Cut(text, kPiece);
       write_(text.substr(0, cut));
       text.remove_prefix(cut);
       continue;
     }
-    if (buffer_.capacity() < kPiece) buffer_.reserve(kPiece);
-    const size_t room = kPiece - std::min(buffer_.size(), kPiece);
+    // The piece and the byte after it, which tells where it may be cut.
+    if (buffer_.capacity() <= kPiece) buffer_.reserve(kPiece + 1);
+    const size_t room = kPiece + 1 - std::min(buffer_.size(), kPiece + 1);
     buffer_.append(text.substr(0, room));
     text.remove_prefix(room);
-    const size_t cut = Cut(buffer_);
+    const size_t cut = Cut(buffer_, kPiece);
     write_(std::string_view(buffer_).substr(0, cut));
     buffer_.erase(0, cut);
   }

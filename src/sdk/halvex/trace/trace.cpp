@@ -1,6 +1,7 @@
 // Trace printers: discarding, standard error, or appending to a file; the program-wide Logger.
 #include "sdk/halvex/trace/trace.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,10 +133,18 @@ LoggerSlot& Slot() {
 
 }  // namespace
 
-FdLogger::FdLogger(int fd, bool owned) : fd_(fd), owned_(owned) {}
+FdLogger::FdLogger(int fd, bool owned, std::chrono::milliseconds lock_wait)
+    : fd_(fd), owned_(owned), lock_wait_(lock_wait) {}
 
 FdLogger::~FdLogger() {
   if (owned_ && fd_ >= 0) ::close(fd_);
+}
+
+void FdLogger::Locked(const std::function<void()>& write) {
+  const bool locked = locking_ && file_helpers::LockWithin(fd_, lock_wait_) == 0;
+  locking_ = locked;
+  write();
+  if (locked) (void)::flock(fd_, LOCK_UN);
 }
 
 void FdLogger::Write(std::string_view text) {
@@ -144,19 +153,22 @@ void FdLogger::Write(std::string_view text) {
   if (line.empty() || line.back() != '\n') line += '\n';
   std::lock_guard lock(mu_);
   if (fd_ < 0) return;
-  (void)file_helpers::WriteAll(fd_, line);  // write errors are ignored
+  Locked([&] { (void)file_helpers::WriteAll(fd_, line); });  // write errors are ignored
 }
 
 void FdLogger::WriteInPieces(const std::function<void(const PieceWriter&)>& make) {
   std::lock_guard lock(mu_);
-  bool ok = fd_ >= 0;
-  char last = '\0';
-  make([&](std::string_view piece) {
-    if (!ok || piece.empty()) return;
-    ok = file_helpers::WriteAll(fd_, terminal::VisibleDump(piece)).ok();
-    last = piece.back();
+  if (fd_ < 0) return;
+  Locked([&] {
+    bool ok = true;
+    char last = '\0';
+    make([&](std::string_view piece) {
+      if (!ok || piece.empty()) return;
+      ok = file_helpers::WriteAll(fd_, terminal::VisibleDump(piece)).ok();
+      last = piece.back();
+    });
+    if (ok && last != '\n') (void)file_helpers::WriteAll(fd_, "\n");
   });
-  if (ok && last != '\n') (void)file_helpers::WriteAll(fd_, "\n");
 }
 
 platform::Status FdLogger::Close() {

@@ -1,6 +1,7 @@
 // The program-wide trace printer: off, standard error, or a file.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -68,21 +69,35 @@ class NullLogger : public Printer {
 
 // A printer over a file descriptor; writes are serialised, write errors
 // ignored. What it writes is escaped as terminal::VisibleDump escapes it.
+// Each text (a call of Write or WriteInPieces) is written with the file's
+// lock (flock) held, which every such printer on the file takes, so that no
+// write of another process tracing to the same file comes between its
+// pieces. The lock is waited for `lock_wait` at most: where another holder
+// keeps it longer (a stopped command) or the file has no such lock (or
+// refuses it), the text is written without it, and so is every later one.
 class FdLogger : public PrinterCloser {
  public:
+  // Longer than a holder keeps the lock for the dump of a large answer,
+  // which it masks while it holds the lock.
+  static constexpr std::chrono::milliseconds kLockWait{10000};
+
   // `owned`: Close closes the descriptor (never done for standard error).
-  FdLogger(int fd, bool owned);
+  FdLogger(int fd, bool owned, std::chrono::milliseconds lock_wait = kLockWait);
   ~FdLogger() override;
   void Write(std::string_view text) override;
-  // Each piece escaped and written as it comes, the printer's lock held
-  // throughout, so that no other write of this process comes between.
+  // Each piece escaped and written as it comes, the locks held throughout.
   void WriteInPieces(const std::function<void(const PieceWriter&)>& make) override;
   platform::Status Close() override;
 
  private:
+  // Runs `write` with the file's lock held where it is taken; mu_ is held.
+  void Locked(const std::function<void()>& write);
+
   std::mutex mu_;
   int fd_;
   bool owned_;
+  std::chrono::milliseconds lock_wait_;
+  bool locking_ = true;  // whether texts are written under the file's lock
 };
 
 // The setting, compared without letter case: "" or "false" a NullLogger,
