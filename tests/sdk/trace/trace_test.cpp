@@ -389,6 +389,25 @@ TEST(FdLogger, ALockHeldForEverDelaysTheTraceOnlyForItsWait) {
   }
 }
 
+// Standard error is written without the file's lock: a wrapper that holds
+// the lock of the file it leads to (`flock log cmd 2>>log`) must neither
+// hold up the trace nor be kept from its lock by it.
+TEST(FdLogger, StandardErrorIsWrittenWithoutTheFilesLock) {
+  test::TempDir dir;
+  dir.WriteFile("log", "");
+  const std::string path = dir.Join("log");
+  const file_helpers::UniqueFd err(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  FdLogger logger(err.get(), false);
+  logger.Write("one");
+  logger.WriteInPieces([&](const Printer::PieceWriter& write) {
+    write("two ");
+    const file_helpers::UniqueFd wrapper(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_EQ(::flock(wrapper.get(), LOCK_EX | LOCK_NB), 0) << "the lock taken by the trace";
+    write("three");
+  });
+  EXPECT_EQ(dir.ReadFile("log"), "one\ntwo three\n");
+}
+
 TEST(Logger, DiscardsUntilSet) {
   EXPECT_FALSE(Logger()->Enabled());
   test::TempDir dir;

@@ -134,7 +134,7 @@ LoggerSlot& Slot() {
 }  // namespace
 
 FdLogger::FdLogger(int fd, bool owned, std::chrono::milliseconds lock_wait)
-    : fd_(fd), owned_(owned), lock_wait_(lock_wait) {}
+    : fd_(fd), owned_(owned), lock_wait_(lock_wait), locking_(owned) {}
 
 FdLogger::~FdLogger() {
   if (owned_ && fd_ >= 0) ::close(fd_);

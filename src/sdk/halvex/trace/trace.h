@@ -75,6 +75,10 @@ class NullLogger : public Printer {
 // pieces. The lock is waited for `lock_wait` at most: where another holder
 // keeps it longer (a stopped command) or the file has no such lock (or
 // refuses it), the text is written without it, and so is every later one.
+// Standard error (a descriptor not `owned`) is written without the lock:
+// the commands of one pipeline share its open file, so that its lock would
+// keep none of them apart, and a wrapper that holds a lock on the file it
+// leads to (`flock log cmd 2>>log`) would hold up every command.
 class FdLogger : public PrinterCloser {
  public:
   // Longer than a holder keeps the lock for the dump of a large answer,
@@ -97,7 +101,7 @@ class FdLogger : public PrinterCloser {
   int fd_;
   bool owned_;
   std::chrono::milliseconds lock_wait_;
-  bool locking_ = true;  // whether texts are written under the file's lock
+  bool locking_;  // whether texts are written under the file's lock
 };
 
 // The setting, compared without letter case: "" or "false" a NullLogger,
