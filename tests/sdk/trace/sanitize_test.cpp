@@ -368,10 +368,11 @@ std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
-// JSON in a string in a string... is masked as JSON at each depth: the
-// strings of the deepest are decoded (a header line, a quoted value across
-// an escaped line feed, a key spelled with an escape), and every byte but
-// the masked ones stays, each level escaped as it was.
+// JSON in a string in a string... is masked as JSON at each depth it is
+// read to (strings within strings 8 levels deep): the strings of the
+// deepest are decoded (a header line, a quoted value across an escaped line
+// feed, a key spelled with an escape), and every byte but the masked ones
+// stays, each level escaped as it was.
 TEST(Sanitize, JsonInStringsIsMaskedAsJsonAtEveryDepth) {
   const std::string inner =
       R"(["GET / HTTP/1.1\nAuthorization: Basic S01Q\nX: 1","x password=\"a\nS02Q\" y",)"
@@ -381,7 +382,7 @@ TEST(Sanitize, JsonInStringsIsMaskedAsJsonAtEveryDepth) {
                                    R"({"pass\u0077ord":")" + H("", R"(","n":"apikey=)") +
                                    H("", R"(&k=1"}])");
   std::string in = inner, want = inner_masked;
-  for (int depth = 1; depth <= 10; ++depth) {
+  for (int depth = 1; depth < 8; ++depth) {
     in = R"({"d":)" + Quoted(in) + "}";
     want = R"({"d":)" + Quoted(want) + "}";
     const std::string masked = Sanitize(in);
@@ -389,6 +390,48 @@ TEST(Sanitize, JsonInStringsIsMaskedAsJsonAtEveryDepth) {
     EXPECT_TRUE(platform::json::Parse(masked).ok()) << depth;
     EXPECT_EQ(masked.find("Q\\"), std::string::npos) << depth;
   }
+}
+
+// JSON in strings deeper than it is read as JSON: each string there (of
+// the 9th level and below) is masked as a text as it stands, where the quotes of its members
+// and quoted values are escaped by odd runs of backslashes, and masked
+// alike, the placeholder's quotes escaped as the key's.
+TEST(Sanitize, JsonInStringsDeeperThanItIsReadIsMaskedAsItStands) {
+  std::string in = R"({"password":"S12Q","n":"x token=\"S13Q\" y"})";
+  std::string want = H(R"({"password":")", R"(","n":"x token=\")") + H("", R"(\" y"})");
+  for (int depth = 1; depth <= 12; ++depth) {
+    in = "[" + Quoted(in) + "]";
+    want = "[" + Quoted(want) + "]";
+    if (depth < 8) continue;
+    const std::string masked = Sanitize(in);
+    EXPECT_EQ(masked, want) << depth;
+    EXPECT_TRUE(platform::json::Parse(masked).ok()) << depth;
+  }
+}
+
+// Each level escaping the backslashes of the one within as \u005c (so that
+// the text grows by a few bytes a level, not twice), with a member masked
+// at each: a placeholder's quotes written back k levels deep took 2^k - 1
+// backslashes each, and the masked text of 33 levels held 2^33 bytes. It
+// is now within a few times the text, and JSON.
+TEST(Sanitize, PlaceholdersWrittenBackDeepStayWithinAFewTimesTheText) {
+  const auto quoted = [](std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+      if (c == '\\') {
+        out += "\\u005c";
+      } else {
+        out += c == '"' ? std::string("\\\"") : std::string(1, c);
+      }
+    }
+    return out + "\"";
+  };
+  std::string in = "[]";
+  for (int depth = 1; depth <= 40; ++depth) in = "[" + quoted(in) + R"(,{"token":1}])";
+  const std::string masked = Sanitize(in);
+  EXPECT_LE(masked.size(), 3 * in.size());
+  EXPECT_TRUE(platform::json::Parse(masked).ok());
+  EXPECT_TRUE(masked.ends_with(H(R"(,{"token":")", R"("}])"))) << masked.substr(masked.size() - 40);
 }
 
 // A dump's header block is masked as text and its body, after the empty
@@ -674,6 +717,8 @@ TEST_F(SanitizeRegistered, InJsonATokenIsFoundInTheDecodedText) {
       {"a number", R"({"n":99887766554433,"m":-0.5e3})", H(R"({"n":")", R"(","m":-0.5e3})")},
       {"ending within an escape", R"({"m":"zz-secret-\u00e9 y"})", H(R"({"m":")", R"( y"})")},
       {"beginning within an escape", R"({"m":"x\u00e9-secret-yy"})", H(R"({"m":"x)", R"("})")},
+      {"escaped in JSON in a string", R"({"m":"{\"d\":\"x RT\\u002dSECRET-123 y\"}"})",
+       H(R"({"m":"{\"d\":\"x )", R"( y\"}"})")},
       {"two strings apart", R"(["RT-SECRET","-123"])", R"(["RT-SECRET","-123"])"},
   };
   for (const auto& c : cases) {

@@ -236,19 +236,21 @@ class ShiftedOut : public MaskOut {
 // string that holds an escape is decoded (a copy) and masked as a string of
 // a JSON text is, JSON in it too, while the strings so decoded come to no
 // more than the body's size, or 1 MiB for a smaller body, in all (`room`:
-// the masking holds at most that beside the body, and reads each byte a
-// bounded number of times, however deep the JSON goes), and to kDeepest
-// levels (each a few calls on the stack, which a hostile text so cannot
-// exhaust). Beyond, a string is masked as a text as it stands in the JSON
-// that holds it, where a member or a quoted value whose quotes are escaped
-// is still found. A quote's backslashes double at each level of escaping
-// (or each escape of a backslash grows by five bytes): real texts are a
-// few levels deep, and every level of one within the room is followed.
+// the masking holds at most that more than for one level, and reads each
+// byte a bounded number of times, however deep the JSON goes), and to kDeepest
+// levels. A placeholder's quotes written back k levels deep take 2^k - 1
+// backslashes each, as the text's own quotes there do where each level
+// escapes a backslash as \\; 8 levels keep them within a few times a
+// member's own size however the text escapes its backslashes, and the
+// stack a few calls a level. Beyond, a string is masked as a text as it
+// stands in the JSON that holds it, where the members and quoted values of
+// JSON at any depth below are still found, their quotes escaped by odd runs
+// of backslashes. Real texts are a few levels deep.
 struct Nesting {
   size_t room;
   int depth = 0;  // the JSON texts in strings being walked, one in another
 };
-constexpr int kDeepest = 32;
+constexpr int kDeepest = 8;
 constexpr size_t kLeastRoom = size_t{1} << 20;
 
 void MaskDecoded(std::string_view text, Hidden hidden, MaskOut& out, Nesting& nesting);

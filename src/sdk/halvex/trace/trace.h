@@ -165,7 +165,7 @@ std::string MaskSecrets(std::string_view text);
 // whatever lines it spans, or as JSON where it is JSON itself, and so on
 // at every depth of JSON in strings, each string of that JSON decoded in
 // its turn (within a room of the body's size, or 1 MiB, of strings decoded
-// in all, and 32 levels; beyond, a string is masked as a text as it stands
+// in all, and 8 levels; beyond, a string is masked as a text as it stands
 // in the JSON that holds it); each is written back escaped in place: every
 // byte but those of the masked parts stays, and a masked part of the
 // decoded text takes the whole escapes it touches, so that the dump stays
@@ -175,7 +175,7 @@ std::string MaskSecrets(std::string_view text);
 //
 // Values that overlap or touch become one placeholder. Time linear in the
 // text, whatever it holds; containers are followed without recursion, and
-// JSON in strings a few calls a level, 32 levels at most; the strings
+// JSON in strings a few calls a level, 8 levels at most; the strings
 // decoded below the first level are held no longer than they are masked.
 std::string Sanitize(std::string_view text);
 
