@@ -63,7 +63,7 @@ const char kNotJsonSecret[] = "notjson-Bv2Hc6Ty";
 const char kEscapedSecrets[][20] = {"escaped-Gm5Rw1Zp", "escaped-Jt8Nq3Lf", "escaped-Pc7Xv2Hd"};
 // Unregistered values a level of JSON or of escaping deeper, one an answer
 // (kDeeperAnswers).
-const char kDeeperSecrets[][5] = {"S01Q", "S02Q", "S03Q", "S04Q", "S05Q", "S06Q"};
+const char kDeeperSecrets[][5] = {"S01Q", "S02Q", "S03Q", "S04Q", "S05Q", "S06Q", "S07Q"};
 const char kHidden[] = "[PRIVATE DATA HIDDEN]";
 
 // `text` with the hexadecimal digits of its percent escapes in lower case.
@@ -781,7 +781,8 @@ TEST_P(SecretLeakInEveryMode, FormValuesAreMaskedByTheTextsOwnStructureInEveryMo
   // of a string's text, in JSON in a string in a string, in members whose
   // quotes are escaped (in prose, in a body cut short), after a quote
   // escaped twice and under a key spelled with an escape (in a body that
-  // is not JSON). The answer as sent, and its dump.
+  // is not JSON), and in a header line of a string of JSON in a string. The
+  // answer as sent, and its dump.
   const std::pair<std::string, std::string> deeper[] = {
       {R"({"m":"password=\"ab\nS01Q\""})", R"({"m":"password=\")" + h + R"(\""})"},
       {R"({"m":"{\"d\":\"{\\\"password\\\":\\\"S02Q\\\"}\"}"})",
@@ -790,6 +791,8 @@ TEST_P(SecretLeakInEveryMode, FormValuesAreMaskedByTheTextsOwnStructureInEveryMo
       {R"({"m":"{\"password\":\"S04Q\"}")", R"({"m":"{\"password\":\")" + h + R"(\"}")"},
       {R"({"m":"password=\\\"S05Q\\\""}x)", R"({"m":"password=\\\")" + h + R"(\\\""}x)"},
       {R"({"pass\u0077ord":"S06Q"}x)", R"({"pass\u0077ord":")" + h + R"("}x)"},
+      {R"({"m":"{\"d\":\"GET / HTTP/1.1\\nAuthorization: Basic S07Q\"}"})",
+       R"({"m":"{\"d\":\"GET / HTTP/1.1\\nAuthorization: )" + h + R"(\"}"})"},
   };
   std::vector<Answer> all(std::begin(answers), std::end(answers));
   for (const auto& answer : deeper) {
