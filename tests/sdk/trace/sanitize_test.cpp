@@ -358,14 +358,26 @@ TEST(Sanitize, ValuesAreMaskedAtEveryDepthOfJsonAndOfEscaping) {
   }
 }
 
-// `text` as a JSON string: its quotes, backslashes and line feeds escaped.
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
+// `text` as a JSON string between `before` and `after`: its quotes and
+// line feeds escaped, and each backslash written as `backslash`.
+std::string Quoted(std::string_view before, std::string_view text, std::string_view after,
+                   std::string_view backslash = R"(\\)") {
+  std::string out(before);
+  out += '"';
   for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    if (c == '\\') {
+      out += backslash;
+    } else if (c == '"') {
+      out += R"(\")";
+    } else if (c == '\n') {
+      out += R"(\n)";
+    } else {
+      out += c;
+    }
   }
-  return out + "\"";
+  out += '"';
+  out += after;
+  return out;
 }
 
 // JSON in a string in a string... is masked as JSON at each depth it is
@@ -383,8 +395,8 @@ TEST(Sanitize, JsonInStringsIsMaskedAsJsonAtEveryDepth) {
                                    H("", R"(&k=1"}])");
   std::string in = inner, want = inner_masked;
   for (int depth = 1; depth < 8; ++depth) {
-    in = R"({"d":)" + Quoted(in) + "}";
-    want = R"({"d":)" + Quoted(want) + "}";
+    in = Quoted(R"({"d":)", in, "}");
+    want = Quoted(R"({"d":)", want, "}");
     const std::string masked = Sanitize(in);
     EXPECT_EQ(masked, want) << depth;
     EXPECT_TRUE(platform::json::Parse(masked).ok()) << depth;
@@ -400,8 +412,8 @@ TEST(Sanitize, JsonInStringsDeeperThanItIsReadIsMaskedAsItStands) {
   std::string in = R"({"password":"S12Q","n":"x token=\"S13Q\" y"})";
   std::string want = H(R"({"password":")", R"(","n":"x token=\")") + H("", R"(\" y"})");
   for (int depth = 1; depth <= 12; ++depth) {
-    in = "[" + Quoted(in) + "]";
-    want = "[" + Quoted(want) + "]";
+    in = Quoted("[", in, "]");
+    want = Quoted("[", want, "]");
     if (depth < 8) continue;
     const std::string masked = Sanitize(in);
     EXPECT_EQ(masked, want) << depth;
@@ -415,19 +427,8 @@ TEST(Sanitize, JsonInStringsDeeperThanItIsReadIsMaskedAsItStands) {
 // backslashes each, and the masked text of 33 levels held 2^33 bytes. It
 // is now within a few times the text, and JSON.
 TEST(Sanitize, PlaceholdersWrittenBackDeepStayWithinAFewTimesTheText) {
-  const auto quoted = [](std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-      if (c == '\\') {
-        out += "\\u005c";
-      } else {
-        out += c == '"' ? std::string("\\\"") : std::string(1, c);
-      }
-    }
-    return out + "\"";
-  };
   std::string in = "[]";
-  for (int depth = 1; depth <= 40; ++depth) in = "[" + quoted(in) + R"(,{"token":1}])";
+  for (int depth = 1; depth <= 40; ++depth) in = Quoted("[", in, R"(,{"token":1}])", R"(\u005c)");
   const std::string masked = Sanitize(in);
   EXPECT_LE(masked.size(), 3 * in.size());
   EXPECT_TRUE(platform::json::Parse(masked).ok());
