@@ -64,11 +64,11 @@ int TimesEscaped(size_t run) { return std::countr_one(run); }
 
 // The closing quote of a quoted text whose first byte is at `from` and
 // whose opening quote is escaped `times` times: the next quote escaped as
-// many times. `text` where the text ends, where the closing quote's escape
-// begins, and `after` one past the quote; both at the stop where none
-// comes: the end of the text, or the end of the line where `lines`.
+// many times. `end` where the quoted text ends, where the closing quote's
+// escape begins, and `after` one past the quote; both at the stop where
+// none comes: the end of the text, or the end of the line where `lines`.
 struct Closing {
-  size_t text, after;
+  size_t end, after;
 };
 Closing ClosingQuote(std::string_view text, size_t from, int times, bool lines) {
   const size_t n = text.size();
@@ -130,9 +130,9 @@ size_t ValueEnd(std::string_view text, size_t i) {
   return j;
 }
 
-// Whether a JSON value begins at `i`: a string (its quote escaped or not), an object, an array, a
-// number, or true, false or null as a whole word. An error text's quoted URL
-// followed by ": Failed to connect" is no member.
+// Whether a JSON value begins at `i`: a string (its quote escaped or not),
+// an object, an array, a number, or true, false or null as a whole word. An
+// error text's quoted URL followed by ": Failed to connect" is no member.
 bool StartsJsonValue(std::string_view text, size_t i) {
   const char c = text[i];
   if (EscapedQuoteAt(text, i) > 0) return true;
@@ -178,7 +178,7 @@ std::pair<size_t, size_t> FormValue(std::string_view text, size_t at, bool lines
   size_t j = at;
   const size_t run = EscapedQuoteAt(text, at);
   if (run > 0 || text.substr(at).starts_with('"')) {
-    return {at + run + 1, ClosingQuote(text, at + run + 1, TimesEscaped(run), lines).text};
+    return {at + run + 1, ClosingQuote(text, at + run + 1, TimesEscaped(run), lines).end};
   }
   if (text.substr(at).starts_with('\'')) {
     for (j = at + 1; j < end && !(lines && IsLineEnd(text[j])) && text[j] != '\'';
