@@ -4,8 +4,8 @@
 // password (blanks around it too), a token renewal that fails where the token
 // service's address holds a password or its answer quotes the tokens in any
 // escaped form, an API error document that quotes the token, and form values
-// in quotes or empty. What is checked in every mode runs as one test a mode,
-// and the commands in four parts, so that no test runs long on a loaded
+// in quotes or empty, at any depth of JSON in strings or of escaping. What is checked in every mode
+// runs as one test a mode, and the commands in four parts, so that no test runs long on a loaded
 // machine.
 #include <gtest/gtest.h>
 
@@ -61,6 +61,9 @@ const char kQuotedSecrets[][20] = {"quoted-Rc5Mw9Tx", "quoted-Hk3Vd7Zs", "quoted
 const char kProseSecret[] = "prose-Sx4Kd8Wq";
 const char kNotJsonSecret[] = "notjson-Bv2Hc6Ty";
 const char kEscapedSecrets[][20] = {"escaped-Gm5Rw1Zp", "escaped-Jt8Nq3Lf", "escaped-Pc7Xv2Hd"};
+// Unregistered values a level of JSON or of escaping deeper, one an answer
+// (kDeeperAnswers).
+const char kDeeperSecrets[][5] = {"S01Q", "S02Q", "S03Q", "S04Q", "S05Q", "S06Q", "S07Q"};
 const char kHidden[] = "[PRIVATE DATA HIDDEN]";
 
 // `text` with the hexadecimal digits of its percent escapes in lower case.
@@ -231,6 +234,7 @@ class SecretLeak : public ::testing::Test {
     secrets.whole.insert(secrets.whole.end(), {kProseSecret, kNotJsonSecret});
     secrets.whole.insert(secrets.whole.end(), std::begin(kEscapedSecrets),
                          std::end(kEscapedSecrets));
+    secrets.whole.insert(secrets.whole.end(), std::begin(kDeeperSecrets), std::end(kDeeperSecrets));
     secrets.signatures = {kSignature, kRenewedSignature};
     // The search itself finds what it looks for.
     EXPECT_EQ(LeaksIn("X-Auth-Token: " + access_token.substr(0, access_token.rfind('.')) + "." +
@@ -713,7 +717,8 @@ TEST_P(SecretLeakInEveryMode, AQuotedFormValueIsMaskedInEveryMode) {
 // and one quoted with \" within the text of a JSON string. A body is masked
 // as JSON where the reader reads it whole, on the decoded text of each string,
 // and any other text to each quoted value's own closing quote. The same over
-// an answer sent in chunks or compressed.
+// an answer sent in chunks or compressed, and for values a level of JSON or
+// of escaping deeper.
 TEST_P(SecretLeakInEveryMode, FormValuesAreMaskedByTheTextsOwnStructureInEveryMode) {
   const Mode& mode = GetParam();
   const std::string h = kHidden;
@@ -772,7 +777,33 @@ TEST_P(SecretLeakInEveryMode, FormValuesAreMaskedByTheTextsOwnStructureInEveryMo
        },
        json_masked},
   };
-  for (const Answer& answer : answers) {
+  // A value a level deeper: in a quoted value across an escaped line feed
+  // of a string's text, in JSON in a string in a string, in members whose
+  // quotes are escaped (in prose, in a body cut short), after a quote
+  // escaped twice and under a key spelled with an escape (in a body that
+  // is not JSON), and in a header line of a string of JSON in a string. The
+  // answer as sent, and its dump.
+  const std::pair<std::string, std::string> deeper[] = {
+      {R"({"m":"password=\"ab\nS01Q\""})", R"({"m":"password=\")" + h + R"(\""})"},
+      {R"({"m":"{\"d\":\"{\\\"password\\\":\\\"S02Q\\\"}\"}"})",
+       R"({"m":"{\"d\":\"{\\\"password\\\":\\\")" + h + R"(\\\"}\"}"})"},
+      {R"(failed: {\"password\": \"S03Q\"})", R"(failed: {\"password\":\")" + h + R"(\"})"},
+      {R"({"m":"{\"password\":\"S04Q\"}")", R"({"m":"{\"password\":\")" + h + R"(\"}")"},
+      {R"({"m":"password=\\\"S05Q\\\""}x)", R"({"m":"password=\\\")" + h + R"(\\\""}x)"},
+      {R"({"pass\u0077ord":"S06Q"}x)", R"({"pass\u0077ord":")" + h + R"("}x)"},
+      {R"({"m":"{\"d\":\"GET / HTTP/1.1\\nAuthorization: Basic S07Q\"}"})",
+       R"({"m":"{\"d\":\"GET / HTTP/1.1\\nAuthorization: )" + h + R"(\"}"})"},
+  };
+  std::vector<Answer> all(std::begin(answers), std::end(answers));
+  for (const auto& answer : deeper) {
+    const std::string sent = answer.first;
+    all.push_back({sent,
+                   [sent](const RecordedRequest&, const std::string&) {
+                     return FakeResponse::Json(200, sent);
+                   },
+                   answer.second});
+  }
+  for (const Answer& answer : all) {
     SCOPED_TRACE(answer.name);
     api.SetHandler([&](const RecordedRequest& r) {
       return answer.make(r, r.path == "/v1/regions" ? "regions" : "vpcs");

@@ -318,6 +318,127 @@ TEST(Sanitize, AQuotedValueNeverRunsPastItsLinesEnd) {
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.in), c.want) << c.in;
 }
 
+// Values shown past one level of JSON or of escaping, none registered: a
+// quoted value in a JSON string's text ended at an escaped line feed there;
+// JSON in a string in a string was masked as it stood; members whose quotes
+// were escaped, in prose or in a body cut short, were no members; a value
+// quoted with \\\" ended at once; a key spelled with an escape named no
+// secret. In a JSON string's text a quoted value runs to its closing quote
+// or the string's end; outside JSON a quote escaped by any odd run of
+// backslashes is a quote, closed by the next quote escaped as many times,
+// and a key's \uXXXX is its character.
+TEST(Sanitize, ValuesAreMaskedAtEveryDepthOfJsonAndOfEscaping) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {R"({"m":"password=\"ab\nS01Q\""})", H(R"({"m":"password=\")", R"(\""})")},
+      {R"({"m":"{\"d\":\"{\\\"password\\\":\\\"S02Q\\\"}\"}"})",
+       H(R"({"m":"{\"d\":\"{\\\"password\\\":\\\")", R"(\\\"}\"}"})")},
+      {R"(failed: {\"password\": \"S03Q\"})", H(R"(failed: {\"password\":\")", R"(\"})")},
+      {R"({"m":"{\"password\":\"S04Q\"}")", H(R"({"m":"{\"password\":\")", R"(\"}")")},
+      {R"({"m":"password=\\\"S05Q\\\""}x)", H(R"({"m":"password=\\\")", R"(\\\""}x)")},
+      {R"({"pass\u0077ord":"S06Q"}x)", H(R"({"pass\u0077ord":")", R"("}x)")},
+      // In a string's text: single quotes, and blanks after the value.
+      {R"({"m":"token='a\r\nS07Q' x"})", H(R"({"m":"token=')", R"(' x"})")},
+      // Prose: a member escaped twice, its key's escape escaped too; a value
+      // holding a quote escaped deeper, or a backslash before its closing
+      // quote (\\ and \"), and the rest of a line after an unclosed value.
+      {R"(x {\\\"api\\u006bey\\\": \\\"S08Q\\\"} y)",
+       H(R"(x {\\\"api\\u006bey\\\":\\\")", R"(\\\"} y)")},
+      {R"(token=\"a\\\"S09Q\" y)", H(R"(token=\")", R"(\" y)")},
+      {R"(token=\"S10Q\\\\\" y)", H(R"(token=\")", R"(\" y)")},
+      {"token=\\\\\\\"S11Q\nnext", H(R"(token=\\\")", "\nnext")},
+      // Nothing else: a key whose escape is "_", an even run before a quote.
+      {R"({"token\u005ftype":"Bearer"}x)", R"({"token\u005ftype":"Bearer"}x)"},
+      {R"(see {\"name\": \"token\"} and "a\\": 1)", R"(see {\"name\": \"token\"} and "a\\": 1)"},
+  };
+  for (const auto& c : cases) {
+    const std::string masked = Sanitize(c.in);
+    EXPECT_EQ(masked, c.want) << c.in;
+    EXPECT_EQ(masked.find("Q\\"), std::string::npos) << c.in;
+    if (platform::json::Parse(c.in).ok()) {
+      EXPECT_TRUE(platform::json::Parse(masked).ok()) << masked;
+    }
+  }
+}
+
+// `text` as a JSON string between `before` and `after`: its quotes and
+// line feeds escaped, and each backslash written as `backslash`.
+std::string Quoted(std::string_view before, std::string_view text, std::string_view after,
+                   std::string_view backslash = R"(\\)") {
+  std::string out(before);
+  out += '"';
+  for (const char c : text) {
+    if (c == '\\') {
+      out += backslash;
+    } else if (c == '"') {
+      out += R"(\")";
+    } else if (c == '\n') {
+      out += R"(\n)";
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  out += after;
+  return out;
+}
+
+// JSON in a string in a string... is masked as JSON at each depth it is
+// read to (strings within strings 8 levels deep): the strings of the
+// deepest are decoded (a header line, a quoted value across an escaped line
+// feed, a key spelled with an escape), and every byte but the masked ones
+// stays, each level escaped as it was.
+TEST(Sanitize, JsonInStringsIsMaskedAsJsonAtEveryDepth) {
+  const std::string inner =
+      R"(["GET / HTTP/1.1\nAuthorization: Basic S01Q\nX: 1","x password=\"a\nS02Q\" y",)"
+      R"({"pass\u0077ord":[1,"S03Q"],"n":"apikey=S04Q&k=1"}])";
+  const std::string inner_masked = R"(["GET / HTTP/1.1\nAuthorization: )" + H("", R"(\nX: 1",)") +
+                                   R"("x password=\")" + H("", R"(\" y",)") +
+                                   R"({"pass\u0077ord":")" + H("", R"(","n":"apikey=)") +
+                                   H("", R"(&k=1"}])");
+  std::string in = inner, want = inner_masked;
+  for (int depth = 1; depth < 8; ++depth) {
+    in = Quoted(R"({"d":)", in, "}");
+    want = Quoted(R"({"d":)", want, "}");
+    const std::string masked = Sanitize(in);
+    EXPECT_EQ(masked, want) << depth;
+    EXPECT_TRUE(platform::json::Parse(masked).ok()) << depth;
+    EXPECT_EQ(masked.find("Q\\"), std::string::npos) << depth;
+  }
+}
+
+// JSON in strings deeper than it is read as JSON: each string there (of
+// the 9th level and below) is masked as a text as it stands, where the quotes of its members
+// and quoted values are escaped by odd runs of backslashes, and masked
+// alike, the placeholder's quotes escaped as the key's.
+TEST(Sanitize, JsonInStringsDeeperThanItIsReadIsMaskedAsItStands) {
+  std::string in = R"({"password":"S12Q","n":"x token=\"S13Q\" y"})";
+  std::string want = H(R"({"password":")", R"(","n":"x token=\")") + H("", R"(\" y"})");
+  for (int depth = 1; depth <= 12; ++depth) {
+    in = Quoted("[", in, "]");
+    want = Quoted("[", want, "]");
+    if (depth < 8) continue;
+    const std::string masked = Sanitize(in);
+    EXPECT_EQ(masked, want) << depth;
+    EXPECT_TRUE(platform::json::Parse(masked).ok()) << depth;
+  }
+}
+
+// Each level escaping the backslashes of the one within as \u005c (so that
+// the text grows by a few bytes a level, not twice), with a member masked
+// at each: a placeholder's quotes written back k levels deep took 2^k - 1
+// backslashes each, and the masked text of 33 levels held 2^33 bytes. It
+// is now within a few times the text, and JSON.
+TEST(Sanitize, PlaceholdersWrittenBackDeepStayWithinAFewTimesTheText) {
+  std::string in = "[]";
+  for (int depth = 1; depth <= 40; ++depth) in = Quoted("[", in, R"(,{"token":1}])", R"(\u005c)");
+  const std::string masked = Sanitize(in);
+  EXPECT_LE(masked.size(), 3 * in.size());
+  EXPECT_TRUE(platform::json::Parse(masked).ok());
+  EXPECT_TRUE(masked.ends_with(H(R"(,{"token":")", R"("}])"))) << masked.substr(masked.size() - 40);
+}
+
 // A dump's header block is masked as text and its body, after the empty
 // line, as JSON where it is JSON; the same whether the dump is given whole
 // or in parts.
@@ -674,6 +795,8 @@ TEST_F(SanitizeRegistered, InJsonATokenIsFoundInTheDecodedText) {
       {"a number", R"({"n":99887766554433,"m":-0.5e3})", H(R"({"n":")", R"(","m":-0.5e3})")},
       {"ending within an escape", R"({"m":"zz-secret-\u00e9 y"})", H(R"({"m":")", R"( y"})")},
       {"beginning within an escape", R"({"m":"x\u00e9-secret-yy"})", H(R"({"m":"x)", R"("})")},
+      {"escaped in JSON in a string", R"({"m":"{\"d\":\"x RT\\u002dSECRET-123 y\"}"})",
+       H(R"({"m":"{\"d\":\"x )", R"( y\"}"})")},
       {"two strings apart", R"(["RT-SECRET","-123"])", R"(["RT-SECRET","-123"])"},
   };
   for (const auto& c : cases) {

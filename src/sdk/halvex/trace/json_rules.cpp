@@ -136,38 +136,47 @@ size_t DecodedSize(std::string_view source) {
   return size;
 }
 
-// The decoded text of a string, masked, written back into its source: the
-// units of each part shown are copied as they stand, and each part replaced
-// is left out whole with the units it touches, its replacement escaped.
+// The decoded text of a string, masked, written back into its source, which
+// stands at `offset` in the text of `out`: the units of each part shown are
+// copied as they stand, and each part replaced is left out whole with the
+// units it touches, its replacement escaped.
 class StringOut : public MaskOut {
  public:
-  StringOut(std::string_view source, Pieces& out)
-      : source_(source), out_(out), escape_(std::min(source.find('\\'), source.size())) {}
+  StringOut(std::string_view source, MaskOut& out, size_t offset)
+      : source_(source),
+        out_(out),
+        offset_(offset),
+        escape_(std::min(source.find('\\'), source.size())) {}
 
   void Copy(size_t, size_t to) override {
     const size_t start = source_at_;
     Advance(to, false);
-    out_.Append(source_.substr(start, source_at_ - start));
+    out_.Copy(offset_ + start, offset_ + source_at_);
   }
 
   void Replace(size_t, size_t to, std::string_view with) override {
+    const size_t start = source_at_;
     Advance(to, true);
-    size_t plain = 0;
-    for (size_t i = 0; i < with.size(); ++i) {
-      const auto c = static_cast<unsigned char>(with[i]);
-      if (c != '"' && c != '\\' && c >= 0x20) continue;
-      out_.Append(with.substr(plain, i - plain));
-      if (c == '"' || c == '\\') {
-        const char escaped[2] = {'\\', static_cast<char>(c)};
-        out_.Append(std::string_view(escaped, 2));
+    const auto plain = [](char c) {
+      return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+    };
+    if (std::all_of(with.begin(), with.end(), plain)) {
+      out_.Replace(offset_ + start, offset_ + source_at_, with);
+      return;
+    }
+    std::string escaped;
+    for (const char c : with) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (plain(c)) {
+        escaped += c;
+      } else if (c == '"' || c == '\\') {
+        escaped += {'\\', c};
       } else {
         static constexpr char kHex[] = "0123456789abcdef";
-        const char escaped[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-        out_.Append(std::string_view(escaped, 6));
+        escaped += {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
       }
-      plain = i + 1;
     }
-    out_.Append(with.substr(plain));
+    out_.Replace(offset_ + start, offset_ + source_at_, escaped);
   }
 
  private:
@@ -194,7 +203,8 @@ class StringOut : public MaskOut {
   }
 
   std::string_view source_;
-  Pieces& out_;
+  MaskOut& out_;
+  size_t offset_;
   size_t source_at_ = 0, decoded_at_ = 0;
   size_t escape_;  // the first backslash at or after source_at_, once it is passed found again
 };
@@ -222,21 +232,55 @@ class ShiftedOut : public MaskOut {
   size_t offset_;
 };
 
+// How far JSON in strings is read as JSON. Each string of JSON found in a
+// string that holds an escape is decoded (a copy) and masked as a string of
+// a JSON text is, JSON in it too, while the strings so decoded come to no
+// more than the body's size, or 1 MiB for a smaller body, in all (`room`:
+// the masking holds at most that more than for one level, and reads each
+// byte a bounded number of times, however deep the JSON goes), and to kDeepest
+// levels. A placeholder's quotes written back k levels deep take 2^k - 1
+// backslashes each, as the text's own quotes there do where each level
+// escapes a backslash as \\; 8 levels keep them within a few times a
+// member's own size however the text escapes its backslashes, and the
+// stack a few calls a level. Beyond, a string is masked as a text as it
+// stands in the JSON that holds it, where the members and quoted values of
+// JSON at any depth below are still found, their quotes escaped by odd runs
+// of backslashes. Real texts are a few levels deep.
+struct Nesting {
+  size_t room;
+  int depth = 0;  // the JSON texts in strings being walked, one in another
+};
+constexpr int kDeepest = 8;
+constexpr size_t kLeastRoom = size_t{1} << 20;
+
+void MaskDecoded(std::string_view text, Hidden hidden, MaskOut& out, Nesting& nesting);
+
 // The walk of JSON written in the decoded text of a string ("{\"token\":
 // \"...\"}"): its members as in a JSON text, and each of its strings masked
-// as a text on its source, as it stands there (its escapes are not decoded
-// again, and no string of it is read as JSON again: one level, time linear).
+// as a string of a JSON text is (MaskDecoded, within `nesting`), or else as
+// it stands.
 struct NestedEmit {
   std::string_view text;
   Hidden hidden;
   MaskOut& out;
+  Nesting& nesting;
 
   void Raw(size_t from, size_t to) { out.Copy(from, to); }
   void String(size_t from, size_t to) {
+    const std::string_view source = text.substr(from + 1, to - from - 2);
     out.Copy(from, from + 1);
-    ShiftedOut source(out, from + 1);
-    MaskText(text.substr(from + 1, to - from - 2), Hidden{hidden.bits, hidden.base + from + 1},
-             source);
+    if (source.find('\\') != std::string_view::npos && nesting.depth < kDeepest &&
+        source.size() <= nesting.room) {
+      nesting.room -= source.size();
+      std::string decoded;
+      json::Reader(text.substr(from, to - from), kAsGiven).AppendString(decoded);
+      const std::vector<bool> registered = FindRegistered(decoded);
+      StringOut masked(source, out, from + 1);
+      MaskDecoded(decoded, Hidden{&registered, 0}, masked, nesting);
+    } else {  // as it stands, which is what it reads where it holds no escape
+      ShiftedOut masked(out, from + 1);
+      MaskString(source, Hidden{hidden.bits, hidden.base + from + 1}, masked);
+    }
     out.Copy(to - 1, to);
   }
   void Number(size_t from, size_t to) {
@@ -254,14 +298,16 @@ struct NestedEmit {
 };
 
 // The decoded text of a string masked: as JSON where it is JSON (NestedEmit),
-// else as a text. JSON without a string has nothing the rules of a text
-// would mask otherwise, so only a text that holds a quote is read.
-void MaskDecoded(std::string_view text, Hidden hidden, MaskOut& out) {
+// else as a string's text. JSON without a string has nothing the rules of a
+// text would mask otherwise, so only a text that holds a quote is read.
+void MaskDecoded(std::string_view text, Hidden hidden, MaskOut& out, Nesting& nesting) {
   if (text.find('"') != std::string_view::npos && IsJson(text)) {
-    NestedEmit nested{text, hidden, out};
+    ++nesting.depth;
+    NestedEmit nested{text, hidden, out, nesting};
     WalkJson(text, nested);
+    --nesting.depth;
   } else {
-    MaskText(text, hidden, out);
+    MaskString(text, hidden, out);
   }
 }
 
@@ -271,6 +317,7 @@ struct Emit {
   Pieces& out;
   std::string_view decoded;         // what the first walk gathered
   const std::vector<bool>* hidden;  // the registered values in `decoded`; null where none is
+  Nesting& nesting;
   size_t at = 0;  // where the next string's or number's decoded text begins in `decoded`
 
   void Raw(size_t from, size_t to) { out.Append(text.substr(from, to - from)); }
@@ -278,10 +325,11 @@ struct Emit {
   void String(size_t from, size_t to) {
     const std::string_view source = text.substr(from + 1, to - from - 2);
     const std::string_view value = decoded.substr(at, DecodedSize(source));
-    out.Append("\"");
-    StringOut masked(source, out);
-    MaskDecoded(value, Hidden{hidden, at}, masked);
-    out.Append("\"");
+    PlainOut body(text, out);
+    body.Copy(from, from + 1);
+    StringOut masked(source, body, from + 1);
+    MaskDecoded(value, Hidden{hidden, at}, masked, nesting);
+    body.Copy(to - 1, to);
     at += value.size() + 1;
   }
 
@@ -320,7 +368,8 @@ bool MaskJson(std::string_view body, Pieces& out) {
   Gather gather;
   if (!WalkJson(body, gather, &decoded)) return false;
   const std::vector<bool> hidden = FindRegistered(decoded);
-  Emit emit{body, out, decoded, hidden.empty() ? nullptr : &hidden};
+  Nesting nesting{std::max(body.size(), kLeastRoom)};
+  Emit emit{body, out, decoded, hidden.empty() ? nullptr : &hidden, nesting};
   WalkJson(body, emit);
   return true;
 }

@@ -78,6 +78,10 @@ class PlainOut : public MaskOut {
 // time linear in the text.
 void MaskText(std::string_view text, Hidden hidden, MaskOut& out);
 
+// MaskText of the decoded text of a JSON string: a quoted value there runs
+// to its closing quote or to the string's end, whatever lines it spans.
+void MaskString(std::string_view text, Hidden hidden, MaskOut& out);
+
 // Whether the value of a JSON member with this key (decoded) is masked
 // whatever it holds: the key holds a secret word with no "_" after it in the
 // key, or a form value of one ("password=...").

@@ -2,9 +2,11 @@
 // a body that is not JSON, and the decoded text of each string of one that is.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 
+#include "platform/json_reader.h"
 #include "sdk/halvex/trace/masking.h"
 #include "sdk/halvex/trace/trace.h"
 
@@ -47,33 +49,74 @@ bool IsSecretKey(std::string_view key) {
   });
 }
 
-// End of the JSON string whose opening quote is at `i` (one past its closing
-// quote), or the end of the text when it is not closed.
-size_t StringEnd(std::string_view text, size_t i) {
-  for (size_t j = i + 1; j < text.size(); ++j) {
-    if (text[j] == '\\') {
+// The backslashes right before `i`.
+size_t RunBefore(std::string_view text, size_t i) {
+  size_t run = 0;
+  while (run < i && text[i - run - 1] == '\\') ++run;
+  return run;
+}
+
+// How many times a quote after a run of `run` backslashes is escaped: the
+// trailing ones of the run's bits. None after an even run (escaped
+// backslashes), once after \, twice after \\\ (\" escaped again), once
+// after \\\\\ (an escaped backslash, then \").
+int TimesEscaped(size_t run) { return std::countr_one(run); }
+
+// The closing quote of a quoted text whose first byte is at `from` and
+// whose opening quote is escaped `times` times: the next quote escaped as
+// many times. `end` where the quoted text ends, where the closing quote's
+// escape begins, and `after` one past the quote; both at the stop where
+// none comes: the end of the text, or the end of the line where `lines`.
+struct Closing {
+  size_t end, after;
+};
+Closing ClosingQuote(std::string_view text, size_t from, int times, bool lines) {
+  const size_t n = text.size();
+  for (size_t j = from; j < n;) {
+    if (lines && IsLineEnd(text[j])) return {j, j};
+    if (text[j] == '"' && times == 0) return {j, j + 1};
+    if (text[j] != '\\') {
       ++j;
-    } else if (text[j] == '"') {
-      return j + 1;
+      continue;
     }
+    size_t k = j;
+    while (k < n && text[k] == '\\') ++k;
+    if (k < n && text[k] == '"' && TimesEscaped(k - j) == times) {
+      // The quote's own escape: its last 2^times - 1 backslashes.
+      return {k - ((size_t{1} << times) - 1), k + 1};
+    }
+    j = k < n && text[k] == '"' ? k + 1 : k;
   }
-  return text.size();
+  return {n, n};
+}
+
+// The backslashes of a quote escaped by an odd run of them at `i`
+// ("\\\"" gives 3); 0 where none begins there.
+size_t EscapedQuoteAt(std::string_view text, size_t i) {
+  size_t k = i;
+  while (k < text.size() && text[k] == '\\') ++k;
+  return k < text.size() && text[k] == '"' && (k - i) % 2 == 1 ? k - i : 0;
 }
 
 // Whether `c` ends a bare scalar of JSON (a number, true, false or null).
 bool EndsScalar(char c) { return c == ',' || c == '}' || c == ']' || IsSpace(c); }
 
-// End of the JSON value starting at `i`: a string, an object or array (nested
-// brackets and strings followed), or a bare scalar up to the next ",", "}",
-// "]" or white space. A value that is not closed runs to the end of the text.
+// End of the JSON value starting at `i`: a string (its opening quote escaped
+// or not), an object or array (nested brackets and strings followed), or a
+// bare scalar up to the next ",", "}", "]" or white space. A string ends at
+// the next quote escaped as many times as its opening one. A value that is
+// not closed runs to the end of the text.
 size_t ValueEnd(std::string_view text, size_t i) {
-  if (text[i] == '"') return StringEnd(text, i);
+  if (const size_t run = EscapedQuoteAt(text, i); run > 0) {
+    return ClosingQuote(text, i + run + 1, TimesEscaped(run), false).after;
+  }
+  if (text[i] == '"') return ClosingQuote(text, i + 1, 0, false).after;
   if (text[i] == '{' || text[i] == '[') {
     int depth = 0;
     for (size_t j = i; j < text.size(); ++j) {
       const char c = text[j];
       if (c == '"') {
-        j = StringEnd(text, j) - 1;
+        j = ClosingQuote(text, j + 1, TimesEscaped(RunBefore(text, j)), false).after - 1;
       } else if (c == '{' || c == '[') {
         ++depth;
       } else if ((c == '}' || c == ']') && --depth == 0) {
@@ -87,11 +130,12 @@ size_t ValueEnd(std::string_view text, size_t i) {
   return j;
 }
 
-// Whether a JSON value begins at `i`: a string, an object, an array, a
-// number, or true, false or null as a whole word. An error text's quoted URL
-// followed by ": Failed to connect" is no member.
+// Whether a JSON value begins at `i`: a string (its quote escaped or not),
+// an object, an array, a number, or true, false or null as a whole word. An
+// error text's quoted URL followed by ": Failed to connect" is no member.
 bool StartsJsonValue(std::string_view text, size_t i) {
   const char c = text[i];
+  if (EscapedQuoteAt(text, i) > 0) return true;
   if (c == '"' || c == '{' || c == '[' || c == '-' || (c >= '0' && c <= '9')) return true;
   const std::string_view rest = text.substr(i);
   return std::any_of(kJsonWords.begin(), kJsonWords.end(), [&](std::string_view word) {
@@ -116,29 +160,29 @@ size_t HeaderNameEnd(std::string_view text, size_t i) {
 
 // The bytes [first, last) of the form value that begins at `at`, which the
 // placeholder takes the place of:
-// - in double or single quotes, up to its own closing quote, which stays,
-//   whatever follows it; in \" (a quote escaped as a JSON string or a shell
-//   escapes it) up to the next \";
+// - in double quotes, escaped or not (\" as a JSON string or a shell escapes
+//   it, \\\" as a JSON string in a JSON string does), up to the next quote
+//   escaped as many times (ClosingQuote), whose escape stays with it,
+//   whatever follows it; in single quotes up to the next one;
 // - else up to an "&", a blank, a quote or a backslash before one of those;
 //   a placeholder at its start is part of it, so that a text masked before
 //   is masked alike.
-// A backslash and the byte after it are passed over as one, and no value
-// runs past the end of its line: each byte is looked at once.
-std::pair<size_t, size_t> FormValue(std::string_view text, size_t at) {
+// A backslash and the byte after it are passed over as one, and where
+// `lines` no value runs past the end of its line: each byte is looked at
+// once.
+std::pair<size_t, size_t> FormValue(std::string_view text, size_t at, bool lines) {
   const size_t end = text.size();
   const auto escape = [&](size_t j) {
     return text[j] == '\\' && j + 1 < end && !IsLineEnd(text[j + 1]);
   };
   size_t j = at;
-  if (text.substr(at).starts_with("\\\"")) {
-    for (j = at + 2; j < end && !IsLineEnd(text[j]); j += escape(j) ? 2 : 1) {
-      if (text.substr(j).starts_with("\\\"")) break;
-    }
-    return {at + 2, j};
+  const size_t run = EscapedQuoteAt(text, at);
+  if (run > 0 || text.substr(at).starts_with('"')) {
+    return {at + run + 1, ClosingQuote(text, at + run + 1, TimesEscaped(run), lines).end};
   }
-  const char quote = at < end ? text[at] : '\0';
-  if (quote == '"' || quote == '\'') {
-    for (j = at + 1; j < end && !IsLineEnd(text[j]) && text[j] != quote; j += escape(j) ? 2 : 1) {
+  if (text.substr(at).starts_with('\'')) {
+    for (j = at + 1; j < end && !(lines && IsLineEnd(text[j])) && text[j] != '\'';
+         j += escape(j) ? 2 : 1) {
     }
     return {at + 1, j};
   }
@@ -153,11 +197,39 @@ std::pair<size_t, size_t> FormValue(std::string_view text, size_t at) {
   return {at, j};
 }
 
+// A key written in a text as it reads: each \uXXXX, after any run of
+// backslashes (a key in JSON in a JSON string escapes its own escapes), as
+// the character it stands for; every other byte as itself.
+std::string KeyText(std::string_view key) {
+  std::string text;
+  text.reserve(key.size());
+  for (size_t i = 0; i < key.size();) {
+    size_t k = i;
+    while (k < key.size() && key[k] == '\\') ++k;
+    if (k > i && k < key.size() && key[k] == 'u') {
+      const platform::json::StringUnit unit = platform::json::DecodeUnit(key, k - 1, &text);
+      if (unit.valid) {
+        i = k - 1 + unit.source;
+        continue;
+      }
+    }
+    text.append(key.substr(i, std::max(k, i + 1) - i));
+    i = std::max(k, i + 1);
+  }
+  return text;
+}
+
 // One walk over [from, to) of a text, which emits it masked (MaskText).
 class Walk {
  public:
-  Walk(std::string_view text, Hidden hidden, MaskOut& out, size_t from, size_t to, bool whole)
-      : text_(text.substr(0, to)), hidden_(hidden), out_(out), from_(from), whole_(whole) {}
+  Walk(std::string_view text, Hidden hidden, MaskOut& out, size_t from, size_t to, bool whole,
+       bool lines)
+      : text_(text.substr(0, to)),
+        hidden_(hidden),
+        out_(out),
+        from_(from),
+        whole_(whole),
+        lines_(lines) {}
 
   void Run() {
     const size_t n = text_.size();
@@ -186,7 +258,7 @@ class Walk {
           continue;
         }
       } else if (c == '=' && EndsWithSecretWord(text_.substr(from_, i - from_))) {
-        auto [first, last] = FormValue(text_, i + 1);
+        auto [first, last] = FormValue(text_, i + 1, lines_);
         // A registered value that the value runs into goes with it.
         last = hidden_.RunEnd(last, n);
         Show(shown_, first);
@@ -233,10 +305,13 @@ class Walk {
   }
 
   // A member "key": value written in the text, at the quote `i`, whose key
-  // names a secret: the key (its form values and registered values masked)
-  // and then ":" and the placeholder in quotes, whatever the value's kind and
-  // the blanks around the ":". Gives the end of the value, 0 where no such
-  // member begins at `i`.
+  // (its \uXXXX read as their characters) names a secret: the key (its form
+  // values and registered values masked) and then ":" and the placeholder in
+  // quotes, escaped as the key's opening quote is, whatever the value's kind
+  // and the blanks around the ":". The quotes around the key and the value
+  // may be escaped (\"key\": \"value\", as JSON written in a JSON string
+  // stands in prose). Gives the end of the value, 0 where no such member
+  // begins at `i`.
   size_t Member(size_t i) {
     const size_t n = text_.size();
     const size_t close = NextQuote(i + 1);
@@ -248,14 +323,14 @@ class Walk {
     while (j < n && IsSpace(text_[j])) ++j;
     if (j >= n || !StartsJsonValue(text_, j)) return 0;
     // Judged only here: most quoted texts are no member's name.
-    if (!IsSecretMember(text_.substr(i + 1, close - i - 1))) return 0;
+    if (!IsSecretMember(KeyText(text_.substr(i + 1, close - i - 1)))) return 0;
     const size_t end = ValueEnd(text_, j);
     Show(shown_, i + 1);
-    Walk(text_, hidden_, out_, i + 1, close, false).Run();
+    Walk(text_, hidden_, out_, i + 1, close, false, lines_).Run();
     shown_ = close;
     Show(close, close + 1);
-    Replace(close + 1, end,
-            std::string(":\"") + std::string(kPrivateDataPlaceholder) + std::string("\""));
+    const std::string quote = std::string(RunBefore(text_, i), '\\') + '"';
+    Replace(close + 1, end, ":" + quote + std::string(kPrivateDataPlaceholder) + quote);
     return end;
   }
 
@@ -265,6 +340,7 @@ class Walk {
   MaskOut& out_;
   size_t from_;
   bool whole_;  // header lines and members too: not within a member's key
+  bool lines_;  // a quoted value ends at its line's end
   size_t shown_ = 0;
   size_t next_quote_ = kUnknown;
 };
@@ -280,7 +356,11 @@ bool IsSecretMember(std::string_view key) {
 }
 
 void MaskText(std::string_view text, Hidden hidden, MaskOut& out) {
-  Walk(text, hidden, out, 0, text.size(), true).Run();
+  Walk(text, hidden, out, 0, text.size(), true, true).Run();
+}
+
+void MaskString(std::string_view text, Hidden hidden, MaskOut& out) {
+  Walk(text, hidden, out, 0, text.size(), true, false).Run();
 }
 
 }  // namespace corvel::sdk::trace

@@ -163,27 +163,39 @@ std::string MaskSecrets(std::string_view text);
 // the line, a carriage return included); form and query values of password,
 // token, apikey and passcode (any letter case, also as the end of a longer
 // name, refresh_token), each up to its end: an "&", a blank, a quote or the
-// end of a line; a value in quotes (" or ') up to its own closing quote, and
-// one in \" up to the next \", whatever follows it, its quotes kept, or else
-// to the end of its line; and JSON members written in the text whose key (any
-// text without a double quote) holds one of these words, not followed by "_"
-// in the key (so token_type stays), or a form value of one: the value,
-// whatever its kind, becomes the placeholder in quotes ("key":"[PRIVATE DATA
-// HIDDEN]", the blanks around the ":" dropped); a member's value begins as a
-// JSON value does, so a quoted URL followed by other text is no member.
+// end of a line; a value in single quotes up to its own closing quote, and
+// one in double quotes up to the next quote escaped as many times as its
+// opening one, whatever follows it, its quotes kept, or else to the end of
+// its line; and JSON members written in the text whose key (any text
+// without a double quote, each \uXXXX in it read as its character) holds
+// one of these words, not followed by "_" in the key (so token_type stays),
+// or a form value of one: the value, whatever its kind, becomes the
+// placeholder in quotes ("key":"[PRIVATE DATA HIDDEN]", the blanks around
+// the ":" dropped, the quotes escaped as the key's opening one is); a
+// member's value begins as a JSON value does, so a quoted URL followed by
+// other text is no member. A quote after an odd run of backslashes is a
+// quote too, escaped as many times as the run's length has trailing one
+// bits: once by \", twice by \\\" (\" escaped again), once by \\\\\" (an
+// escaped backslash, then \"); so JSON escaped into prose or into a text
+// that is no JSON (\"key\": \"value\") reads as JSON.
 //
-// JSON: each string, key or value, decoded, is masked as a text (its own
-// lines, its form values, its registered values and the members written in
-// it), or as JSON where it is JSON itself (one level: the strings of that
-// JSON are masked as text as they stand in it), and written back escaped in
-// place: every byte but those of the masked parts stays, and a masked part
-// of the decoded text takes the whole escapes it touches, so that the dump
-// stays JSON. A number that holds a registered value becomes the
-// placeholder in quotes. A member whose key names a secret as above:
+// JSON: each string, key or value, decoded, is masked as a text, but that a
+// quoted value in it runs to its closing quote or to the string's end
+// whatever lines it spans, or as JSON where it is JSON itself, and so on
+// at every depth of JSON in strings, each string of that JSON decoded in
+// its turn (within a room of the body's size, or 1 MiB, of strings decoded
+// in all, and 8 levels; beyond, a string is masked as a text as it stands
+// in the JSON that holds it); each is written back escaped in place: every
+// byte but those of the masked parts stays, and a masked part of the
+// decoded text takes the whole escapes it touches, so that the dump stays
+// JSON. A number that holds a registered value becomes the placeholder in
+// quotes. A member whose key names a secret as above:
 // "key":"[PRIVATE DATA HIDDEN]", whatever the value.
 //
 // Values that overlap or touch become one placeholder. Time linear in the
-// text, whatever it holds; containers are followed without recursion.
+// text, whatever it holds; containers are followed without recursion, and
+// JSON in strings a few calls a level, 8 levels at most; the strings
+// decoded below the first level are held no longer than they are masked.
 std::string Sanitize(std::string_view text);
 
 // Sanitize, written to `write` in pieces of about 64 KiB, each cut where
