@@ -144,8 +144,8 @@ class Walker {
   Error Refused(const std::string& what, const std::string& path, int err, const Place& in) const {
     Error refused = SystemError(what, path, err);
     if (looks_as_owner_) {
-      refused.message += FolderRemedy(in.fd.get(), in.path, in.path.empty() ? "." : in.path, err,
-                                      unreachable_);
+      refused.message +=
+          FolderRemedy(in.fd.get(), in.path, in.path.empty() ? "." : in.path, err, unreachable_);
     }
     return refused;
   }

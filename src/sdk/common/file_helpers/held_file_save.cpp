@@ -164,8 +164,8 @@ std::string_view Unchangeable(int fd) {
 }
 
 std::string ChattrRemedy(std::string_view attribute, const std::string& path) {
-  return std::string("; run as the superuser: chattr ") + (attribute == "immutable" ? "-i " : "-a ") +
-         path;
+  return std::string("; run as the superuser: chattr ") +
+         (attribute == "immutable" ? "-i " : "-a ") + path;
 }
 
 HeldFile::Prepared::Prepared(UniqueFd folder)

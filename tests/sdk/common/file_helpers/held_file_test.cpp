@@ -302,8 +302,8 @@ std::string InAUserNamespace(const std::function<std::string()>& work) {
       [&] {
         auto write = [](const char* at, std::string_view text) {
           UniqueFd fd(::open(at, O_WRONLY | O_CLOEXEC));
-          return fd.get() >= 0 && ::write(fd.get(), text.data(), text.size()) ==
-                                      static_cast<ssize_t>(text.size());
+          return fd.get() >= 0 &&
+                 ::write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
         };
         if (::unshare(CLONE_NEWUSER) != 0 || !write("/proc/self/setgroups", "deny") ||
             !write("/proc/self/uid_map", "0 0 1") || !write("/proc/self/gid_map", "0 0 1")) {
@@ -377,25 +377,54 @@ TEST(HeldFile, ALockRefusedNamesTheFolderItsOwnerAndWhatToDo) {
     std::string remedy;  // "<dir>" stands for the folder
   };
   const Case cases[] = {
-      {"the user's own folder, without the right to read it", 0, test::kPlainUser, 0300,
-       Runner::kUser, {}, "; to use it, run: chmod u+rwx <dir>"},
+      {"the user's own folder, without the right to read it",
+       0,
+       test::kPlainUser,
+       0300,
+       Runner::kUser,
+       {},
+       "; to use it, run: chmod u+rwx <dir>"},
       // As an older `sudo` left it in the user's home.
-      {"a folder of the superuser's in the user's own folder", test::kPlainUser, 0, 0711,
-       Runner::kUser, {}, "; it belongs to user 0: to use it, run: sudo chown -R 65534 <dir>"},
+      {"a folder of the superuser's in the user's own folder",
+       test::kPlainUser,
+       0,
+       0711,
+       Runner::kUser,
+       {},
+       "; it belongs to user 0: to use it, run: sudo chown -R 65534 <dir>"},
       // HOME of the superuser's: the folder holds the superuser's login.
-      {"a folder of the superuser's in a folder of the superuser's", 0, 0, 0711, Runner::kUser, {},
+      {"a folder of the superuser's in a folder of the superuser's",
+       0,
+       0,
+       0711,
+       Runner::kUser,
+       {},
        "; it belongs to user 0: set HALVEX_HOME to a folder of your own"},
-      {"a folder of another user's in that user's folder", kStranger, kStranger, 0711,
-       Runner::kUser, {}, "; it belongs to user 4321: set HALVEX_HOME to a folder of your own"},
+      {"a folder of another user's in that user's folder",
+       kStranger,
+       kStranger,
+       0711,
+       Runner::kUser,
+       {},
+       "; it belongs to user 4321: set HALVEX_HOME to a folder of your own"},
       {"the superuser that can act as no one", 0, test::kPlainUser, 0711, Runner::kSuperuser,
        no_dac_nor_setuid, "; run the command as user 65534"},
       {"the superuser, in a folder that its owner may not read either", 0, test::kPlainUser, 0311,
        Runner::kSuperuser, no_dac, "; run the command with CAP_DAC_OVERRIDE"},
       // Every capability held: none is named.
-      {"the superuser, refused by a security module", 0, test::kPlainUser, 0700,
-       Runner::kConfinedSuperuser, {}, ""},
-      {"the superuser of a user namespace, the owner outside it", 0, kStranger, 0711,
-       Runner::kSuperuserInANamespace, {},
+      {"the superuser, refused by a security module",
+       0,
+       test::kPlainUser,
+       0700,
+       Runner::kConfinedSuperuser,
+       {},
+       ""},
+      {"the superuser of a user namespace, the owner outside it",
+       0,
+       kStranger,
+       0711,
+       Runner::kSuperuserInANamespace,
+       {},
        "; user 65534 is the overflow uid here, shown for an owner outside this user namespace: "
        "run the command as that owner, outside it"},
   };
@@ -467,12 +496,20 @@ TEST(HeldFile, WhatTheSuperuserMayNotReachIsReachedAsItsOwnerOrNamesWhomToRunAs)
       {"the user's file in a folder of the superuser's, the superuser acting as no one", 0, kOther,
        Runner::kSuperuser, no_dac_nor_setuid, read,
        "cannot open <path>: Permission denied; run the command as user 65534"},
-      {"a file whose owner lies outside the user namespace", kStranger, kStranger,
-       Runner::kSuperuserInANamespace, {}, read,
+      {"a file whose owner lies outside the user namespace",
+       kStranger,
+       kStranger,
+       Runner::kSuperuserInANamespace,
+       {},
+       read,
        "cannot open <path>: Permission denied" + outside},
       // Every capability held: none is named.
-      {"a new file in a folder whose owner lies outside the user namespace", kStranger, 0,
-       Runner::kSuperuserInANamespace, {}, prepare_new,
+      {"a new file in a folder whose owner lies outside the user namespace",
+       kStranger,
+       0,
+       Runner::kSuperuserInANamespace,
+       {},
+       prepare_new,
        "cannot create <path> for user 65534, who owns its folder: this command may not make a new "
        "file there itself (Permission denied), and cannot act as user 65534: the system kept this "
        "process's own identity" +
