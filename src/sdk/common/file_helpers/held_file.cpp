@@ -91,6 +91,18 @@ int AgainAsOwner(const struct stat& owned, const std::function<int()>& step,
   return err;
 }
 
+int AgainAsFileOwner(int folder, const std::string& name, int err, const std::function<int()>& step,
+                     std::optional<uid_t>* unreachable) {
+  struct stat named;
+  if (err != EACCES || !Superuser() ||
+      LookInFolder(folder, [&] {
+        return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+      }) != 0) {
+    return err;
+  }
+  return AgainAsOwner(named, step, unreachable);
+}
+
 int LookInFolder(int at, const std::function<int()>& step, std::optional<uid_t>* unreachable) {
   const int err = step();
   struct stat folder;
@@ -142,18 +154,11 @@ Result<std::string> HeldFile::Read(std::size_t limit, ReadStatus* status) const 
         ::openat(folder_fd_.get(), name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     return fd.get() < 0 ? errno : 0;
   };
-  int err = LookInFolder(folder_fd_.get(), open, &unreachable);
+  const int looked = LookInFolder(folder_fd_.get(), open, &unreachable);
   // A file of another user's that the folder's owner may not read either
   // (the user's, in a folder an older run of the superuser's left): read as
   // the file's owner.
-  struct stat named;
-  if (err == EACCES && Superuser() &&
-      LookInFolder(folder_fd_.get(), [&] {
-        return ::fstatat(folder_fd_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 ? 0
-                                                                                            : errno;
-      }) == 0) {
-    err = AgainAsOwner(named, open, &unreachable);
-  }
+  const int err = AgainAsFileOwner(folder_fd_.get(), name_, looked, open, &unreachable);
   if (err != 0) {
     Error failed = SystemError("cannot open", path_, err);
     if (unreachable) failed.message += Remedy(err, unreachable);

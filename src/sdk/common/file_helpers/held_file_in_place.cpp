@@ -199,18 +199,11 @@ Result<UniqueFd> HeldFile::OpenInPlace(struct stat* st) const {
         ::openat(folder, name_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     return file.get() < 0 || ::fstat(file.get(), st) != 0 ? errno : 0;
   };
-  int err = open();
   // The superuser that may not write a file of another user's (without
   // CAP_DAC_OVERRIDE, or on a network file system that takes it for
   // nobody) writes it as its owner.
   std::optional<uid_t> unreachable;
-  struct stat named;
-  if (err == EACCES && Superuser() &&
-      LookInFolder(folder, [&] {
-        return ::fstatat(folder, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
-      }) == 0) {
-    err = AgainAsOwner(named, open, &unreachable);
-  }
+  const int err = AgainAsFileOwner(folder, name_, open(), open, &unreachable);
   if (err != 0) return InPlaceRefusal(ErrnoText(err), err, unreachable);
   if (!S_ISREG(st->st_mode)) return Error(path_ + " is not a regular file", kCannotSave);
   return file;

@@ -60,6 +60,13 @@ int LookInFolder(int folder, const std::function<int()>& step,
 int AgainAsOwner(const struct stat& owned, const std::function<int()>& step,
                  std::optional<uid_t>* unreachable);
 
+// Where `err` is the superuser's EACCES at `step` on the file `name` in
+// `folder`: `step` again as the file's owner (AgainAsOwner), the file's
+// status looked up as LookInFolder looks. Else, or where that status cannot
+// be had, `err`.
+int AgainAsFileOwner(int folder, const std::string& name, int err, const std::function<int()>& step,
+                     std::optional<uid_t>* unreachable);
+
 // The attribute that keeps the file or folder open as `fd` from being
 // replaced or changed, by its name in messages ("immutable",
 // "append-only"); "" when it has none (or cannot tell).

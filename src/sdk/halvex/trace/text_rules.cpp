@@ -56,6 +56,12 @@ size_t RunBefore(std::string_view text, size_t i) {
   return run;
 }
 
+// The end of the backslashes that begin at `i` (`i` where none does).
+size_t BackslashesEnd(std::string_view text, size_t i) {
+  while (i < text.size() && text[i] == '\\') ++i;
+  return i;
+}
+
 // How many times a quote after a run of `run` backslashes is escaped: the
 // trailing ones of the run's bits. None after an even run (escaped
 // backslashes), once after \, twice after \\\ (\" escaped again), once
@@ -79,8 +85,7 @@ Closing ClosingQuote(std::string_view text, size_t from, int times, bool lines) 
       ++j;
       continue;
     }
-    size_t k = j;
-    while (k < n && text[k] == '\\') ++k;
+    const size_t k = BackslashesEnd(text, j);
     if (k < n && text[k] == '"' && TimesEscaped(k - j) == times) {
       // The quote's own escape: its last 2^times - 1 backslashes.
       return {k - ((size_t{1} << times) - 1), k + 1};
@@ -93,8 +98,7 @@ Closing ClosingQuote(std::string_view text, size_t from, int times, bool lines) 
 // The backslashes of a quote escaped by an odd run of them at `i`
 // ("\\\"" gives 3); 0 where none begins there.
 size_t EscapedQuoteAt(std::string_view text, size_t i) {
-  size_t k = i;
-  while (k < text.size() && text[k] == '\\') ++k;
+  const size_t k = BackslashesEnd(text, i);
   return k < text.size() && text[k] == '"' && (k - i) % 2 == 1 ? k - i : 0;
 }
 
@@ -204,8 +208,7 @@ std::string KeyText(std::string_view key) {
   std::string text;
   text.reserve(key.size());
   for (size_t i = 0; i < key.size();) {
-    size_t k = i;
-    while (k < key.size() && key[k] == '\\') ++k;
+    const size_t k = BackslashesEnd(key, i);
     if (k > i && k < key.size() && key[k] == 'u') {
       const platform::json::StringUnit unit = platform::json::DecodeUnit(key, k - 1, &text);
       if (unit.valid) {
