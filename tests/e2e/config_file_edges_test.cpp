@@ -628,43 +628,64 @@ TEST_F(SharedRenewal, ALockInterruptedAtEveryTryIsWaitedForOnlyUntilItsBound) {
 // moment later. A read that does not decode is read again under the
 // folder's lock, which a renewal's save holds until its whole text is
 // written; only a text that still does not decode names the remedy, on a
-// file system without locks too. A read that decodes takes no lock.
+// file system without locks too. A read that decodes takes no lock. A lock
+// that another process holds on (a stopped command, another user) is waited
+// for a few seconds, as long as a save's writer holds it, not a renewal's
+// 30: then the file is named with its remedy all the same, and the lock
+// after it.
 TEST_F(SharedRenewal, ATornReadIsReadAgainUnderTheLockBeforeTheFileIsCalledBroken) {
   const std::string token = test::TestToken().Email("user@example.com").ExpiresIn(3600).Build();
   config["IAMToken"] = "Bearer " + token;
   const std::string whole = config.dump(2);
   const std::string torn = whole.substr(0, whole.size() / 2);
   const std::string broken = "configuration error: " + home.config_path() + ": ";
-  const std::string remedy = "; mend or remove " + home.config_path() + " and log in again\n";
+  const std::string remedy = "; mend or remove " + home.config_path() + " and log in again";
+  const std::string stayed_locked =
+      "; " + home.config_dir() + " stayed locked by another process for 5 seconds";
   struct Case {
     const char* name;
     const std::string& planted;
     bool holder_writes;  // the whole text, while the command waits for the lock
+    bool held;           // the folder locked by another process throughout
     bool lockless;       // flock refused, ENOLCK
-    int locks;           // of the folder, taken by the command
+    int locks;           // of the folder, taken by the command; -1: not counted
     bool read;           // the whole login; else the remedy is named
   };
   const Case cases[] = {
-      {"a text that decodes", whole, false, false, 0, true},
-      {"torn while the holder writes", torn, true, false, 1, true},
-      {"still torn when the holder lets go", torn, false, false, 1, false},
-      {"torn, on a file system without locks", torn, false, true, 0, false},
+      {"a text that decodes", whole, false, false, false, 0, true},
+      {"torn while the holder writes", torn, true, false, false, 1, true},
+      {"still torn when the holder lets go", torn, false, false, false, 1, false},
+      {"torn, on a file system without locks", torn, false, false, true, 0, false},
+      {"torn, the folder held by another process", torn, false, true, false, -1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     home.WriteConfigText(c.planted);
     test::RunOptions options = Options();
     std::atomic<int> locks = 0;
+    int holder = -1;
     if (c.lockless) {
       options.refused_calls = {{__NR_flock, ENOLCK}};
+    } else if (c.held) {
+      holder = ::open(home.config_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(holder, 0);
+      ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     } else {
       options.at_flock = [&](int pid, int fd, int) {
         if (OpenAs(pid, fd) != home.config_dir()) return;
         if (locks++ == 0 && c.holder_writes) home.WriteConfigText(whole);
       };
     }
+    const auto start = std::chrono::steady_clock::now();
     auto r = test::RunCorvel(options);
-    EXPECT_EQ(locks, c.locks);
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (holder >= 0) ::close(holder);
+    if (c.locks >= 0) EXPECT_EQ(locks, c.locks);
+    if (c.held) {
+      EXPECT_FALSE(r.timed_out);
+      EXPECT_GE(took, std::chrono::seconds(5)) << "the lock waited for";
+      EXPECT_LT(took, std::chrono::seconds(15)) << "a save's while, not a renewal's";
+    }
     if (c.read) {
       EXPECT_EQ(r.exit_code, 0) << r.Describe();
       EXPECT_EQ(r.out, listing);
@@ -672,7 +693,8 @@ TEST_F(SharedRenewal, ATornReadIsReadAgainUnderTheLockBeforeTheFileIsCalledBroke
       EXPECT_EQ(api.last_request().Header("X-Auth-Token"), token);
     } else {
       EXPECT_EQ(r.exit_code, 2) << r.Describe();
-      EXPECT_TRUE(r.err.starts_with(broken) && r.err.ends_with(remedy)) << r.err;
+      const std::string end = remedy + (c.held ? stayed_locked : "") + "\n";
+      EXPECT_TRUE(r.err.starts_with(broken) && r.err.ends_with(end)) << r.err;
       EXPECT_EQ(home.ReadConfigText(), torn) << "kept as it is";
     }
   }

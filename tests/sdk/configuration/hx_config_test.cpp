@@ -361,14 +361,18 @@ class LockStepPersistor : public DiskPersistor {
 // could meet a torn text, and said to mend or remove the file and log in
 // again: a remedy that threw away a login whole a moment later. A first read
 // that does not decode is read once more under the file's lock, waited for
-// as long as a renewal waits for it; only a text that still does not decode
-// names the remedy. A read that decodes takes no lock.
+// a few seconds, as long as a save's writer holds it; only a text that still
+// does not decode names the remedy. A lock held past that (a stopped
+// command, another user's) cost a renewal's 30 seconds and named the lock
+// alone: the file and its remedy are named then too, and the lock after
+// them. A read that decodes takes no lock.
 TEST_F(HXConfigTest, AReadThatDoesNotDecodeIsReadAgainUnderTheLockBeforeTheRemedyIsNamed) {
   const std::string whole = R"({"IAMToken": "Bearer whole", "IAMRefreshToken": "refresh-whole"})";
   const std::string torn = whole.substr(0, whole.size() / 2);
   const std::string path = home_.Join(kPath);
   const std::string stayed_locked =
-      home_.Join(".halvex") + " stayed locked by another process for 30 seconds";
+      home_.Join(".halvex") + " stayed locked by another process for 5 seconds";
+  const std::string and_stayed_locked = "; " + stayed_locked;
   enum class Holder {
     kWritesTheWholeText,  // then lets the lock go
     kLetsGo,              // writing nothing
@@ -379,18 +383,18 @@ TEST_F(HXConfigTest, AReadThatDoesNotDecodeIsReadAgainUnderTheLockBeforeTheRemed
     const char* name;
     const std::string& planted;
     Holder holder;
-    int locks;            // taken by the read
-    const char* token;    // read; null: the read fails
-    const char* failure;  // "remedy": the file's failure naming the remedy
+    int locks;          // taken by the read
+    const char* token;  // read; null: the read fails, naming the file and the remedy
+    const char* after;  // what the failure says after the remedy
   };
   const Case cases[] = {
       {"a text that decodes", whole, Holder::kHoldsOn, 0, "Bearer whole", nullptr},
       {"torn while the holder writes", torn, Holder::kWritesTheWholeText, 1, "Bearer whole",
        nullptr},
-      {"still torn when the holder lets go", torn, Holder::kLetsGo, 1, nullptr, "remedy"},
-      {"torn, on a file system without locks", torn, Holder::kNone, 1, nullptr, "remedy"},
+      {"still torn when the holder lets go", torn, Holder::kLetsGo, 1, nullptr, ""},
+      {"torn, on a file system without locks", torn, Holder::kNone, 1, nullptr, ""},
       {"torn, the lock held past its bound", torn, Holder::kHoldsOn, 1, nullptr,
-       stayed_locked.c_str()},
+       and_stayed_locked.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -407,7 +411,7 @@ TEST_F(HXConfigTest, AReadThatDoesNotDecodeIsReadAgainUnderTheLockBeforeTheRemed
             path,
             [&](std::chrono::milliseconds wait) -> platform::Result<file_helpers::FileLock> {
               ++locks;
-              EXPECT_EQ(wait, std::chrono::seconds(30)) << "as long as a renewal waits";
+              EXPECT_EQ(wait, std::chrono::seconds(5)) << "as long as a save's writer holds it";
               if (c.holder == Holder::kNone) return file_helpers::FileLock();
               if (c.holder == Holder::kHoldsOn) {
                 return platform::Error(stayed_locked, file_helpers::kLockFailed);
@@ -430,13 +434,9 @@ TEST_F(HXConfigTest, AReadThatDoesNotDecodeIsReadAgainUnderTheLockBeforeTheRemed
       EXPECT_EQ(errors_, std::vector<std::string>{});
     } else {
       ASSERT_EQ(errors_.size(), 1u);
-      if (std::string_view(c.failure) == "remedy") {
-        EXPECT_TRUE(errors_[0].starts_with(path + ": ")) << errors_[0];
-        EXPECT_TRUE(errors_[0].ends_with("; mend or remove " + path + " and log in again"))
-            << errors_[0];
-      } else {
-        EXPECT_EQ(errors_[0], c.failure);
-      }
+      EXPECT_TRUE(errors_[0].starts_with(path + ": ")) << errors_[0];
+      EXPECT_TRUE(errors_[0].ends_with("; mend or remove " + path + " and log in again" + c.after))
+          << errors_[0];
       EXPECT_EQ(ReadFile(), torn) << "kept as it is";
     }
   }

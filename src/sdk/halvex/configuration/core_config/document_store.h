@@ -23,6 +23,14 @@ using ErrorHandler = std::function<void(const platform::Error&)>;
 // which it makes under that lock, and so of its wait for the lock.
 inline constexpr std::chrono::seconds kRenewalBound{30};
 
+// How long a first read that met a text that does not decode waits for the
+// file's lock before it names the file. Such a text is most likely a save
+// being written in place, begun at the end of the holder's work: the
+// holder lets go once that write, its flush and the release are done, in
+// far less. A lock held longer is not a save's (a stopped command, another
+// user's), and waiting on it would only hide the file's fault.
+inline constexpr std::chrono::seconds kTornReadBound{5};
+
 // One document behind a read/write lock. The document is loaded once, at the
 // first operation; reads share the lock; a change holds it exclusively until
 // its save has finished. Failures go to the error handler, called with the
@@ -32,8 +40,9 @@ inline constexpr std::chrono::seconds kRenewalBound{30};
 // The first load takes no lock. Where it finds a text that does not decode,
 // which may be one torn by a save being written in place (a renewal's, made
 // under the file's lock), the file is read once more under that lock, waited
-// for at most kRenewalBound, and only a text that still does not decode
-// fails the load; a lock not had within the bound fails it, naming the lock.
+// for at most kTornReadBound, and only a text that still does not decode
+// fails the load; a lock not had within the bound fails it too, naming the
+// file with its remedy and then the lock.
 //
 // `Data` provides `raw` (a RawMap) and the free function
 // `PrepareFullWrite(Data&)`, run after each full-write change.
@@ -158,8 +167,13 @@ class DocumentStore {
     std::call_once(init_once_, [this] {
       platform::Status loaded = persistor_->Load(data_);
       if (!loaded.ok() && loaded.error().kind == platform::record::kDecodeError) {
-        platform::Result<file_helpers::FileLock> file_lock = persistor_->Lock(kRenewalBound);
-        loaded = file_lock.ok() ? LoadAfresh() : platform::Status(file_lock.error());
+        platform::Result<file_helpers::FileLock> file_lock = persistor_->Lock(kTornReadBound);
+        if (file_lock.ok()) {
+          loaded = LoadAfresh();
+        } else {
+          loaded = platform::Error(loaded.error().message + "; " + file_lock.error().message,
+                                   loaded.error().kind);
+        }
       }
       if (!loaded.ok()) {
         load_failed_ = true;
