@@ -129,9 +129,8 @@ struct FdMessage {
 // Makes every flock(2) of this process and its children wait for the answer
 // of a supervisor, to which the filter's listener is sent through `socket`.
 bool WatchFlock(int socket) {
-  const long listener = FilterFlock(SECCOMP_RET_USER_NOTIF, SECCOMP_FILTER_FLAG_NEW_LISTENER);
-  if (listener < 0) return false;
-  const int fd = static_cast<int>(listener);
+  const int fd = WatchFlocks();
+  if (fd < 0) return false;
   FdMessage sent;
   cmsghdr* header = CMSG_FIRSTHDR(&sent.message);
   header->cmsg_level = SOL_SOCKET;
@@ -154,27 +153,6 @@ int ReceiveListener(int socket) {
   int fd = -1;
   std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
   return fd;
-}
-
-// Answers the child's flock calls on `listener` until every process under
-// the filter is gone or `done` is set: each goes on once `at_flock` returns.
-void AnswerFlocks(int listener, int pid, const std::function<void(int, int, int)>& at_flock,
-                  const std::atomic<bool>& done) {
-  while (!done) {
-    pollfd ready{listener, POLLIN, 0};
-    const int n = ::poll(&ready, 1, 100);
-    if (n < 0 && errno != EINTR) return;
-    if (n > 0 && (ready.revents & (POLLHUP | POLLERR)) != 0) return;
-    if (n <= 0) continue;
-    seccomp_notif call{};
-    // Fails where the call was given up meanwhile (a signal interrupted it).
-    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &call) != 0) continue;
-    at_flock(pid, static_cast<int>(call.data.args[0]), static_cast<int>(call.data.args[1]));
-    seccomp_notif_resp answer{};
-    answer.id = call.id;
-    answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-    (void)::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
-  }
 }
 
 // Takes `user`'s supplementary groups and group, then the user: once the
@@ -275,6 +253,29 @@ bool RefuseCalls(const std::vector<RefusedCall>& calls) {
   std::vector<std::pair<long, unsigned>> actions;
   for (const RefusedCall& call : calls) actions.emplace_back(call.number, FailWith(call.err));
   return Filter(actions, 0) >= 0;
+}
+
+int WatchFlocks() {
+  return static_cast<int>(FilterFlock(SECCOMP_RET_USER_NOTIF, SECCOMP_FILTER_FLAG_NEW_LISTENER));
+}
+
+void AnswerFlocks(int listener, int pid, const std::function<void(int, int, int)>& at_flock,
+                  const std::atomic<bool>& done) {
+  while (!done) {
+    pollfd ready{listener, POLLIN, 0};
+    const int n = ::poll(&ready, 1, 100);
+    if (n < 0 && errno != EINTR) return;
+    if (n > 0 && (ready.revents & (POLLHUP | POLLERR)) != 0) return;
+    if (n <= 0) continue;
+    seccomp_notif call{};
+    // Fails where the call was given up meanwhile (a signal interrupted it).
+    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &call) != 0) continue;
+    at_flock(pid, static_cast<int>(call.data.args[0]), static_cast<int>(call.data.args[1]));
+    seccomp_notif_resp answer{};
+    answer.id = call.id;
+    answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    (void)::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
+  }
 }
 
 std::string RunForked(const std::string& child, const std::function<bool()>& setup,

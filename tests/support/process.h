@@ -1,6 +1,7 @@
 // Runs a program as a child process with a clean environment and a time bound.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -20,6 +21,19 @@ struct RefusedCall {
 // child it makes from here on, for good (a seccomp filter); false where the
 // filter could not be set.
 bool RefuseCalls(const std::vector<RefusedCall>& calls);
+
+// Makes each flock(2) of the calling thread, and of every thread and child
+// it makes from here on, wait before it is made until a supervisor answers
+// it on the listener given back (see AnswerFlocks), for good (a seccomp
+// filter); a signal caught meanwhile interrupts it. -1 where the filter
+// could not be set.
+int WatchFlocks();
+
+// Answers the flock calls on `listener` (see WatchFlocks) until every process
+// under the filter is gone or `done` is set: each goes on once `at_flock`
+// returns, called with `pid`, the file descriptor and the operation.
+void AnswerFlocks(int listener, int pid, const std::function<void(int, int, int)>& at_flock,
+                  const std::atomic<bool>& done);
 
 struct RunOptions {
   std::vector<std::string> args;  // without the program name

@@ -1,22 +1,30 @@
 // Acting as another user on files: taken whole, supplementary groups
-// included, and given back on every path.
+// included, and given back on every path; a lock waited for through
+// interrupted tries.
 #include "sdk/common/file_helpers/file_helpers.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <pthread.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/capabilities.h"
@@ -310,6 +318,78 @@ TEST(AsFolderOwner, MakesAsTheOwnerWhereThisProcessMay) {
   ::close(folder);
   EXPECT_EQ(seen, std::to_string(test::kPlainUser) + ": " + std::to_string(test::kPlainUser) +
                       " 0 not taken " + std::to_string(test::kPlainUser));
+}
+
+// Caught, and not restarted (no SA_RESTART): a call it interrupts fails
+// with EINTR.
+void Interrupted(int) {}
+
+// LockWithin that gave up at a try interrupted by a signal (EINTR) ended its
+// wait at once, and the folder was said to have "stayed locked" for a wait
+// never made. Here each try waits, as on a file system whose locks go
+// through a server, until the holder lets go, and a signal every 10 ms
+// interrupts it meanwhile: the lock is had once the holder lets go, and,
+// where it never does, the whole wait is made first.
+TEST(LockWithin, WaitsThroughInterruptedTriesForTheLockOrTheWholeWait) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  test::TempDir dir;
+  dir.WriteFile("locked", "");
+  const std::string path = dir.Join("locked");
+  struct Case {
+    const char* name;
+    milliseconds wait;
+    std::optional<milliseconds> let_go;  // by the holder, that long after the wait began
+    int result;                          // of LockWithin: 0 (the lock is had) or an errno
+  };
+  const Case cases[] = {
+      {"the holder lets go", milliseconds(10000), milliseconds(300), 0},
+      {"the holder never lets go", milliseconds(300), std::nullopt, EINTR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string result = test::RunForked(
+        "interrupted", [] { return true; },
+        [&]() -> std::string {
+          UniqueFd holder(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+          UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+          if (holder.get() < 0 || fd.get() < 0 || ::flock(holder.get(), LOCK_EX) != 0) {
+            return "not set up: " + ErrnoText(errno);
+          }
+          struct sigaction interrupt {};
+          interrupt.sa_handler = Interrupted;
+          sigemptyset(&interrupt.sa_mask);
+          if (::sigaction(SIGALRM, &interrupt, nullptr) != 0) return "no handler";
+          const int listener = test::WatchFlocks();
+          if (listener < 0) return "no filter: " + ErrnoText(errno);
+          const pthread_t waiting = ::pthread_self();
+          std::atomic<bool> done{false};
+          std::atomic<int> signals{0};
+          const Clock::time_point start = Clock::now();
+          // Holds each try until the holder lets go, interrupting it meanwhile.
+          auto at_flock = [&](int, int, int) {
+            while (!done && (!c.let_go || Clock::now() - start < *c.let_go)) {
+              ::pthread_kill(waiting, SIGALRM);
+              ++signals;
+              std::this_thread::sleep_for(milliseconds(10));
+            }
+            holder = UniqueFd();
+          };
+          std::thread answering(test::AnswerFlocks, listener, 0, std::cref(at_flock),
+                                std::cref(done));
+          const int locked = LockWithin(fd.get(), c.wait);
+          const Clock::duration took = Clock::now() - start;
+          done = true;
+          answering.join();
+          ::close(listener);
+          EXPECT_GE(signals, 2) << "tries interrupted";
+          EXPECT_GE(took, c.let_go.value_or(c.wait)) << "waited";
+          EXPECT_LT(took, c.let_go.value_or(c.wait) + std::chrono::seconds(2)) << "no longer";
+          return locked == 0 ? "got" : ErrnoText(locked);
+        });
+    if (result.starts_with("no filter")) GTEST_SKIP() << "flock cannot be held here: " << result;
+    EXPECT_EQ(result, c.result == 0 ? "got" : ErrnoText(c.result));
+  }
 }
 
 }  // namespace
