@@ -59,8 +59,10 @@ TEST_F(RegionCommands, ListOfMoreThanFiftyRegionsIsOneRequestAndOneTable) {
 // Two commands tracing to one file wrote an answer of more than 64 KiB in
 // pieces, each command under a lock of its own only: with two answers of
 // 2 MiB traced at once, the pieces of one came between those of the other.
-// The fake answers both requests of a trial together, so that both dumps are
-// written at the same time; each reaches the file whole.
+// So did those of a command whose standard error was that file too
+// (`HALVEX_TRACE=trace.log hx cv regions 2>>trace.log`), which wrote them
+// without the lock. The fake answers both requests of a trial together, so
+// that both dumps are written at the same time; each reaches the file whole.
 TEST_F(RegionCommands, TwoCommandsTracingToOneFileWriteEachAnswerWhole) {
   std::string body = R"({"regions":[)" + RegionJson("r1").dump() + R"(],"padding":")";
   for (int i = 0; body.size() < 2 * 1024 * 1024; ++i) body += std::to_string(i) + " ";
@@ -78,26 +80,32 @@ TEST_F(RegionCommands, TwoCommandsTracingToOneFileWriteEachAnswerWhole) {
   test::TempDir dir;
   test::RunOptions traced = Options({"regions"});
   traced.env.push_back({"HALVEX_TRACE", dir.Join("trace.log")});
+  test::RunOptions traced_and_err = traced;
+  traced_and_err.args = {"-c", R"(exec "$0" "$@" 2>>"$HALVEX_TRACE")", CORVEL_BINARY, "regions"};
   const std::string listing =
       Progress("Listing regions") +
       Tabulate({{"Name", "Endpoint", "Status"}, {"r1", "https://r1.api.example.com", "available"}});
-  for (int trial = 0; trial < 3; ++trial) {
-    SCOPED_TRACE(testing::Message() << "trial " << trial);
-    dir.WriteFile("trace.log", "", 0600);
-    test::RunResult other;
-    std::thread second([&] { other = test::RunCorvel(traced); });
-    const test::RunResult first = test::RunCorvel(traced);
-    second.join();
-    for (const test::RunResult& r : {first, other}) {
-      EXPECT_EQ(r.exit_code, 0) << r.Describe();
-      EXPECT_EQ(r.out, listing);
+  for (const bool err_too : {false, true}) {
+    for (int trial = 0; trial < 3; ++trial) {
+      SCOPED_TRACE(testing::Message()
+                   << (err_too ? "the first one's standard error too, " : "") << "trial " << trial);
+      dir.WriteFile("trace.log", "", 0600);
+      test::RunResult other;
+      std::thread second([&] { other = test::RunCorvel(traced); });
+      const test::RunResult first =
+          err_too ? test::RunProgram("/bin/sh", traced_and_err) : test::RunCorvel(traced);
+      second.join();
+      for (const test::RunResult& r : {first, other}) {
+        EXPECT_EQ(r.exit_code, 0) << r.Describe();
+        EXPECT_EQ(r.out, listing);
+      }
+      const std::string trace = dir.ReadFile("trace.log");
+      int whole = 0;
+      for (size_t at = trace.find(body); at != std::string::npos; at = trace.find(body, at + 1)) {
+        ++whole;
+      }
+      EXPECT_EQ(whole, 2) << "answers traced whole, of 2";
     }
-    const std::string trace = dir.ReadFile("trace.log");
-    int whole = 0;
-    for (size_t at = trace.find(body); at != std::string::npos; at = trace.find(body, at + 1)) {
-      ++whole;
-    }
-    EXPECT_EQ(whole, 2) << "answers traced whole, of 2";
   }
 }
 

@@ -488,17 +488,20 @@ std::string Difference(std::string_view got, std::string_view want) {
          " where " + testing::PrintToString(want.substr(at, 16)) + " is due";
 }
 
-// SanitizeTo of `in`, its pieces joined. Each piece is checked: at most
-// 64 KiB, never cut within a UTF-8 sequence (each is valid UTF-8 where `in`
-// is), and escaped on its own as it is within the whole. `count`: how many
-// there were.
-std::string JoinedPieces(const std::string& in, size_t& count) {
+constexpr size_t kPiece = 64 * 1024;
+
+// The pieces SanitizeTo writes of `in`, each checked: at most 64 KiB and,
+// but the last, at least 8 bytes less (a cut is found within 9 bytes of the
+// limit); never cut within a UTF-8 sequence (each is valid UTF-8 where `in`
+// is); and escaped on its own as it is within the whole.
+std::vector<std::string> CheckedPieces(const std::string& in) {
   std::vector<std::string> pieces;
   SanitizeTo(in, [&](std::string_view piece) { pieces.emplace_back(piece); });
   std::string whole, escaped;
   for (size_t i = 0; i < pieces.size(); ++i) {
     const std::string_view piece = pieces[i];
-    EXPECT_LE(piece.size(), 64u * 1024) << "piece " << i;
+    EXPECT_LE(piece.size(), kPiece) << "piece " << i;
+    if (i + 1 < pieces.size()) EXPECT_GE(piece.size(), kPiece - 8) << "piece " << i;
     EXPECT_TRUE(!platform::utf8::Valid(in) || platform::utf8::Valid(piece))
         << "piece " << i << ", from " << testing::PrintToString(piece.substr(0, 8)) << " to "
         << testing::PrintToString(piece.substr(piece.size() - std::min<size_t>(piece.size(), 8)));
@@ -506,7 +509,15 @@ std::string JoinedPieces(const std::string& in, size_t& count) {
     escaped += terminal::VisibleDump(piece);
   }
   EXPECT_EQ(Difference(escaped, terminal::VisibleDump(whole)), "") << "escaped piece by piece";
+  return pieces;
+}
+
+// CheckedPieces of `in`, joined. `count`: how many there were.
+std::string JoinedPieces(const std::string& in, size_t& count) {
+  const std::vector<std::string> pieces = CheckedPieces(in);
   count = pieces.size();
+  std::string whole;
+  for (const std::string& piece : pieces) whole += piece;
   return whole;
 }
 
@@ -535,6 +546,52 @@ TEST(Sanitize, AMaskedTextGoesOutInPiecesThatEscapeAsTheWhole) {
   std::vector<std::string> pieces;
   SanitizeTo("apikey=1", [&](std::string_view piece) { pieces.emplace_back(piece); });
   EXPECT_EQ(pieces, std::vector<std::string>{H("apikey=")});
+}
+
+// A sequence that escapes otherwise in two parts than whole is never cut,
+// wherever the 64 KiB limit falls in it: a text of one such sequence over
+// and over, after as many bytes as put the limit before each of its bytes in
+// turn, is cut only between two of them. So too after a masked value, where
+// the piece is cut from what was gathered, not straight from the text.
+TEST(Sanitize, APieceEndsBetweenTwoSequencesWhereverTheLimitFallsInOne) {
+  terminal::ScopedColors colors(true);
+  const std::string sequences[] = {
+      "\xf0\x9f\x98\x80",  // U+1F600: its last three bytes alone are C1 bytes
+      "\xe2\x80\xae",      // U+202E, shown escaped
+      "\xc2\x9b",          // U+009B, shown escaped
+      "\r\n",              // a line end of HTTP text, kept
+      "\x1b[0m",           // kept while colours are on: the reset,
+      "\x1b[1;39m",        // and bold in a colour, the longest sequence kept
+  };
+  for (const std::string& sequence : sequences) {
+    for (const bool after_masked : {false, true}) {
+      for (size_t into = 0; into < sequence.size(); ++into) {
+        SCOPED_TRACE(testing::Message()
+                     << testing::PrintToString(sequence) << (after_masked ? " after a mask" : "")
+                     << ", the limit " << into << " bytes into one");
+        const std::string head_in = after_masked ? "token=&" : "";
+        const std::string head = after_masked ? H("token=", "&") : "";
+        // The bytes before the first sequence, in the masked text.
+        const size_t before = head.size() + (kPiece - into - head.size()) % sequence.size();
+        std::string in = head_in + std::string(before - head.size(), 'a');
+        std::string want = head + std::string(before - head.size(), 'a');
+        while (want.size() < kPiece + 64) {
+          in += sequence;
+          want += sequence;
+        }
+        const std::vector<std::string> pieces = CheckedPieces(in);
+        std::string whole;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+          whole += pieces[i];
+          const size_t into_one = (whole.size() - before) % sequence.size();
+          EXPECT_TRUE(i + 1 == pieces.size() || whole.size() <= before || into_one == 0)
+              << "piece " << i << " ends " << into_one << " bytes into a sequence";
+        }
+        EXPECT_EQ(Difference(whole, want), "");
+        EXPECT_EQ(pieces.size(), 2u);
+      }
+    }
+  }
 }
 
 // Each form value was searched for to the end of its line: a line of 32,768

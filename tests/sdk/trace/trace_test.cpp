@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -316,7 +318,7 @@ TEST(FdLogger, ATextInPiecesIsWrittenAsItComes) {
     write("\r\nend");
   };
   Pipe err;
-  FdLogger logger(err.fds[1], false);
+  FdLogger logger(err.fds[1], false, false);
   logger.WriteInPieces(make);
   logger.WriteInPieces([](const Printer::PieceWriter& write) { write("one line\n"); });
   EXPECT_EQ(err.Drain(), "\nRESPONSE:\nbody \\x1b[2J\r\nend\none line\n");
@@ -333,25 +335,38 @@ TEST(FdLogger, ATextInPiecesIsWrittenAsItComes) {
 
 // Two printers on one file, each on an open of its own as two commands
 // have: a line of one, written while the other is between two pieces of a
-// text, goes after that text. (Two commands' answers traced at once, each
-// of more than 64 KiB, came out interleaved.)
+// text, goes after that text. So also where the file is the first one's
+// standard error too (`HALVEX_TRACE=trace.log cmd 2>>trace.log`), which it
+// reaches through that descriptor. (Two commands' answers traced at once,
+// each of more than 64 KiB, came out interleaved.)
 TEST(FdLogger, NoLineOfAnotherPrinterComesBetweenThePiecesOfAText) {
   test::TempDir dir;
-  dir.WriteFile("trace.log", "");
-  const auto open = [&] {
-    return ::open(dir.Join("trace.log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const std::string path = dir.Join("trace.log");
+  const auto open = [&] { return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC); };
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<Printer>(int err)> make;
+  } cases[] = {
+      {"a file of its own", [&](int) { return std::make_shared<FdLogger>(open(), true, true); }},
+      {"a file that is standard error too", [&](int err) { return NewFileLogger(path, err); }},
   };
-  FdLogger pieces(open(), true), lines(open(), true);
-  std::future<void> line;
-  pieces.WriteInPieces([&](const Printer::PieceWriter& write) {
-    write("first piece, ");
-    line = std::async(std::launch::async, [&] { lines.Write("a line"); });
-    // Written at once, the line would come now; held back, it waits.
-    (void)line.wait_for(std::chrono::milliseconds(200));
-    write("second piece");
-  });
-  line.get();
-  EXPECT_EQ(dir.ReadFile("trace.log"), "first piece, second piece\na line\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.WriteFile("trace.log", "");
+    const file_helpers::UniqueFd err(open());  // led to the file, as by 2>>trace.log
+    const std::shared_ptr<Printer> pieces = c.make(err.get());
+    FdLogger lines(open(), true, true);
+    std::future<void> line;
+    pieces->WriteInPieces([&](const Printer::PieceWriter& write) {
+      write("first piece, ");
+      line = std::async(std::launch::async, [&] { lines.Write("a line"); });
+      // Written at once, the line would come now; held back, it waits.
+      (void)line.wait_for(std::chrono::milliseconds(200));
+      write("second piece");
+    });
+    line.get();
+    EXPECT_EQ(dir.ReadFile("trace.log"), "first piece, second piece\na line\n");
+  }
 }
 
 // A command stopped while it writes a trace (^Z) holds the file's lock as
@@ -370,7 +385,7 @@ TEST(FdLogger, ALockHeldForEverDelaysTheTraceOnlyForItsWait) {
     const file_helpers::UniqueFd reader(open());
     file_helpers::UniqueFd held(open());
     ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
-    FdLogger logger(::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC), true,
+    FdLogger logger(::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC), true, true,
                     std::chrono::milliseconds(50));
     auto written = std::async(std::launch::async, [&] { logger.Write("one"); });
     const bool ended = written.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
@@ -389,23 +404,41 @@ TEST(FdLogger, ALockHeldForEverDelaysTheTraceOnlyForItsWait) {
   }
 }
 
-// Standard error is written without the file's lock: a wrapper that holds
-// the lock of the file it leads to (`flock log cmd 2>>log`) must neither
-// hold up the trace nor be kept from its lock by it.
+// Standard error alone, as the trace setting "true" gives it or a trace
+// file that cannot be opened leaves it, is written without the file's lock:
+// a wrapper that holds the lock of the file it leads to (`flock log cmd
+// 2>>log`) must neither hold up the trace nor be kept from its lock by it.
 TEST(FdLogger, StandardErrorIsWrittenWithoutTheFilesLock) {
   test::TempDir dir;
-  dir.WriteFile("log", "");
-  const std::string path = dir.Join("log");
-  const file_helpers::UniqueFd err(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-  FdLogger logger(err.get(), false);
-  logger.Write("one");
-  logger.WriteInPieces([&](const Printer::PieceWriter& write) {
-    write("two ");
-    const file_helpers::UniqueFd wrapper(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    EXPECT_EQ(::flock(wrapper.get(), LOCK_EX | LOCK_NB), 0) << "the lock taken by the trace";
-    write("three");
-  });
-  EXPECT_EQ(dir.ReadFile("log"), "one\ntwo three\n");
+  const std::string path = dir.Join("log"), missing = dir.Join("missing/t");
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<Printer>(int err)> make;
+    std::string before;  // what the printer writes first
+  } cases[] = {
+      {"the setting true", [](int) { return NewLogger("true"); }, ""},
+      {"a trace file that cannot be opened", [&](int err) { return NewFileLogger(missing, err); },
+       "An error occurred when creating log file '" + missing + "':\ncannot open the folder " +
+           dir.Join("missing") + ": No such file or directory\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.WriteFile("log", "");
+    const file_helpers::UniqueFd err(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    // Standard error led to the file meanwhile, as by 2>>log.
+    const file_helpers::UniqueFd saved(::dup(STDERR_FILENO));
+    ASSERT_EQ(::dup2(err.get(), STDERR_FILENO), STDERR_FILENO);
+    const std::shared_ptr<Printer> logger = c.make(err.get());
+    logger->Write("one");
+    logger->WriteInPieces([&](const Printer::PieceWriter& write) {
+      write("two ");
+      const file_helpers::UniqueFd wrapper(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+      EXPECT_EQ(::flock(wrapper.get(), LOCK_EX | LOCK_NB), 0) << "the lock taken by the trace";
+      write("three");
+    });
+    (void)::dup2(saved.get(), STDERR_FILENO);
+    EXPECT_EQ(dir.ReadFile("log"), c.before + "one\ntwo three\n");
+  }
 }
 
 TEST(Logger, DiscardsUntilSet) {

@@ -133,8 +133,8 @@ LoggerSlot& Slot() {
 
 }  // namespace
 
-FdLogger::FdLogger(int fd, bool owned, std::chrono::milliseconds lock_wait)
-    : fd_(fd), owned_(owned), lock_wait_(lock_wait), locking_(owned) {}
+FdLogger::FdLogger(int fd, bool owned, bool locks, std::chrono::milliseconds lock_wait)
+    : fd_(fd), owned_(owned), lock_wait_(lock_wait), locking_(locks) {}
 
 FdLogger::~FdLogger() {
   if (owned_ && fd_ >= 0) ::close(fd_);
@@ -191,15 +191,15 @@ std::shared_ptr<Printer> NewLogger(std::string_view setting,
 std::shared_ptr<PrinterCloser> NewStdLogger() {
   // Standard error is never closed: a later open could take its number and
   // receive the trace.
-  return std::make_shared<FdLogger>(STDERR_FILENO, false);
+  return std::make_shared<FdLogger>(STDERR_FILENO, false, false);
 }
 
 std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path, int fallback_fd,
                                              const std::optional<file_helpers::Writers>& named_by) {
   std::string p(path);
   platform::Result<int> fd = OpenTrace(p, named_by, fallback_fd);
-  if (fd.ok()) return std::make_shared<FdLogger>(*fd, *fd != fallback_fd);
-  auto fallback = std::make_shared<FdLogger>(fallback_fd, false);
+  if (fd.ok()) return std::make_shared<FdLogger>(*fd, *fd != fallback_fd, true);
+  auto fallback = std::make_shared<FdLogger>(fallback_fd, false, false);
   fallback->Write(i18n::T("An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
                           {{"Path", p}, {"Error", fd.error().message}}));
   return fallback;

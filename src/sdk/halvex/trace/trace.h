@@ -69,16 +69,18 @@ class NullLogger : public Printer {
 
 // A printer over a file descriptor; writes are serialised, write errors
 // ignored. What it writes is escaped as terminal::VisibleDump escapes it.
-// Each text (a call of Write or WriteInPieces) is written with the file's
-// lock (flock) held, which every such printer on the file takes, so that no
-// write of another process tracing to the same file comes between its
-// pieces. The lock is waited for `lock_wait` at most: where another holder
-// keeps it longer (a stopped command) or the file has no such lock (or
-// refuses it), the text is written without it, and so is every later one.
-// Standard error (a descriptor not `owned`) is written without the lock:
-// the commands of one pipeline share its open file, so that its lock would
-// keep none of them apart, and a wrapper that holds a lock on the file it
-// leads to (`flock log cmd 2>>log`) would hold up every command.
+// A printer that `locks` writes each text (a call of Write or WriteInPieces)
+// with the file's lock (flock) held, which every such printer on the file
+// takes, so that no write of another process tracing to the same file comes
+// between its pieces. The lock is waited for `lock_wait` at most: where
+// another holder keeps it longer (a stopped command) or the file has no such
+// lock (or refuses it), the text is written without it, and so is every
+// later one. A trace file locks, also where it is standard error too
+// (`HALVEX_TRACE=log cmd 2>>log`), since other commands may trace to it.
+// Standard error alone (the trace setting "true") does not: the commands of
+// one pipeline share its open file, so that its lock would keep none of
+// them apart, and a wrapper that holds a lock on the file it leads to
+// (`flock log cmd 2>>log`) would hold up every command.
 class FdLogger : public PrinterCloser {
  public:
   // Longer than a holder keeps the lock for the dump of a large answer,
@@ -86,7 +88,8 @@ class FdLogger : public PrinterCloser {
   static constexpr std::chrono::milliseconds kLockWait{10000};
 
   // `owned`: Close closes the descriptor (never done for standard error).
-  FdLogger(int fd, bool owned, std::chrono::milliseconds lock_wait = kLockWait);
+  // `locks`: each text is written with the file's lock held, as above.
+  FdLogger(int fd, bool owned, bool locks, std::chrono::milliseconds lock_wait = kLockWait);
   ~FdLogger() override;
   void Write(std::string_view text) override;
   // Each piece escaped and written as it comes, the locks held throughout.
@@ -120,15 +123,16 @@ std::shared_ptr<PrinterCloser> NewStdLogger();
 // link followed only to what that user owns) and opened without ever
 // blocking; a missing file is made with mode 0600 as the owner of its
 // folder. A path that reaches standard error (`fallback_fd`: /dev/stderr,
-// say) writes to it. A path named in a configuration file is followed with
-// the rights of every user who could have written that file (`named_by`):
-// as this process where those are only this process's user and the
-// superuser; as the one other user where there is one (see
-// file_helpers::ActingAs), so that it reaches only what that user may
-// write; not at all where there are more, or where this process cannot act
-// as that user. When it cannot be opened: a printer on `fallback_fd`, on
-// which the translated "An error occurred when creating log file
-// '<path>':\n<error>\n\n" is written first.
+// say) writes to it, under the file's lock as any trace file. A path named
+// in a configuration file is followed with the rights of every user who
+// could have written that file (`named_by`): as this process where those
+// are only this process's user and the superuser; as the one other user
+// where there is one (see file_helpers::ActingAs), so that it reaches only
+// what that user may write; not at all where there are more, or where this
+// process cannot act as that user. When it cannot be opened: a printer on
+// `fallback_fd`, unlocked as standard error alone, on which the translated
+// "An error occurred when creating log file '<path>':\n<error>\n\n" is
+// written first.
 std::shared_ptr<PrinterCloser> NewFileLogger(
     std::string_view path, int fallback_fd = 2,
     const std::optional<file_helpers::Writers>& named_by = std::nullopt);
