@@ -491,8 +491,9 @@ std::string Difference(std::string_view got, std::string_view want) {
 constexpr size_t kPiece = 64 * 1024;
 
 // The pieces SanitizeTo writes of `in`, each checked: at most 64 KiB and,
-// but the last, at least 8 bytes less (a cut is found within 9 bytes of the
-// limit); never cut within a UTF-8 sequence (each is valid UTF-8 where `in`
+// but the last, at least 6 bytes less (a cut is found within 7 bytes of the
+// limit, one more than the bytes after the escape byte of the longest
+// sequence kept, "\x1b[1;39m"); never cut within a UTF-8 sequence (each is valid UTF-8 where `in`
 // is); and escaped on its own as it is within the whole.
 std::vector<std::string> CheckedPieces(const std::string& in) {
   std::vector<std::string> pieces;
@@ -501,7 +502,7 @@ std::vector<std::string> CheckedPieces(const std::string& in) {
   for (size_t i = 0; i < pieces.size(); ++i) {
     const std::string_view piece = pieces[i];
     EXPECT_LE(piece.size(), kPiece) << "piece " << i;
-    if (i + 1 < pieces.size()) EXPECT_GE(piece.size(), kPiece - 8) << "piece " << i;
+    if (i + 1 < pieces.size()) EXPECT_GE(piece.size(), kPiece - 6) << "piece " << i;
     EXPECT_TRUE(!platform::utf8::Valid(in) || platform::utf8::Valid(piece))
         << "piece " << i << ", from " << testing::PrintToString(piece.substr(0, 8)) << " to "
         << testing::PrintToString(piece.substr(piece.size() - std::min<size_t>(piece.size(), 8)));

@@ -1,6 +1,7 @@
 // Visible control characters for terminal output.
 #include "sdk/halvex/terminal/visible.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/rune_ranges.h"
@@ -14,7 +15,7 @@ constexpr char kHex[] = "0123456789abcdef";
 
 // The sequences the colour functions write: ColorizeBold in each colour of
 // the palette, and the reset.
-size_t OwnColorSequenceLength(std::string_view rest) {
+const std::array<std::string, 6>& OwnColorSequences() {
   static const std::array<std::string, 6> kOwn = {
       "\x1b[0m",
       "\x1b[1;" + std::to_string(kDefaultColor) + "m",
@@ -23,7 +24,11 @@ size_t OwnColorSequenceLength(std::string_view rest) {
       "\x1b[1;" + std::to_string(kMagenta) + "m",
       "\x1b[1;" + std::to_string(kCyan) + "m",
   };
-  for (const auto& own : kOwn)
+  return kOwn;
+}
+
+size_t OwnColorSequenceLength(std::string_view rest) {
+  for (const auto& own : OwnColorSequences())
     if (rest.starts_with(own)) return own.size();
   return 0;
 }
@@ -178,5 +183,14 @@ void MakeVisible(std::string& text) {
 std::string Visible(std::string_view text) { return Escaped(text, false); }
 
 std::string VisibleDump(std::string_view text) { return Escaped(text, true); }
+
+size_t LongestKeptSequence() {
+  static const size_t longest =
+      std::max_element(
+          OwnColorSequences().begin(), OwnColorSequences().end(),
+          [](const std::string& a, const std::string& b) { return a.size() < b.size(); })
+          ->size();
+  return longest;
+}
 
 }  // namespace corvel::sdk::terminal

@@ -1,6 +1,7 @@
 // Outside text made safe for the terminal: control characters shown, not obeyed.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,10 @@ void MakeVisible(std::string& text);
 // end of HTTP text, which moves no text that was written. For dumps and trace
 // lines, which quote what a server sent.
 std::string VisibleDump(std::string_view text);
+
+// The length of the longest escape sequence that Visible keeps while colours
+// are on: text cut apart fewer bytes than that after an escape byte may split
+// one, which then shows escaped.
+std::size_t LongestKeptSequence();
 
 }  // namespace corvel::sdk::terminal

@@ -41,7 +41,7 @@ class MaskOut {
   virtual void Replace(size_t from, size_t to, std::string_view with) = 0;
 };
 
-// Text written in pieces of at most 64 KiB and at least 8 bytes less, each
+// Text written in pieces of at most 64 KiB and at least 6 bytes less, each
 // cut where the bytes on either side are escaped apart as together
 // (terminal::VisibleDump): never between a carriage return and a line feed,
 // within an escape sequence or within a UTF-8 sequence. A text of less than

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/halvex/terminal/visible.h"
 #include "sdk/halvex/trace/masking.h"
 #include "sdk/halvex/trace/secret_forms.h"
 #include "sdk/halvex/trace/secrets.h"
@@ -52,17 +53,24 @@ void MaskBody(std::string_view body, Pieces& out) {
   if (!MaskJson(body, out)) MaskAsText(body, out);
 }
 
+// How many bytes before a place an escape byte may stand that begins a
+// sequence VisibleDump keeps, which the place would split: one less than
+// the longest such sequence.
+size_t EscapeReach() { return terminal::LongestKeptSequence() - 1; }
+
 // Whether `text` may be cut before byte `at` (0 < at < its size), so that
 // terminal::VisibleDump escapes the two sides apart as it escapes them
 // together: not between a carriage return and its line feed; not before
-// printable ASCII with an escape byte in the 8 before (a colour sequence
-// goes on with printable ASCII only); not before a continuation byte that
-// may end a UTF-8 sequence begun by a lead byte at most 3 before it.
+// printable ASCII with an escape byte in the EscapeReach() before (a colour
+// sequence goes on with printable ASCII only); not before a continuation
+// byte that may end a UTF-8 sequence begun by a lead byte at most 3 before
+// it.
 bool MayCut(std::string_view text, size_t at) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const auto continues = [&](size_t i) { return (byte(i) & 0xc0) == 0x80; };
   if (text[at - 1] == '\r' && text[at] == '\n') return false;
-  const size_t from = at >= 8 ? at - 8 : 0;
+  const size_t reach = EscapeReach();
+  const size_t from = at >= reach ? at - reach : 0;
   if (byte(at) >= 0x20 && byte(at) <= 0x7e &&
       text.substr(from, at - from).find('\x1b') != std::string_view::npos) {
     return false;
@@ -81,12 +89,14 @@ std::vector<bool> FindRegistered(std::string_view text) {
 }
 
 // The last place at most `limit` (less than the size of `text`) where
-// `text` may be cut (MayCut). One of `limit` and the 8 places before it is
-// one: the byte that makes a place unfit (an escape byte, a carriage return,
-// a lead byte) stands at most 8 before it, and the text may be cut before
-// that byte.
+// `text` may be cut (MayCut). One of `limit` and the EscapeReach() places
+// before it is one (the reach is more than the 3 continuation bytes of a
+// UTF-8 sequence): the byte that makes a place unfit (an escape byte, a
+// carriage return, a lead byte) stands at most that many before it, and the
+// text may be cut before that byte.
 size_t Pieces::Cut(std::string_view text, size_t limit) {
-  for (size_t at = limit; at > 0 && limit - at < 9; --at) {
+  const size_t reach = EscapeReach();
+  for (size_t at = limit; at > 0 && limit - at <= reach; --at) {
     if (MayCut(text, at)) return at;
   }
   return limit;
