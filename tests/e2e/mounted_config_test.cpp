@@ -3,11 +3,13 @@
 // before the token service is asked.
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,70 @@ TEST_F(MountedConfig, TheSuperuserThatMayNotWriteTheUsersMountedFileWritesItAsTh
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(test::FolderEntries(volume.path()), std::vector<std::string>{"config.json"});
   }
+}
+
+// The superuser without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH reads the
+// user's 0600 file mounted alone over config.json, in a `.halvex` an older
+// run left root:root 0755, as the file's owner. Made immutable or
+// append-only, that file can be neither replaced nor written, and the
+// refusal named no remedy, "it cannot be written: operation not
+// permitted": the attribute was looked for only through the file opened as
+// the superuser, which it may not open. It is refused before any request,
+// naming the remedy; without the attribute it is written in place as its
+// owner.
+TEST_F(MountedConfig, TheUsersMountedFileThatCannotBeWrittenIsRefusedNamingTheRemedy) {
+  constexpr unsigned kUser = test::kPlainUser;
+  for (const std::string& path : {home.path(), volume.path()}) {
+    ASSERT_EQ(::chown(path.c_str(), kUser, kUser), 0) << path;
+    ASSERT_EQ(::chmod(path.c_str(), 0755), 0) << path;
+  }
+  ASSERT_EQ(::chmod(home.config_dir().c_str(), 0755), 0);
+  struct Case {
+    const char* attribute;  // "": none
+    int flags;
+    const char* chattr;
+  };
+  const Case cases[] = {
+      {"immutable", FS_IMMUTABLE_FL, "chattr -i "},
+      {"append-only", FS_APPEND_FL, "chattr -a "},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.attribute != '\0' ? c.attribute : "no attribute");
+    WriteExpiredLoginToTheVolume();
+    const std::string file = volume.Join("config.json");
+    ASSERT_EQ(::chown(file.c_str(), kUser, kUser), 0);
+    const std::string before = volume.ReadFile("config.json");
+    if (c.flags != 0 && !test::SetAttributes(file, c.flags, true)) {
+      GTEST_SKIP() << "this file system cannot set attributes: " << std::strerror(errno);
+    }
+    const size_t asked = iam.request_count();
+    test::RunOptions superuser = Mounted(Mount::kBind);
+    superuser.dropped_capabilities = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+    const auto r = test::RunCorvel(superuser);
+    if (c.flags != 0) ASSERT_TRUE(test::SetAttributes(file, c.flags, false));
+    if (c.flags == 0) {
+      ExpectRenewed(r, file);
+      EXPECT_EQ(iam.request_count(), asked + 1);
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << r.Describe();
+      EXPECT_EQ(r.out,
+                Failed("the login token could not be renewed: cannot save " + home.config_path() +
+                       ": it is mounted on its own, so it cannot be replaced, and it cannot be "
+                       "written: operation not permitted; run as the superuser: " +
+                       c.chattr + home.config_path()));
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(iam.request_count(), asked);
+      EXPECT_EQ(volume.ReadFile("config.json"), before);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(home.ReadConfigText(), covered);
+    EXPECT_EQ(test::FolderEntries(volume.path()), std::vector<std::string>{"config.json"});
+  }
+  EXPECT_EQ(api.request_count(), 1u);
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -330,6 +333,51 @@ TEST_F(SaveOwners, ASuperuserThatMayNotWriteInTheUsersFolderTakesEachStepAsTheUs
     EXPECT_EQ(r.out, not_logged_in);
     EXPECT_EQ(r.err, "");
   }
+}
+
+// The superuser without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH (a
+// container that drops them) reads the user's 0600 config.json, in a
+// `.halvex` an older run left root:root 0755, as the file's owner. Made
+// immutable or append-only, that file cannot be replaced, but the renewal
+// looked for the attribute only as itself and as the folder's owner, saw
+// none and asked the token service, which retired the refresh token; the
+// rename then failed, "cannot replace ...: Operation not permitted", and
+// the login was lost. It is refused before any request, naming the remedy.
+// Without the attribute the same set-up renews (see
+// TheSuperusersSaveKeepsTheOwnerGroupAndModeOfTheFileRead).
+TEST_F(SaveOwners,
+       TheUsersFileThatCannotBeReplacedIsRefusedBeforeAnyRequestWhereItWasReadAsItsOwner) {
+  test::RunOptions superuser = AsSuperuser();
+  superuser.dropped_capabilities = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+  struct Case {
+    const char* attribute;
+    int flags;
+    const char* chattr;
+  };
+  const Case cases[] = {
+      {"immutable", FS_IMMUTABLE_FL, "chattr -i "},
+      {"append-only", FS_APPEND_FL, "chattr -a "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    ExpiredLoginIn({kUser, kUser, 0755}, {0, 0, 0755}, {kUser, kUser, 0600});
+    const std::string before = home.ReadConfigText();
+    if (!test::SetAttributes(home.config_path(), c.flags, true)) {
+      GTEST_SKIP() << "this file system cannot set attributes: " << std::strerror(errno);
+    }
+    const auto r = Run(superuser);
+    ASSERT_TRUE(test::SetAttributes(home.config_path(), c.flags, false));
+    EXPECT_EQ(r.exit_code, 1) << r.Describe();
+    EXPECT_EQ(r.out, Failed("the login token could not be renewed: cannot replace " +
+                            home.config_path() + ": the file is " + c.attribute +
+                            "; run as the superuser: " + c.chattr + home.config_path()));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(home.ReadConfigText(), before);
+    EXPECT_EQ(OwnershipOf(home.config_path()), (Ownership{kUser, kUser, 0600}));
+    EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
+  }
+  EXPECT_EQ(iam.request_count(), 0u);
+  EXPECT_EQ(api.request_count(), 0u);
 }
 
 // Where the superuser may neither look into the user's folder nor act as the

@@ -124,7 +124,8 @@ class HeldFile {
   // where the room cannot be reserved for another cause than its lack (see
   // ReserveRoom), none is, and the save goes on.
   // The temporary files that killed saves of the same file left (those no
-  // live process holds) are removed first.
+  // live process holds) are removed first. Whether the file is immutable or
+  // append-only is learned as far as Read reaches it.
   //
   // The new file belongs from before any other user may open it to the
   // owner of the file read, with its group, mode 0600 until its bytes are
@@ -170,7 +171,8 @@ class HeldFile {
   // stopped at any step leaves the old text or the new one (blanks after
   // it at most), and a write that fails puts the old text back. Only a
   // crash, or SIGKILL between two pages of the kernel's copy of a text
-  // longer than a page, can leave a part of each.
+  // longer than a page, can leave a part of each. A failure for an
+  // attribute taken on since Prepare looked says how to take it off.
   platform::Status Commit(Prepared prepared, std::string_view bytes,
                           const WriteStep& write = WriteAll) const;
 

@@ -176,10 +176,7 @@ Error HeldFile::InPlaceRefusal(const std::string& cause, int err,
   } else if (unreachable) {
     text += RunAsRemedy(*unreachable);
   } else if (err == EPERM) {
-    const UniqueFd file(::openat(folder_fd_.get(), name_.c_str(),
-                                 O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-    const std::string_view attribute = file.get() >= 0 ? Unchangeable(file.get()) : "";
-    if (!attribute.empty()) text += ChattrRemedy(attribute, path_);
+    text += ChattrRemedy(Unchangeable(folder_fd_.get(), name_), path_);
   } else if (err == EACCES &&
              ::fstatat(folder_fd_.get(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     // The superuser was refused as the owner too.
@@ -269,7 +266,10 @@ Status HeldFile::CommitInPlace(int fd, std::string_view bytes, const WriteStep& 
     if (!written && before.ok()) (void)write_whole(*before, WriteAll, &written);
   });
   if (!done.ok()) {
-    return Error("cannot write " + path_ + ": " + done.error().message, done.error().kind);
+    // An attribute taken on since the file was opened.
+    return Error("cannot write " + path_ + ": " + done.error().message +
+                     ChattrRemedy(Unchangeable(folder_fd_.get(), name_), path_),
+                 done.error().kind);
   }
   return {};
 }

@@ -67,13 +67,18 @@ int AgainAsOwner(const struct stat& owned, const std::function<int()>& step,
 int AgainAsFileOwner(int folder, const std::string& name, int err, const std::function<int()>& step,
                      std::optional<uid_t>* unreachable);
 
-// The attribute that keeps the file or folder open as `fd` from being
-// replaced or changed, by its name in messages ("immutable",
-// "append-only"); "" when it has none (or cannot tell).
-std::string_view Unchangeable(int fd);
+// The attribute that keeps `name` in the folder `folder` (the folder itself
+// where `name` is empty) from being replaced or changed, by its name in
+// messages ("immutable", "append-only"); "" when it has none (or cannot
+// tell). Learned as far as a read of the file reaches: from statx, which
+// opens nothing, where the file system tells these attributes there; else
+// from the flags of the file opened for reading as HeldFile::Read opens it
+// (LookInFolder, then AgainAsFileOwner).
+std::string_view Unchangeable(int folder, const std::string& name);
 
 // What to do about `attribute` (see Unchangeable) of `path`: "; " and the
-// superuser's chattr that takes it off, which only the superuser may.
+// superuser's chattr that takes it off, which only the superuser may; ""
+// for no attribute.
 std::string ChattrRemedy(std::string_view attribute, const std::string& path);
 
 // Runs the test step set for `at`, if any (see SetStepForTesting).

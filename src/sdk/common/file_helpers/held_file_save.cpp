@@ -155,15 +155,38 @@ int RemoveLeftovers(int folder, const std::string& prefix) {
 
 }  // namespace
 
-std::string_view Unchangeable(int fd) {
+std::string_view Unchangeable(int folder, const std::string& name) {
+  const auto named = [](bool immutable, bool append_only) -> std::string_view {
+    if (immutable) return "immutable";
+    if (append_only) return "append-only";
+    return {};
+  };
+  struct statx st {};
+  const auto status = [&] {
+    const int how = name.empty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
+    return ::statx(folder, name.c_str(), how, STATX_BASIC_STATS, &st) == 0 ? 0 : errno;
+  };
+  constexpr auto kTold = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+  if (LookInFolder(folder, status) == 0 && (st.stx_attributes_mask & kTold) == kTold) {
+    return named((st.stx_attributes & STATX_ATTR_IMMUTABLE) != 0,
+                 (st.stx_attributes & STATX_ATTR_APPEND) != 0);
+  }
+  // Else the flags of the file opened as a read opens it.
+  UniqueFd fd;
+  const auto open = [&] {
+    fd = UniqueFd(::openat(folder, name.empty() ? "." : name.c_str(),
+                           O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    return fd.get() < 0 ? errno : 0;
+  };
+  const int looked = LookInFolder(folder, open);
+  if (!name.empty()) (void)AgainAsFileOwner(folder, name, looked, open, nullptr);
   int flags = 0;
-  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) return {};
-  if (flags & FS_IMMUTABLE_FL) return "immutable";
-  if (flags & FS_APPEND_FL) return "append-only";
-  return {};
+  if (fd.get() < 0 || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) return {};
+  return named((flags & FS_IMMUTABLE_FL) != 0, (flags & FS_APPEND_FL) != 0);
 }
 
 std::string ChattrRemedy(std::string_view attribute, const std::string& path) {
+  if (attribute.empty()) return "";
   return std::string("; run as the superuser: chattr ") +
          (attribute == "immutable" ? "-i " : "-a ") + path;
 }
@@ -225,19 +248,12 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   struct stat st;
   bool existed = false;
   bool mounted = false;
-  UniqueFd file, listing;
   // Looked at in one go, as the folder's owner where the superuser may not.
   (void)LookInFolder(folder, [&] {
     const int looked = ::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
     existed = looked == 0 && S_ISREG(st.st_mode);
     mounted = existed && MountedAlone(folder, name_);
-    if (existed && !mounted) {
-      file = UniqueFd(::openat(folder, name_.c_str(),
-                               O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-    }
-    listing = UniqueFd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (looked != 0 && looked != ENOENT) return looked;
-    return listing.get() < 0 ? errno : 0;
+    return looked == ENOENT ? 0 : looked;
   });
   const std::string prefix = "." + name_ + ".tmp-";
   if (mounted) {
@@ -248,17 +264,15 @@ Result<HeldFile::Prepared> HeldFile::Prepare(mode_t new_mode, std::size_t margin
   }
   // Neither can be replaced, not even by the superuser: a rename over such
   // a file, or in such a folder, fails.
-  if (file.get() >= 0) {
-    if (std::string_view attribute = Unchangeable(file.get()); !attribute.empty()) {
+  if (existed) {
+    if (std::string_view attribute = Unchangeable(folder, name_); !attribute.empty()) {
       return Error("cannot replace " + path_ + ": the file is " + std::string(attribute) +
                        ChattrRemedy(attribute, path_),
                    kCannotSave);
     }
   }
-  if (listing.get() >= 0) {
-    if (std::string_view attribute = Unchangeable(listing.get()); !attribute.empty()) {
-      return refused("the folder is " + std::string(attribute) + ChattrRemedy(attribute, folder_));
-    }
+  if (std::string_view attribute = Unchangeable(folder, ""); !attribute.empty()) {
+    return refused("the folder is " + std::string(attribute) + ChattrRemedy(attribute, folder_));
   }
   // In a folder with the sticky bit, only the file's owner, the folder's or
   // the superuser may rename over the file.
@@ -363,7 +377,15 @@ Status HeldFile::Commit(Prepared prepared, std::string_view bytes, const WriteSt
   // A mount of its own that Prepare could not tell: the answer is written
   // in place, under the same locks, rather than lost.
   if (err == EBUSY) return CommitInPlace(-1, bytes, write);
-  if (err != 0) return SystemError("cannot replace", path_, err);
+  if (err != 0) {
+    Error failed = SystemError("cannot replace", path_, err);
+    // An attribute taken on since Prepare looked: the file's, else its folder's.
+    if (err == EPERM) {
+      std::string remedy = ChattrRemedy(Unchangeable(folder, name_), path_);
+      failed.message += remedy.empty() ? ChattrRemedy(Unchangeable(folder, ""), folder_) : remedy;
+    }
+    return failed;
+  }
   prepared.Settled();
   // Make the rename itself durable; a failure here loses nothing already written.
   UniqueFd synced;

@@ -544,8 +544,8 @@ TEST(HeldFile, WhatTheSuperuserMayNotReachIsReachedAsItsOwnerOrNamesWhomToRunAs)
 
 // The result of Prepare as text: "ready" or the failure's message, the kind
 // checked.
-std::string Prepared(const HeldFile& file) {
-  auto prepared = file.Prepare(0600, 4096);
+std::string Prepared(const HeldFile& file, const HeldFile::ReadStatus* read = nullptr) {
+  auto prepared = file.Prepare(0600, 4096, read);
   if (prepared.ok()) return "ready";
   if (prepared.error().kind != kCannotSave) return "wrong kind: " + prepared.error().message;
   return prepared.error().message;
@@ -629,40 +629,93 @@ TEST(HeldFile, PrepareNamesWhatKeepsTheFileFromBeingReplaced) {
 // An immutable or append-only file, or folder, cannot be replaced, not even
 // by the superuser: the rename fails. The renewal used to learn it only
 // after the token service had retired the stored pair. The refusal says
-// how to take the attribute off, which only the superuser may.
+// how to take the attribute off, which only the superuser may. The
+// superuser without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH reads the
+// user's 0600 file in a folder of its own (`.halvex` left root:root 0755 by
+// an older run) as the file's owner, but looked for the attribute only as
+// itself and as the folder's owner, saw none, and lost the login at the
+// rename. It learns the attribute as far as the read reached: by statx,
+// which opens nothing, or, where statx tells nothing (an older kernel, a
+// filter), as the file's owner.
 TEST(HeldFile, PrepareRefusesWhatIsImmutableOrAppendOnly) {
   struct Case {
     const char* name;
     const char* at;
     int flags;
     std::string refusal;  // after "<dir>/.halvex"; "<path>" stands for the file or folder
+    // Read and saved by the superuser without the DAC capabilities, the
+    // user's file in a folder of its own; else by this process.
+    bool by_superuser_without_dac = false;
+    // Refused there, as an older kernel or a filter refuses them.
+    std::vector<test::RefusedCall> refused = {};
   };
+  const std::string immutable =
+      "/config.json: the file is immutable; run as the superuser: chattr -i <path>";
+  const std::string append_only =
+      "/config.json: the file is append-only; run as the superuser: chattr -a <path>";
   const Case cases[] = {
-      {"an immutable file", ".halvex/config.json", FS_IMMUTABLE_FL,
-       "/config.json: the file is immutable; run as the superuser: chattr -i <path>"},
-      {"an append-only file", ".halvex/config.json", FS_APPEND_FL,
-       "/config.json: the file is append-only; run as the superuser: chattr -a <path>"},
+      {"an immutable file", ".halvex/config.json", FS_IMMUTABLE_FL, immutable},
+      {"an append-only file", ".halvex/config.json", FS_APPEND_FL, append_only},
       {"an immutable folder", ".halvex", FS_IMMUTABLE_FL,
        ": the folder is immutable; run as the superuser: chattr -i <path>"},
       {"an append-only folder", ".halvex", FS_APPEND_FL,
        ": the folder is append-only; run as the superuser: chattr -a <path>"},
+      {"the user's immutable file, read by the superuser without the DAC capabilities",
+       ".halvex/config.json", FS_IMMUTABLE_FL, immutable, true},
+      {"the user's append-only file, read by the superuser without the DAC capabilities",
+       ".halvex/config.json", FS_APPEND_FL, append_only, true},
+      // Told by the flags of the file opened as its owner.
+      {"the same, immutable, statx refused",
+       ".halvex/config.json",
+       FS_IMMUTABLE_FL,
+       immutable,
+       true,
+       {{__NR_statx, ENOSYS}}},
+      // Told by statx alone, which opens nothing.
+      {"the same, immutable, the file's flags refused",
+       ".halvex/config.json",
+       FS_IMMUTABLE_FL,
+       immutable,
+       true,
+       {{__NR_ioctl, ENOTTY}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.by_superuser_without_dac && ::geteuid() != 0) {
+      GTEST_SKIP() << "only the superuser can make files of other users";
+    }
     test::TempDir dir;
-    dir.WriteFile(".halvex/config.json", "{}");
-    auto file = HeldFile::Find(dir.Join(".halvex/config.json"), 0700);
-    ASSERT_TRUE(file.ok()) << file.error().message;
+    dir.WriteFile(".halvex/config.json", "{}", 0600);
+    if (c.by_superuser_without_dac) {
+      // The user's home, a folder of the superuser's in it, the user's file in that.
+      ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+      ASSERT_EQ(::chmod(dir.Join(".halvex").c_str(), 0755), 0);
+      Own(dir, "", kOther);
+      Own(dir, ".halvex/config.json", kOther);
+    }
     if (!test::SetAttributes(dir.Join(c.at), c.flags, true)) {
       GTEST_SKIP() << "this file system or user cannot set attributes: " << std::strerror(errno);
     }
-    const std::string refused = Prepared(*file);
-    const bool replaced = file->Replace("{\"saved\": true}", 0600).ok();
+    const auto attempt = [&] {
+      auto file = HeldFile::Find(dir.Join(".halvex/config.json"), 0700);
+      if (!file.ok()) return "not found: " + file.error().message;
+      HeldFile::ReadStatus read;
+      auto bytes = file->Read(10000, &read);
+      if (!bytes.ok()) return "not read: " + bytes.error().message;
+      std::string seen = Prepared(*file, &read);
+      if (file->Replace("{\"saved\": true}", 0600, &read).ok()) seen += ", then replaced";
+      return seen;
+    };
+    const std::string seen =
+        !c.by_superuser_without_dac
+            ? attempt()
+            : test::RunWithout({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}, [&] {
+                return test::RefuseCalls(c.refused) ? attempt() : "the calls not refused";
+              });
     ASSERT_TRUE(test::SetAttributes(dir.Join(c.at), c.flags, false));
     const std::string what =
         std::string_view(c.at) == ".halvex" ? "cannot write in the folder " : "cannot replace ";
-    EXPECT_EQ(refused, what + dir.Join(".halvex") + Filled(c.refusal, "<path>", dir.Join(c.at)));
-    EXPECT_FALSE(replaced);
+    EXPECT_EQ(seen, what + dir.Join(".halvex") + Filled(c.refusal, "<path>", dir.Join(c.at)));
     EXPECT_EQ(dir.ReadFile(".halvex/config.json"), "{}");
     EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
   }
@@ -1331,7 +1384,10 @@ TEST(HeldFile, AFileMountedAloneIsWrittenInPlaceWhereTheKernelDoesNotTellIt) {
 // A file mounted alone that the user may not write was refused with the
 // system's word alone, "permission denied" or "operation not permitted".
 // The refusal says who may write it, or how its owner may, or how the
-// superuser takes off the attribute that keeps anyone from writing it.
+// superuser takes off the attribute that keeps anyone from writing it. The
+// superuser without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, which reads
+// the user's 0600 file as its owner, looked for that attribute only through
+// the file opened as itself, which it may not: it named no remedy.
 TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can mount";
   struct Case {
@@ -1340,6 +1396,9 @@ TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
     mode_t mode;
     int attributes;      // FS_*_FL set on it
     std::string remedy;  // the cause and the remedy; "<path>" stands for the file's
+    // Saved by the superuser without the DAC capabilities, in a `.halvex`
+    // of its own, 0755; else by the user, in the user's own.
+    bool by_superuser_without_dac = false;
   };
   const Case cases[] = {
       {"the superuser's file", 0, 0644, 0, "permission denied; run the command as user 0"},
@@ -1349,6 +1408,10 @@ TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
        "operation not permitted; run as the superuser: chattr -i <path>"},
       {"the user's own file, append-only", kOther, 0600, FS_APPEND_FL,
        "operation not permitted; run as the superuser: chattr -a <path>"},
+      {"the user's file, immutable, to the superuser without the DAC capabilities", kOther, 0600,
+       FS_IMMUTABLE_FL, "operation not permitted; run as the superuser: chattr -i <path>", true},
+      {"the user's file, append-only, to the superuser without the DAC capabilities", kOther, 0600,
+       FS_APPEND_FL, "operation not permitted; run as the superuser: chattr -a <path>", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1360,12 +1423,23 @@ TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
       GTEST_SKIP() << "this file system cannot set attributes: " << std::strerror(errno);
     }
     dir.WriteFile(".halvex/config.json", "{}", 0600);
-    for (const char* at : {"", ".halvex", ".halvex/config.json"}) Own(dir, at, kOther);
+    for (const char* at : {"", ".halvex", ".halvex/config.json"}) {
+      if (!c.by_superuser_without_dac || std::string_view(at) != ".halvex") Own(dir, at, kOther);
+    }
+    if (c.by_superuser_without_dac) {
+      ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+      ASSERT_EQ(::chmod(dir.Join(".halvex").c_str(), 0755), 0);
+    }
     const std::string path = dir.Join(".halvex/config.json");
     const std::string seen = WithMountsOfItsOwn(
         [&] { return Lay(dir, Laid::kBound); },
         [&] {
-          if (::setgroups(0, nullptr) != 0 || ::setgid(kOther) != 0 || ::setuid(kOther) != 0) {
+          if (c.by_superuser_without_dac) {
+            if (!test::DropCapabilities({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}, true)) {
+              return std::string("cannot drop the capabilities");
+            }
+          } else if (::setgroups(0, nullptr) != 0 || ::setgid(kOther) != 0 ||
+                     ::setuid(kOther) != 0) {
             return std::string("cannot become the user");
           }
           return Save(path, "{\"new\": 1}");
@@ -1380,6 +1454,109 @@ TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
                         Filled(c.remedy, "<path>", path));
     EXPECT_EQ(dir.ReadFile("outside.json"), kOutside);
     EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
+  }
+}
+
+// An attribute taken on after the save was prepared, refused at the rename
+// or at the write in place with EPERM, failed the save once the token
+// service had been asked, "cannot replace ...: Operation not permitted",
+// naming nothing to do. The attribute is looked at then, as far as the read
+// reached (here by the superuser without CAP_DAC_OVERRIDE and
+// CAP_DAC_READ_SEARCH, on the user's 0600 file in a `.halvex` of its own),
+// and the failure names how to take it off.
+TEST(HeldFile, AnAttributeTakenOnAfterTheSaveWasPreparedIsNamedInItsFailure) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can set attributes and mount";
+  // When the attribute is taken on.
+  enum class When {
+    kAtTheRename,         // as Commit renames
+    kAtTheRenameMounted,  // as Commit renames, outside.json bound over config.json then
+    kAtTheWriteInPlace,   // outside.json bound before, as the write in place begins
+  };
+  struct Case {
+    const char* name;
+    When when;
+    const char* changed;  // what takes it on, in the temporary folder
+    int flags;
+    std::string seen;  // "<path>" stands for config.json's, "<folder>" for its folder's
+  };
+  const std::string in_place =
+      "cannot save <path>: it is mounted on its own, so it cannot be replaced, and it cannot be "
+      "written: ";
+  const Case cases[] = {
+      {"immutable at the rename", When::kAtTheRename, ".halvex/config.json", FS_IMMUTABLE_FL,
+       "cannot replace <path>: Operation not permitted; run as the superuser: chattr -i <path>"},
+      {"append-only at the rename", When::kAtTheRename, ".halvex/config.json", FS_APPEND_FL,
+       "cannot replace <path>: Operation not permitted; run as the superuser: chattr -a <path>"},
+      {"its folder immutable at the rename", When::kAtTheRename, ".halvex", FS_IMMUTABLE_FL,
+       "cannot replace <path>: Operation not permitted; run as the superuser: chattr -i "
+       "<folder>"},
+      {"immutable as it is mounted at the rename", When::kAtTheRenameMounted, "outside.json",
+       FS_IMMUTABLE_FL,
+       in_place + "operation not permitted; run as the superuser: chattr -i <path>"},
+      {"immutable at the write in place", When::kAtTheWriteInPlace, "outside.json", FS_IMMUTABLE_FL,
+       "cannot write <path>: write failed: Operation not permitted; run as the superuser: chattr "
+       "-i <path>"},
+  };
+  const std::vector<int> no_dac = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.WriteFile("outside.json", kOutside, 0600);
+    dir.WriteFile(".halvex/config.json", "{}", 0600);
+    // The user's home, a folder of the superuser's in it, the user's files.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.Join(".halvex").c_str(), 0755), 0);
+    for (const char* at : {"", "outside.json", ".halvex/config.json"}) Own(dir, at, kOther);
+    const std::string changed = c.changed;
+    // Opened here, where the superuser may: the save's process may not.
+    UniqueFd held(::open(dir.Join(changed).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_GE(held.get(), 0) << std::strerror(errno);
+    const auto take_on = [&] {
+      int flags = 0;
+      if (::ioctl(held.get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
+      flags |= c.flags;
+      return ::ioctl(held.get(), FS_IOC_SETFLAGS, &flags) == 0;
+    };
+    if (!take_on() || !test::SetAttributes(dir.Join(changed), c.flags, false)) {
+      GTEST_SKIP() << "this file system cannot set attributes: " << std::strerror(errno);
+    }
+    const std::string path = dir.Join(".halvex/config.json");
+    std::string taken_on = "not taken on";
+    const auto save = [&] {
+      SetStepForTesting(TestStep::kRenaming, [&](int, const std::string&) {
+        if (c.when == When::kAtTheRenameMounted && !Lay(dir, Laid::kBound)) return;
+        if (take_on()) taken_on = "";
+      });
+      const WriteStep write = [&](int fd, std::string_view text) {
+        if (c.when == When::kAtTheWriteInPlace && take_on()) taken_on = "";
+        return WriteAll(fd, text);
+      };
+      const std::string saved = Save(path, "{\"new\": 1}", 4096, write);
+      SetStepForTesting(TestStep::kRenaming, {});
+      return taken_on + saved;
+    };
+    const std::string seen =
+        c.when == When::kAtTheRename
+            ? test::RunWithout(no_dac, save)
+            : WithMountsOfItsOwn(
+                  [&] { return c.when == When::kAtTheRenameMounted || Lay(dir, Laid::kBound); },
+                  [&] {
+                    return test::DropCapabilities(no_dac, true) ? save()
+                                                                : "cannot drop the capabilities";
+                  });
+    ASSERT_TRUE(test::SetAttributes(dir.Join(changed), c.flags, false));
+    if (seen == "no mount namespace") GTEST_SKIP() << seen;
+    EXPECT_EQ(seen, Filled(Filled(c.seen, "<path>", path), "<folder>", dir.Join(".halvex")));
+    EXPECT_EQ(dir.ReadFile(".halvex/config.json"), "{}");
+    EXPECT_EQ(dir.ReadFile("outside.json"), kOutside);
+    std::vector<std::string> entries = test::FolderEntries(dir.Join(".halvex"));
+    // A folder that took the attribute on keeps the temporary file too, which
+    // the next save removes.
+    if (changed == ".halvex" && entries.size() == 2 &&
+        entries[0].starts_with(".config.json.tmp-")) {
+      entries.erase(entries.begin());
+    }
+    EXPECT_EQ(entries, std::vector<std::string>{"config.json"});
   }
 }
 
