@@ -87,7 +87,8 @@ int AgainAsOwner(const struct stat& owned, const std::function<int()>& step,
   int err = EACCES;
   Result<uid_t> as = AsUser(
       owned.st_uid, [&] { err = step(); }, owned.st_gid);
-  if (!as.ok() && unreachable != nullptr) *unreachable = owned.st_uid;
+  const bool refused = err == EACCES && WhoIsShownAs(owned.st_uid) != ShownOwner::kThisUser;
+  if ((!as.ok() || refused) && unreachable != nullptr) *unreachable = owned.st_uid;
   return err;
 }
 

@@ -182,16 +182,11 @@ Error HeldFile::InPlaceRefusal(const std::string& cause, int err,
     if (!attribute.empty()) text += ChattrRemedy(attribute, path_);
   } else if (err == EACCES &&
              ::fstatat(folder_fd_.get(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    // The superuser was refused as the owner too, which, where the owner
-    // may lie outside its user namespace, may have been another user.
-    const bool superuser = Superuser();
-    if (superuser ? WhoIsShownAs(st.st_uid) != ShownOwner::kThisUser
-                  : st.st_uid != FileSystemUser()) {
-      text += RunAsRemedy(st.st_uid);
-    } else {
-      text += ModeRemedy(st.st_mode, S_IRUSR | S_IWUSR,
-                         "; give its owner the right to write it: chmod u+w " + path_);
-    }
+    // The superuser was refused as the owner too.
+    text += st.st_uid != FileSystemUser() && !Superuser()
+                ? RunAsRemedy(st.st_uid)
+                : ModeRemedy(st.st_mode, S_IRUSR | S_IWUSR,
+                             "; give its owner the right to write it: chmod u+w " + path_);
   }
   return Error(text, kCannotSave);
 }

@@ -67,7 +67,9 @@ int LookInFolder(int folder, const std::function<int()>& step,
 // Runs `step`, which the superuser was refused (EACCES) on what `owned`
 // describes, again as its owner, who may: gives the errno of that try, or
 // EACCES where the owner is the superuser too, or cannot be acted as (then
-// `*unreachable` is set to them).
+// `*unreachable` is set to them); so it is where the owner may lie outside
+// this user namespace (see WhoIsShownAs) and the user acted as, who may be
+// another, was refused.
 int AgainAsOwner(const struct stat& owned, const std::function<int()>& step,
                  std::optional<uid_t>* unreachable);
 

@@ -318,6 +318,10 @@ std::string InAUserNamespace(const std::function<std::string()>& work) {
       });
 }
 
+// The superuser of a rootless user namespace (see InARootlessNamespace), as
+// the initial namespace sees it.
+constexpr uid_t kRootlessSuperuser = 100000;
+
 // Runs `work` as the superuser of a user namespace of its own whose map, as
 // a rootless container's, gives it the `ids` users and groups from 100000 on
 // (0 -> 100000), written by a helper that stays in the initial namespace, as
@@ -329,7 +333,8 @@ std::string InARootlessNamespace(unsigned ids, const std::function<std::string()
   return test::RunForked(
       "the child in a rootless user namespace", [] { return true; },
       [&] {
-        const std::string map = "0 100000 " + std::to_string(ids);
+        const std::string map =
+            "0 " + std::to_string(kRootlessSuperuser) + " " + std::to_string(ids);
         const std::string at = "/proc/" + std::to_string(::getpid()) + "/";
         int unshared[2];
         if (::pipe2(unshared, O_CLOEXEC) != 0) return std::string("no user namespace");
@@ -711,6 +716,15 @@ TEST(HeldFile, WhatTheSuperuserMayNotReachIsReachedAsItsOwnerOrNamesWhomToRunAs)
        "file there itself (Permission denied), and cannot act as user 65534: the system kept this "
        "process's own identity" +
            kOutsideRemedy},
+      // It acts as its own user 65534, who is refused.
+      {"a file whose owner lies outside a rootless user namespace that maps user 65534, in a "
+       "folder of its superuser's",
+       kRootlessSuperuser,
+       kStranger,
+       Runner::kSuperuserInARootlessNamespace,
+       {},
+       read,
+       "cannot open <path>: Permission denied" + kInsideOrOutsideRemedy},
   };
   std::string skipped;  // the cases this kernel cannot set up, and why
   for (const Case& c : cases) {
