@@ -687,7 +687,7 @@ TEST(HeldFile, WhatTheSuperuserMayNotReachIsReachedAsItsOwnerOrNamesWhomToRunAs)
     Runner runner;
     std::vector<int> dropped;
     std::function<std::string(const HeldFile&)> act;
-    std::string seen;  // "<path>" stands for config.json's
+    std::string seen;  // "<path>" stands for config.json's, "<dir>" for its folder
   };
   const Case cases[] = {
       {"the user's file in a folder of the superuser's", 0, kOther, Runner::kSuperuser, no_dac,
@@ -725,6 +725,14 @@ TEST(HeldFile, WhatTheSuperuserMayNotReachIsReachedAsItsOwnerOrNamesWhomToRunAs)
        {},
        read,
        "cannot open <path>: Permission denied" + kInsideOrOutsideRemedy},
+      {"a new file in a folder whose owner lies outside a rootless user namespace that maps user "
+       "65534",
+       kStranger,
+       0,
+       Runner::kSuperuserInARootlessNamespace,
+       {},
+       prepare_new,
+       "cannot write in the folder <dir>: Permission denied" + kInsideOrOutsideRemedy},
   };
   std::string skipped;  // the cases this kernel cannot set up, and why
   for (const Case& c : cases) {
@@ -747,7 +755,7 @@ TEST(HeldFile, WhatTheSuperuserMayNotReachIsReachedAsItsOwnerOrNamesWhomToRunAs)
       skipped += std::string(c.name) + ": " + seen + "; ";
       continue;
     }
-    EXPECT_EQ(seen, Filled(c.seen, "<path>", path));
+    EXPECT_EQ(seen, Filled(Filled(c.seen, "<path>", path), "<dir>", dir.Join("halvex")));
     EXPECT_EQ(test::FolderEntries(dir.Join("halvex")).size(), c.file_owner != 0 ? 2u : 1u);
   }
   if (!skipped.empty()) GTEST_SKIP() << skipped;
