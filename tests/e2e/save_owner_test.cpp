@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -383,31 +384,48 @@ TEST_F(SaveOwners,
 // Where the superuser may neither look into the user's folder nor act as the
 // user (without CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH and CAP_SETUID), the
 // command said "configuration error: cannot open .../config.json:
-// Permission denied" and no more. It says what to do, before any request,
-// and the login is kept: where the file cannot be found, and where it is
-// found but cannot be read, in the user's folder or in one of the
-// superuser's.
+// Permission denied" and no more; so it did, acting as every owner, on the
+// user's file in a third user's 0700 folder, which neither owner may read.
+// It says what to do, before any request, and the login is kept: where the
+// file cannot be found, and where it is found but cannot be read, in the
+// user's folder, in one of the superuser's or in one of a third user's.
 TEST_F(SaveOwners, ASuperuserThatCanTakeNoStepInTheUsersFolderSaysWhatToDo) {
-  test::RunOptions superuser = AsSuperuser();
-  superuser.dropped_capabilities = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_SETUID};
+  const auto [uid, gid] = UnknownIds();
+  const std::vector<int> no_dac = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+  const std::vector<int> no_dac_nor_setuid = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_SETUID};
   struct Case {
     const char* name;
     Ownership folder;
+    std::vector<int> dropped;
+    std::string remedy;
   };
+  const std::string run_as_user = "; run the command as user 65534";
   const Case cases[] = {
-      {"a folder of the user's that it may not look into", {kUser, kUser, 0700}},
-      {"a folder of the user's that it may look into", {kUser, kUser, 0755}},
-      {"a folder of the superuser's", {0, 0, 0755}},
+      {"a folder of the user's that it may not look into",
+       {kUser, kUser, 0700},
+       no_dac_nor_setuid,
+       run_as_user},
+      {"a folder of the user's that it may look into",
+       {kUser, kUser, 0755},
+       no_dac_nor_setuid,
+       run_as_user},
+      {"a folder of the superuser's", {0, 0, 0755}, no_dac_nor_setuid, run_as_user},
+      {"a third user's folder, acting as each owner",
+       {uid, gid, 0700},
+       no_dac,
+       "; run the command with CAP_DAC_OVERRIDE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    test::RunOptions superuser = AsSuperuser();
+    superuser.dropped_capabilities = c.dropped;
     ExpiredLoginIn({kUser, kUser, 0755}, c.folder, {kUser, kUser, 0600});
     const std::string before = home.ReadConfigText();
     const auto r = Run(superuser);
     EXPECT_EQ(r.exit_code, 2) << r.Describe();
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "configuration error: cannot open " + home.config_path() +
-                         ": Permission denied; run the command as user 65534\n");
+                         ": Permission denied" + c.remedy + "\n");
     EXPECT_EQ(home.ReadConfigText(), before);
     EXPECT_EQ(test::FolderEntries(home.config_dir()), std::vector<std::string>{"config.json"});
   }
@@ -454,9 +472,10 @@ TEST_F(SaveOwners, ASuperuserThatMayNotWriteInTheUsersFolderLeavesNothingThere) 
 // what to do. Both do, before any request. Then a user whose home was
 // another user's (HOME of the superuser's, as a container started with
 // another user id leaves it; HALVEX_HOME of a third user's) was told to take
-// that user's folder, and with it that user's login: only a folder in the
-// user's own home is taken over; elsewhere the user keeps a folder of their
-// own.
+// that user's folder, and with it that user's login; so was a user whose
+// own HALVEX_HOME, shared with others (02775, 01777), held a third user's
+// folder. Only a folder of the superuser's in the user's own home is taken
+// over; elsewhere the user keeps a folder of their own.
 TEST_F(SaveOwners, AUsersFolderLeftToTheSuperuserIsNamedWithItsOwnerAndTheRemedy) {
   const auto [uid, gid] = UnknownIds();
   struct Case {
@@ -485,6 +504,18 @@ TEST_F(SaveOwners, AUsersFolderLeftToTheSuperuserIsNamedWithItsOwnerAndTheRemedy
        {0, 0, 0755},
        "it belongs to user 0: set ORVANECLOUD_HOME to a folder of your own",
        true},
+      {"a shared home of the user's, 02775, holding a third user's folder",
+       {kUser, kUser, 02775},
+       {uid, gid, 0755},
+       "it belongs to user " + std::to_string(uid) + ": set HALVEX_HOME to a folder of your own"},
+      {"a shared home of the user's, 01777, holding a third user's folder",
+       {kUser, kUser, 01777},
+       {uid, gid, 0755},
+       "it belongs to user " + std::to_string(uid) + ": set HALVEX_HOME to a folder of your own"},
+      {"a shared home of the user's, 01777, holding a folder of the superuser's",
+       {kUser, kUser, 01777},
+       {0, 0, 0755},
+       "it belongs to user 0: to use it, run: sudo chown -R 65534 " + home.config_dir()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -526,6 +557,64 @@ TEST_F(SaveOwners, AUserInAHomeOfTheSuperusersItMayNotEnterIsToldToUseAFolderOfI
                        ": Permission denied; " + home.path() +
                        " belongs to user 0: set HALVEX_HOME to a folder of your own\n");
   EXPECT_EQ(OwnershipOf(home.config_path()), (Ownership{0, 0, 0600}));
+  EXPECT_EQ(iam.request_count(), 0u);
+  EXPECT_EQ(api.request_count(), 0u);
+}
+
+// A user's first run in a home of the superuser's that it may enter but not
+// write in (HOME of the superuser's) was told "cannot create the folder
+// .../.halvex: Permission denied" and no more. A user whose own shared
+// HALVEX_HOME (02775, 01777) held a third user's `.halvex`, as that user's
+// run made it (0700), was told to take it over, and with it that user's
+// login. Each refusal names whose folder stops the user, and the user keeps
+// a folder of their own.
+TEST_F(SaveOwners, AUserStoppedOnTheWayToTheFolderIsToldToUseAFolderOfItsOwn) {
+  const auto [uid, gid] = UnknownIds();
+  const std::string others_folder = "; " + home.config_dir() + " belongs to user " +
+                                    std::to_string(uid) +
+                                    ": set HALVEX_HOME to a folder of your own";
+  struct Case {
+    const char* name;
+    Ownership in_home;
+    std::optional<Ownership> folder;  // and config.json, 0600, its owner's; none: an empty home
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"a first run in a home of the superuser's",
+       {0, 0, 0755},
+       std::nullopt,
+       "cannot create the folder " + home.config_dir() + ": Permission denied; " + home.path() +
+           " belongs to user 0: set HALVEX_HOME to a folder of your own"},
+      {"a shared home of the user's, 02775, holding a third user's login",
+       {kUser, kUser, 02775},
+       Ownership{uid, gid, 0700},
+       "cannot open " + home.config_path() + ": Permission denied" + others_folder},
+      {"a shared home of the user's, 01777, holding a third user's login",
+       {kUser, kUser, 01777},
+       Ownership{uid, gid, 0700},
+       "cannot open " + home.config_path() + ": Permission denied" + others_folder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.folder) {
+      ExpiredLoginIn(c.in_home, *c.folder, {c.folder->uid, c.folder->gid, 0600});
+    } else {
+      EmptyHome(c.in_home);
+    }
+    const std::string before = c.folder ? home.ReadConfigText() : "";
+    const auto r = Run(AsUser());
+    EXPECT_EQ(r.exit_code, 2) << r.Describe();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "configuration error: " + c.refusal + "\n");
+    EXPECT_EQ(OwnershipOf(home.path()), c.in_home);
+    if (c.folder) {
+      EXPECT_EQ(home.ReadConfigText(), before);
+      EXPECT_EQ(OwnershipOf(home.config_dir()), *c.folder);
+    } else {
+      EXPECT_EQ(test::FolderEntries(home.path()), std::vector<std::string>{"ca.pem"})
+          << "nothing made in the home";
+    }
+  }
   EXPECT_EQ(iam.request_count(), 0u);
   EXPECT_EQ(api.request_count(), 0u);
 }

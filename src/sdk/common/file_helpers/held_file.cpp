@@ -87,7 +87,8 @@ int AgainAsOwner(const struct stat& owned, const std::function<int()>& step,
   int err = EACCES;
   Result<uid_t> as = AsUser(
       owned.st_uid, [&] { err = step(); }, owned.st_gid);
-  if (!as.ok() && unreachable != nullptr) *unreachable = owned.st_uid;
+  const bool refused = err == EACCES && WhoIsShownAs(owned.st_uid) != ShownOwner::kThisUser;
+  if ((!as.ok() || refused) && unreachable != nullptr) *unreachable = owned.st_uid;
   return err;
 }
 
@@ -110,23 +111,35 @@ int LookInFolder(int at, const std::function<int()>& step, std::optional<uid_t>*
   return AgainAsOwner(folder, step, unreachable);
 }
 
+std::string ModeRemedy(mode_t mode, mode_t needs, const std::string& chmod) {
+  return (mode & needs) != needs ? chmod : "; a security policy refuses it";
+}
+
 std::string FolderRemedy(int folder, const std::string& path, std::string_view subject, int err,
-                         std::optional<uid_t> unreachable) {
+                         mode_t needs, std::optional<uid_t> unreachable) {
   if (unreachable) return RunAsRemedy(*unreachable);
   struct stat st;
   if ((err != EACCES && err != EPERM) || ::fstat(folder, &st) != 0) return "";
+  const std::string chmod = "; to use it, run: chmod u+rwx " + path;
   const uid_t self = ::geteuid();
   if (self == 0) {
-    return st.st_uid == 0 || HasCapability(CAP_DAC_OVERRIDE)
-               ? ""
-               : "; run the command with " + CapabilityName(CAP_DAC_OVERRIDE);
+    // No capability reaches a folder of an owner outside this user
+    // namespace, and acting as the user shown may be acting as another.
+    if (WhoIsShownAs(st.st_uid) != ShownOwner::kThisUser) return RunAsRemedy(st.st_uid);
+    if (!HasCapability(CAP_DAC_OVERRIDE)) {
+      return "; run the command with " + CapabilityName(CAP_DAC_OVERRIDE);
+    }
+    // Refused with every right: as the folder's owner, or by a policy.
+    return ModeRemedy(st.st_mode, needs, chmod);
   }
-  if (st.st_uid == self) return "; to use it, run: chmod u+rwx " + path;
+  if (st.st_uid == self) return ModeRemedy(st.st_mode, needs, chmod);
   const std::string owned =
       "; " + std::string(subject) + " belongs to user " + std::to_string(st.st_uid) + ": ";
-  // Told by the path: the caller may not even look into the folder.
+  // Only a folder the superuser left in a folder of the caller's is taken
+  // over: another user's holds that user's login. Told by the path: the
+  // caller may not even look into the folder.
   struct stat above;
-  if (::stat(ParentPath(path).c_str(), &above) == 0 && above.st_uid == self) {
+  if (st.st_uid == 0 && ::stat(ParentPath(path).c_str(), &above) == 0 && above.st_uid == self) {
     return owned + "to use it, run: sudo chown -R " + std::to_string(self) + " " + path;
   }
   // The variable that the home is taken from first, where it is set.
@@ -136,12 +149,13 @@ std::string FolderRemedy(int folder, const std::string& path, std::string_view s
          " to a folder of your own";
 }
 
-std::string HeldFile::Remedy(int err, std::optional<uid_t> unreachable) const {
-  return FolderRemedy(folder_fd_.get(), folder_, "it", err, unreachable);
+std::string HeldFile::Remedy(int err, mode_t needs, std::optional<uid_t> unreachable) const {
+  return FolderRemedy(folder_fd_.get(), folder_, "it", err, needs, unreachable);
 }
 
 Error HeldFile::CannotWriteIn(int err) const {
-  return Error("cannot write in the folder " + folder_ + ": " + std::strerror(err) + Remedy(err),
+  return Error("cannot write in the folder " + folder_ + ": " + std::strerror(err) +
+                   Remedy(err, S_IWUSR | S_IXUSR),
                kCannotSave);
 }
 
@@ -161,7 +175,7 @@ Result<std::string> HeldFile::Read(std::size_t limit, ReadStatus* status) const 
   const int err = AgainAsFileOwner(folder_fd_.get(), name_, looked, open, &unreachable);
   if (err != 0) {
     Error failed = SystemError("cannot open", path_, err);
-    if (unreachable) failed.message += Remedy(err, unreachable);
+    if (unreachable || Superuser()) failed.message += Remedy(err, S_IXUSR, unreachable);
     return failed;
   }
   RunStep(TestStep::kReading, folder_fd_.get(), name_);
@@ -244,7 +258,7 @@ Result<FileLock> HeldFile::LockFolder(std::chrono::milliseconds wait) const {
       &unreachable);
   if (err != 0) {
     return Error("cannot open the folder " + folder_ + " to lock it: " + std::strerror(err) +
-                     Remedy(err, unreachable),
+                     Remedy(err, S_IRUSR | S_IXUSR, unreachable),
                  kLockFailed);
   }
   FileLock lock(fd);

@@ -66,7 +66,8 @@ class HeldFile {
   // read. Only a regular file is read; a missing one fails with kNotFound.
   // The superuser that may not look into the folder (see LookInFolder) reads as
   // the folder's owner; where that user may not read the file either, as the
-  // file's owner; or fails saying whom to run the command as.
+  // file's owner; or fails saying what to do: whom to run the command as, or
+  // the capability it lacks.
   platform::Result<std::string> Read(std::size_t limit = std::numeric_limits<std::size_t>::max(),
                                      ReadStatus* status = nullptr) const;
 
@@ -204,9 +205,10 @@ class HeldFile {
   // `unreachable`: the owner of the file, whom the superuser could not act as.
   platform::Error InPlaceRefusal(const std::string& cause, int err,
                                  std::optional<uid_t> unreachable = std::nullopt) const;
-  // What to do, for a message, where a step in the folder was refused with
-  // `err` (see FolderRemedy): "; " and the remedy, or "".
-  std::string Remedy(int err, std::optional<uid_t> unreachable = std::nullopt) const;
+  // What to do, for a message, where a step in the folder that needs the
+  // owner's bits `needs` of its mode was refused with `err` (see
+  // FolderRemedy): "; " and the remedy, or "".
+  std::string Remedy(int err, mode_t needs, std::optional<uid_t> unreachable = std::nullopt) const;
   // The refusal of a file that could not be made in the folder.
   platform::Error CannotWriteIn(int err) const;
   static platform::Result<HeldFile> Find(const std::string& path, std::optional<mode_t> folder_mode,

@@ -139,13 +139,15 @@ class Walker {
     return looks_as_owner_ ? LookInFolder(at, look, &unreachable_) : look();
   }
 
-  // `what` `path` refused with `err` in the folder `in`, and, on the way to
-  // a store, what to do (see FolderRemedy).
-  Error Refused(const std::string& what, const std::string& path, int err, const Place& in) const {
+  // `what` `path` refused with `err` in the folder `in`, a step that needs
+  // the owner's bits `needs` of its mode, and, on the way to a store, what
+  // to do (see FolderRemedy).
+  Error Refused(const std::string& what, const std::string& path, int err, const Place& in,
+                mode_t needs = S_IXUSR) const {
     Error refused = SystemError(what, path, err);
     if (looks_as_owner_) {
-      refused.message +=
-          FolderRemedy(in.fd.get(), in.path, in.path.empty() ? "." : in.path, err, unreachable_);
+      refused.message += FolderRemedy(in.fd.get(), in.path, in.path.empty() ? "." : in.path, err,
+                                      needs, unreachable_);
     }
     return refused;
   }
@@ -242,7 +244,7 @@ class Walker {
                    maker.error().kind);
     }
     if (err == EEXIST) return Existing(at, name, path);  // made by another process meanwhile
-    if (err != 0) return SystemError("cannot create the folder", path, err);
+    if (err != 0) return Refused("cannot create the folder", path, err, at, S_IWUSR | S_IXUSR);
     RunStep(TestStep::kFolderMade, at.fd.get(), name);
     Result<Opened> made = Open(at, name, path);
     if (!made.ok()) return made.error();

@@ -182,7 +182,8 @@ Error HeldFile::InPlaceRefusal(const std::string& cause, int err,
     // The superuser was refused as the owner too.
     text += st.st_uid != FileSystemUser() && !Superuser()
                 ? RunAsRemedy(st.st_uid)
-                : "; give its owner the right to write it: chmod u+w " + path_;
+                : ModeRemedy(st.st_mode, S_IRUSR | S_IWUSR,
+                             "; give its owner the right to write it: chmod u+w " + path_);
   }
   return Error(text, kCannotSave);
 }

@@ -22,15 +22,26 @@ std::string JoinPath(const std::string& folder, std::string_view name);
 // working folder).
 std::string ParentPath(const std::string& path);
 
+// What to do, for a message, where the owner of what has the mode `mode`
+// was refused a step that needs its owner's bits `needs` (S_IRUSR, S_IWUSR,
+// S_IXUSR): `chmod`, where the mode lacks one of them; else no mode
+// changes it, and a security policy (a security module such as Landlock, a
+// system-call filter) refuses it.
+std::string ModeRemedy(mode_t mode, mode_t needs, const std::string& chmod);
+
 // What to do, for a message, where a step in the folder held by `folder`,
-// at `path`, was refused with `err`: "; " and the remedy, or "". `subject`
+// at `path`, that needs the owner's bits `needs` of the folder's mode (see
+// ModeRemedy) was refused with `err`: "; " and the remedy, or "". `subject`
 // names the folder in the remedy ("it" where the message is about it).
 // Where the superuser could not act as the owner (`unreachable`, see
-// LookInFolder), that user runs the command. Another user's folder is
-// taken over only in a folder of the caller's own (its home): anywhere
-// else it holds its owner's login, so the caller keeps one of their own.
+// LookInFolder), that user runs the command. The superuser is told the
+// capability it lacks, and whom to run as where the owner may lie outside
+// its user namespace. Only a folder of the superuser's (an older superuser
+// run left it) is taken over in a folder of the caller's own (its home):
+// another user's holds that user's login, so the caller keeps one of their
+// own.
 std::string FolderRemedy(int folder, const std::string& path, std::string_view subject, int err,
-                         std::optional<uid_t> unreachable);
+                         mode_t needs, std::optional<uid_t> unreachable);
 
 // Holds `name` in the folder `at` without access, and reads its status;
 // gives the errno where it cannot. A link is held as itself, so that its
@@ -56,7 +67,9 @@ int LookInFolder(int folder, const std::function<int()>& step,
 // Runs `step`, which the superuser was refused (EACCES) on what `owned`
 // describes, again as its owner, who may: gives the errno of that try, or
 // EACCES where the owner is the superuser too, or cannot be acted as (then
-// `*unreachable` is set to them).
+// `*unreachable` is set to them); so it is where the owner may lie outside
+// this user namespace (see WhoIsShownAs) and the user acted as, who may be
+// another, was refused.
 int AgainAsOwner(const struct stat& owned, const std::function<int()>& step,
                  std::optional<uid_t>* unreachable);
 

@@ -105,35 +105,40 @@ Result<MadeFile> MakeFor(const Owner& owner, bool owners_later, const Create& cr
                kCannotActAs);
 }
 
-namespace {
-
-// Whether `uid`, as this process sees a file's owner, may stand for an owner
-// outside its user namespace: the kernel shows every owner that the
-// namespace's map leaves out as the overflow uid, so that uid names no one
-// for sure where the map leaves anyone out. The initial namespace maps
-// every uid: there the overflow uid is a user of its own (nobody).
-bool OutsideThisNamespace(uid_t uid) {
+ShownOwner WhoIsShownAs(uid_t uid) {
   Result<std::string> overflow = ReadFile("/proc/sys/kernel/overflowuid");
-  if (!overflow.ok() || std::strtoul(overflow->c_str(), nullptr, 10) != uid) return false;
+  if (!overflow.ok() || std::strtoul(overflow->c_str(), nullptr, 10) != uid) {
+    return ShownOwner::kThisUser;
+  }
   Result<std::string> map = ReadFile("/proc/self/uid_map");
-  if (!map.ok()) return false;
+  if (!map.ok()) return ShownOwner::kThisUser;
   // Each line: the first uid inside, the first outside, and how many.
   unsigned long long mapped = 0;
+  bool holds = false;
   std::istringstream lines(*map);
   unsigned long long inside = 0, outside = 0, count = 0;
-  while (lines >> inside >> outside >> count) mapped += count;
-  return mapped < std::numeric_limits<uid_t>::max();
+  while (lines >> inside >> outside >> count) {
+    mapped += count;
+    holds |= inside <= uid && uid - inside < count;
+  }
+  if (mapped >= std::numeric_limits<uid_t>::max()) return ShownOwner::kThisUser;
+  return holds ? ShownOwner::kThisUserOrOutside : ShownOwner::kOutside;
 }
 
-}  // namespace
-
 std::string RunAsRemedy(uid_t uid) {
-  if (OutsideThisNamespace(uid)) {
-    return "; user " + std::to_string(uid) +
-           " is the overflow uid here, shown for an owner outside this user namespace: run the "
-           "command as that owner, outside it";
+  const std::string user = "user " + std::to_string(uid);
+  switch (WhoIsShownAs(uid)) {
+    case ShownOwner::kThisUser:
+      break;
+    case ShownOwner::kThisUserOrOutside:
+      return "; run the command as " + user +
+             ", or, if the owner is outside this user namespace, as that owner outside it";
+    case ShownOwner::kOutside:
+      return "; " + user +
+             " is the overflow uid here, shown for an owner outside this user namespace: run the "
+             "command as that owner, outside it";
   }
-  return "; run the command as user " + std::to_string(uid);
+  return "; run the command as " + user;
 }
 
 bool ModeAsOwner(int fd, mode_t mode) {

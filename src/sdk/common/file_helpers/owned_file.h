@@ -87,10 +87,23 @@ struct MadeFile {
 // a file read where it is a member of that group.
 platform::Result<MadeFile> MakeFor(const Owner& owner, bool owners_later, const Create& create);
 
+// Who an owner that this process sees as `uid` may be. The kernel shows
+// every owner that the map of this process's user namespace leaves out as
+// the overflow uid: where the map leaves anyone out, that uid stands for
+// them too, and for this namespace's own user of that uid only where the
+// map holds it. The initial namespace maps every uid: there the overflow uid
+// is a user of its own (nobody).
+enum class ShownOwner {
+  kThisUser,           // the namespace's user `uid`
+  kThisUserOrOutside,  // that user, or any owner outside the namespace
+  kOutside,            // an owner outside the namespace: no user here has `uid`
+};
+ShownOwner WhoIsShownAs(uid_t uid);
+
 // The remedy, for a message, of a step that only user `uid` can take: "; run
-// the command as user N"; where `uid` is the overflow uid of a user
-// namespace whose map leaves users out, which may stand for any owner
-// outside it, it names no user to run as, and says so.
+// the command as user N"; where `uid` may stand for an owner outside this
+// user namespace (see WhoIsShownAs), it names that owner too, or, where it
+// can be no user here, no user to run as, and says so.
 std::string RunAsRemedy(uid_t uid);
 
 // Gives the file open as `fd` the mode `mode` where it has another; as the

@@ -13,8 +13,10 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -292,6 +294,13 @@ TEST(HeldFile, TheFolderIsLockedWithoutAFileOfItsOwn) {
   EXPECT_EQ(entries, 2) << "config.json and the old lock file alone";
 }
 
+// Writes `text` to the file `at`, which exists: whether all of it went.
+bool WriteText(const std::string& at, std::string_view text) {
+  UniqueFd fd(::open(at.c_str(), O_WRONLY | O_CLOEXEC));
+  return fd.get() >= 0 &&
+         ::write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
 // Runs `work` as the superuser of a user namespace of its own that maps
 // the superuser alone, as `unshare --user --map-root-user` makes one: every
 // other owner lies outside it, shown as the overflow uid. Gives "no user
@@ -300,69 +309,139 @@ std::string InAUserNamespace(const std::function<std::string()>& work) {
   return test::RunForked(
       "the child in a user namespace", [] { return true; },
       [&] {
-        auto write = [](const char* at, std::string_view text) {
-          UniqueFd fd(::open(at, O_WRONLY | O_CLOEXEC));
-          return fd.get() >= 0 &&
-                 ::write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        };
-        if (::unshare(CLONE_NEWUSER) != 0 || !write("/proc/self/setgroups", "deny") ||
-            !write("/proc/self/uid_map", "0 0 1") || !write("/proc/self/gid_map", "0 0 1")) {
+        if (::unshare(CLONE_NEWUSER) != 0 || !WriteText("/proc/self/setgroups", "deny") ||
+            !WriteText("/proc/self/uid_map", "0 0 1") ||
+            !WriteText("/proc/self/gid_map", "0 0 1")) {
           return std::string("no user namespace");
         }
         return work();
       });
 }
 
-// Runs `work` as the superuser, every capability held, that a security
-// module (Landlock) forbids to list any folder but those of /proc, as a
-// container's policy may: the kernel refuses it what its capabilities would
-// allow. Gives "no Landlock" where the kernel has none.
-std::string Confined(const std::function<std::string()>& work) {
+// The superuser of a rootless user namespace (see InARootlessNamespace), as
+// the initial namespace sees it.
+constexpr uid_t kRootlessSuperuser = 100000;
+
+// Runs `work` as the superuser of a user namespace of its own whose map, as
+// a rootless container's, gives it the `ids` users and groups from 100000 on
+// (0 -> 100000), written by a helper that stays in the initial namespace, as
+// only there may a map of other ids than one's own be written. User 65534 is
+// one of them where `ids` is above 65534; every owner outside them, the
+// superuser of the initial namespace too, is shown as the overflow uid.
+// Gives "no user namespace" where the kernel makes none.
+std::string InARootlessNamespace(unsigned ids, const std::function<std::string()>& work) {
   return test::RunForked(
-      "the confined child", [] { return true; },
+      "the child in a rootless user namespace", [] { return true; },
       [&] {
-        landlock_ruleset_attr ruleset{};
-        ruleset.handled_access_fs = LANDLOCK_ACCESS_FS_READ_DIR;
-        UniqueFd rules(
-            static_cast<int>(::syscall(SYS_landlock_create_ruleset, &ruleset, sizeof ruleset, 0)));
-        UniqueFd proc(::open("/proc", O_PATH | O_CLOEXEC));
-        landlock_path_beneath_attr beneath{LANDLOCK_ACCESS_FS_READ_DIR, proc.get()};
-        if (rules.get() < 0 || proc.get() < 0 ||
-            ::syscall(SYS_landlock_add_rule, rules.get(), LANDLOCK_RULE_PATH_BENEATH, &beneath,
-                      0) != 0 ||
-            ::syscall(SYS_landlock_restrict_self, rules.get(), 0) != 0) {
-          return std::string("no Landlock");
+        const std::string map =
+            "0 " + std::to_string(kRootlessSuperuser) + " " + std::to_string(ids);
+        const std::string at = "/proc/" + std::to_string(::getpid()) + "/";
+        int unshared[2];
+        if (::pipe2(unshared, O_CLOEXEC) != 0) return std::string("no user namespace");
+        const pid_t mapper = ::fork();
+        if (mapper == 0) {
+          ::close(unshared[1]);
+          char byte = 0;
+          const bool mapped = ::read(unshared[0], &byte, 1) == 1 &&
+                              WriteText(at + "uid_map", map) && WriteText(at + "gid_map", map);
+          ::_exit(mapped ? 0 : 1);
+        }
+        ::close(unshared[0]);
+        const bool made = mapper > 0 && ::unshare(CLONE_NEWUSER) == 0;
+        if (made) (void)!::write(unshared[1], "u", 1);
+        ::close(unshared[1]);
+        int status = -1;
+        while (mapper > 0 && ::waitpid(mapper, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!made || status != 0 || ::setgroups(0, nullptr) != 0 || ::setresgid(0, 0, 0) != 0 ||
+            ::setresuid(0, 0, 0) != 0) {
+          return std::string("no user namespace");
         }
         return work();
       });
 }
 
+// Makes this process one that a security module (Landlock) forbids
+// `access` (LANDLOCK_ACCESS_FS_*) anywhere but under /proc, as a container's
+// policy may: the kernel refuses it what its mode bits and capabilities
+// would allow. False where the kernel has no Landlock.
+bool Forbid(__u64 access) {
+  landlock_ruleset_attr ruleset{};
+  ruleset.handled_access_fs = access;
+  UniqueFd rules(
+      static_cast<int>(::syscall(SYS_landlock_create_ruleset, &ruleset, sizeof ruleset, 0)));
+  UniqueFd proc(::open("/proc", O_PATH | O_CLOEXEC));
+  landlock_path_beneath_attr beneath{access, proc.get()};
+  // Without the superuser's CAP_SYS_ADMIN, only a process that can gain no
+  // privilege may restrict itself.
+  return rules.get() >= 0 && proc.get() >= 0 &&
+         ::syscall(SYS_landlock_add_rule, rules.get(), LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) ==
+             0 &&
+         ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::syscall(SYS_landlock_restrict_self, rules.get(), 0) == 0;
+}
+
+// Runs `work` in a child forbidden to list any folder but those of /proc
+// (see Forbid). Gives "no Landlock" where the kernel has none.
+std::string Confined(const std::function<std::string()>& work) {
+  return test::RunForked(
+      "the confined child", [] { return true; },
+      [&] { return Forbid(LANDLOCK_ACCESS_FS_READ_DIR) ? work() : std::string("no Landlock"); });
+}
+
 // Who runs a case of a table: the plain user, or the superuser without
 // `dropped`, in the initial user namespace or in one of its own (see
-// InAUserNamespace), or confined (see Confined).
-enum class Runner { kUser, kSuperuser, kSuperuserInANamespace, kConfinedSuperuser };
+// InAUserNamespace and InARootlessNamespace, with user 65534 or without
+// it); either confined (see Confined).
+enum class Runner {
+  kUser,
+  kConfinedUser,
+  kSuperuser,
+  kSuperuserInANamespace,
+  kSuperuserInARootlessNamespace,
+  kSuperuserInANamespaceWithout65534,
+  kConfinedSuperuser,
+};
 std::string RunAs(Runner runner, const std::vector<int>& dropped,
                   const std::function<std::string()>& work) {
   switch (runner) {
     case Runner::kUser:
       return test::AsPlainUser(work);
+    case Runner::kConfinedUser:
+      return test::AsPlainUser([&] { return Confined(work); });
     case Runner::kSuperuser:
       return test::RunWithout(dropped, work);
     case Runner::kSuperuserInANamespace:
       return InAUserNamespace(work);
+    case Runner::kSuperuserInARootlessNamespace:
+      return InARootlessNamespace(65536, work);
+    case Runner::kSuperuserInANamespaceWithout65534:
+      return InARootlessNamespace(65534, work);
     case Runner::kConfinedSuperuser:
       return Confined(work);
   }
   return "";
 }
 
+// The remedy of an owner shown as the overflow uid of a user namespace
+// that maps user 65534 (a rootless container's), and of one that does not.
+const std::string kInsideOrOutsideRemedy =
+    "; run the command as user 65534, or, if the owner is outside this user namespace, as that "
+    "owner outside it";
+const std::string kOutsideRemedy =
+    "; user 65534 is the overflow uid here, shown for an owner outside this user namespace: run "
+    "the command as that owner, outside it";
+
 // A folder that cannot be opened to lock it was refused with "cannot open
 // the folder ... to lock it: Permission denied" and no more; then the
-// refusal told the user to take over any folder of another user's, though
-// it held that user's login. It names what to do, keeping each folder its
-// owner's: only a folder in the caller's own folder is taken over. A
-// superuser is told whom to run as, never a user that lies outside its user
-// namespace, and only a capability that it lacks.
+// refusal told the user to take over any folder of another user's in a
+// folder of the user's own, a shared HALVEX_HOME too, though it held that
+// user's login; and to change a mode that already allowed the lock. It
+// names what to do, keeping each folder its owner's: only a folder of the
+// superuser's in the caller's own folder is taken over, and a mode is
+// changed only where it lacks what the lock needs. A superuser is told whom
+// to run as, naming a user that may lie outside its user namespace as such,
+// and only a capability that it lacks.
 TEST(HeldFile, ALockRefusedNamesTheFolderItsOwnerAndWhatToDo) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make folders of other users";
   const std::vector<int> no_dac = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
@@ -374,7 +453,8 @@ TEST(HeldFile, ALockRefusedNamesTheFolderItsOwnerAndWhatToDo) {
     mode_t mode;
     Runner runner;
     std::vector<int> dropped;
-    std::string remedy;  // "<dir>" stands for the folder
+    std::string remedy;        // "<dir>" stands for the folder
+    mode_t above_mode = 0755;  // 02775 or 01777: a HALVEX_HOME shared with others
   };
   const Case cases[] = {
       {"the user's own folder, without the right to read it",
@@ -384,6 +464,45 @@ TEST(HeldFile, ALockRefusedNamesTheFolderItsOwnerAndWhatToDo) {
        Runner::kUser,
        {},
        "; to use it, run: chmod u+rwx <dir>"},
+      {"the user's own folder, refused by a security module",
+       0,
+       test::kPlainUser,
+       0700,
+       Runner::kConfinedUser,
+       {},
+       "; a security policy refuses it"},
+      // The lock needs no right to write in it.
+      {"the user's own folder, without the right to write in it, refused by a security module",
+       0,
+       test::kPlainUser,
+       0500,
+       Runner::kConfinedUser,
+       {},
+       "; a security policy refuses it"},
+      {"a folder of another user's in a shared folder of the user's, 02775",
+       test::kPlainUser,
+       kStranger,
+       0711,
+       Runner::kUser,
+       {},
+       "; it belongs to user 4321: set HALVEX_HOME to a folder of your own",
+       02775},
+      {"a folder of another user's in a shared folder of the user's, 01777",
+       test::kPlainUser,
+       kStranger,
+       0711,
+       Runner::kUser,
+       {},
+       "; it belongs to user 4321: set HALVEX_HOME to a folder of your own",
+       01777},
+      {"a folder of the superuser's in a shared folder of the user's, 01777",
+       test::kPlainUser,
+       0,
+       0711,
+       Runner::kUser,
+       {},
+       "; it belongs to user 0: to use it, run: sudo chown -R 65534 <dir>",
+       01777},
       // As an older `sudo` left it in the user's home.
       {"a folder of the superuser's in the user's own folder",
        test::kPlainUser,
@@ -418,22 +537,37 @@ TEST(HeldFile, ALockRefusedNamesTheFolderItsOwnerAndWhatToDo) {
        0700,
        Runner::kConfinedSuperuser,
        {},
-       ""},
+       "; a security policy refuses it"},
       {"the superuser of a user namespace, the owner outside it",
        0,
        kStranger,
        0711,
        Runner::kSuperuserInANamespace,
        {},
-       "; user 65534 is the overflow uid here, shown for an owner outside this user namespace: "
-       "run the command as that owner, outside it"},
+       kOutsideRemedy},
+      // It acts as its own user 65534, who is refused.
+      {"the superuser of a rootless user namespace that maps user 65534, the owner outside it",
+       0,
+       kStranger,
+       0711,
+       Runner::kSuperuserInARootlessNamespace,
+       {},
+       kInsideOrOutsideRemedy},
+      {"the superuser of a rootless user namespace that leaves user 65534 out, the owner outside "
+       "it",
+       0,
+       kStranger,
+       0711,
+       Runner::kSuperuserInANamespaceWithout65534,
+       {},
+       kOutsideRemedy},
   };
   std::string skipped;  // the cases this kernel cannot set up, and why
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     Own(dir, "", c.above);
+    ASSERT_EQ(::chmod(dir.path().c_str(), c.above_mode), 0);
     dir.WriteFile("halvex/config.json", "{}");
     Own(dir, "halvex/config.json", c.owner);
     Own(dir, "halvex", c.owner);
@@ -456,6 +590,77 @@ TEST(HeldFile, ALockRefusedNamesTheFolderItsOwnerAndWhatToDo) {
   if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
+// On the way to a store, a folder that could not be opened or made was
+// refused with "Permission denied" and no more: at a user's first run with
+// HOME of the superuser's ("cannot create the folder .../.halvex"), and
+// where the superuser of a rootless user namespace met a home whose owner
+// lies outside it. Another user's folder in a shared HALVEX_HOME of the
+// user's was to be taken over, and with it that user's login. The refusal
+// names whose folder stops the caller and what to do, keeping each folder
+// its owner's.
+TEST(HeldFile, AWayRefusedNamesTheFolderItsOwnerAndWhatToDo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make folders of other users";
+  struct Case {
+    const char* name;
+    uid_t home_owner;
+    mode_t home_mode;
+    // The owner of <home>/.halvex, 0700, and of config.json in it; none:
+    // the home holds nothing.
+    std::optional<uid_t> folder_owner;
+    Runner runner;
+    std::string refusal;  // "<home>" stands for the home
+  };
+  const Case cases[] = {
+      {"a user's first run in a home of the superuser's", 0, 0755, std::nullopt, Runner::kUser,
+       "cannot create the folder <home>/.halvex: Permission denied; <home> belongs to user 0: set "
+       "HALVEX_HOME to a folder of your own"},
+      {"another user's folder in a shared home of the user's, 02775", test::kPlainUser, 02775,
+       kStranger, Runner::kUser,
+       "cannot open <home>/.halvex/config.json: Permission denied; <home>/.halvex belongs to user "
+       "4321: set HALVEX_HOME to a folder of your own"},
+      {"another user's folder in a shared home of the user's, 01777", test::kPlainUser, 01777,
+       kStranger, Runner::kUser,
+       "cannot open <home>/.halvex/config.json: Permission denied; <home>/.halvex belongs to user "
+       "4321: set HALVEX_HOME to a folder of your own"},
+      // Every capability held, which reaches no file of an owner outside it.
+      {"the superuser of a rootless user namespace that maps user 65534, on a home whose owner is "
+       "outside it",
+       kStranger, 0700, std::nullopt, Runner::kSuperuserInARootlessNamespace,
+       "cannot open the folder <home>/.halvex: Permission denied" + kInsideOrOutsideRemedy},
+      {"the superuser of a rootless user namespace that leaves user 65534 out, on a home whose "
+       "owner is outside it",
+       kStranger, 0700, std::nullopt, Runner::kSuperuserInANamespaceWithout65534,
+       "cannot open the folder <home>/.halvex: Permission denied" + kOutsideRemedy},
+  };
+  std::string skipped;  // the cases this kernel cannot set up, and why
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string home = dir.Join("home");
+    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+    if (c.folder_owner) {
+      dir.WriteFile("home/.halvex/config.json", "{}", 0600);
+      Own(dir, "home/.halvex/config.json", *c.folder_owner);
+      Own(dir, "home/.halvex", *c.folder_owner);
+      ASSERT_EQ(::chmod(dir.Join("home/.halvex").c_str(), 0700), 0);
+    }
+    Own(dir, "home", c.home_owner);
+    ASSERT_EQ(::chmod(home.c_str(), c.home_mode), 0);
+    const std::string seen = RunAs(c.runner, {}, [&] {
+      auto file = HeldFile::Find(home + "/.halvex/config.json", 0700);
+      return file.ok() ? std::string("found") : file.error().message;
+    });
+    if (seen == "no user namespace") {
+      skipped += std::string(c.name) + ": " + seen + "; ";
+      continue;
+    }
+    EXPECT_EQ(seen, Filled(c.refusal, "<home>", home));
+    EXPECT_EQ(test::FolderEntries(home).size(), c.folder_owner ? 1u : 0u) << "nothing made";
+  }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
 // The superuser that may not read a file (without CAP_DAC_OVERRIDE and
 // CAP_DAC_READ_SEARCH) read it as the folder's owner alone: the user's
 // config.json in a folder an older run of the superuser's left root:root
@@ -467,9 +672,6 @@ TEST(HeldFile, WhatTheSuperuserMayNotReachIsReachedAsItsOwnerOrNamesWhomToRunAs)
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make files of other users";
   const std::vector<int> no_dac = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
   const std::vector<int> no_dac_nor_setuid = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_SETUID};
-  const std::string outside =
-      "; user 65534 is the overflow uid here, shown for an owner outside this user namespace: run "
-      "the command as that owner, outside it";
   auto read = [](const HeldFile& file) {
     auto bytes = file.Read();
     return bytes.ok() ? "read " + *bytes : bytes.error().message;
@@ -485,7 +687,7 @@ TEST(HeldFile, WhatTheSuperuserMayNotReachIsReachedAsItsOwnerOrNamesWhomToRunAs)
     Runner runner;
     std::vector<int> dropped;
     std::function<std::string(const HeldFile&)> act;
-    std::string seen;  // "<path>" stands for config.json's
+    std::string seen;  // "<path>" stands for config.json's, "<dir>" for its folder
   };
   const Case cases[] = {
       {"the user's file in a folder of the superuser's", 0, kOther, Runner::kSuperuser, no_dac,
@@ -502,7 +704,7 @@ TEST(HeldFile, WhatTheSuperuserMayNotReachIsReachedAsItsOwnerOrNamesWhomToRunAs)
        Runner::kSuperuserInANamespace,
        {},
        read,
-       "cannot open <path>: Permission denied" + outside},
+       "cannot open <path>: Permission denied" + kOutsideRemedy},
       // Every capability held: none is named.
       {"a new file in a folder whose owner lies outside the user namespace",
        kStranger,
@@ -513,7 +715,24 @@ TEST(HeldFile, WhatTheSuperuserMayNotReachIsReachedAsItsOwnerOrNamesWhomToRunAs)
        "cannot create <path> for user 65534, who owns its folder: this command may not make a new "
        "file there itself (Permission denied), and cannot act as user 65534: the system kept this "
        "process's own identity" +
-           outside},
+           kOutsideRemedy},
+      // It acts as its own user 65534, who is refused.
+      {"a file whose owner lies outside a rootless user namespace that maps user 65534, in a "
+       "folder of its superuser's",
+       kRootlessSuperuser,
+       kStranger,
+       Runner::kSuperuserInARootlessNamespace,
+       {},
+       read,
+       "cannot open <path>: Permission denied" + kInsideOrOutsideRemedy},
+      {"a new file in a folder whose owner lies outside a rootless user namespace that maps user "
+       "65534",
+       kStranger,
+       0,
+       Runner::kSuperuserInARootlessNamespace,
+       {},
+       prepare_new,
+       "cannot write in the folder <dir>: Permission denied" + kInsideOrOutsideRemedy},
   };
   std::string skipped;  // the cases this kernel cannot set up, and why
   for (const Case& c : cases) {
@@ -536,7 +755,7 @@ TEST(HeldFile, WhatTheSuperuserMayNotReachIsReachedAsItsOwnerOrNamesWhomToRunAs)
       skipped += std::string(c.name) + ": " + seen + "; ";
       continue;
     }
-    EXPECT_EQ(seen, Filled(c.seen, "<path>", path));
+    EXPECT_EQ(seen, Filled(Filled(c.seen, "<path>", path), "<dir>", dir.Join("halvex")));
     EXPECT_EQ(test::FolderEntries(dir.Join("halvex")).size(), c.file_owner != 0 ? 2u : 1u);
   }
   if (!skipped.empty()) GTEST_SKIP() << skipped;
@@ -1384,7 +1603,9 @@ TEST(HeldFile, AFileMountedAloneIsWrittenInPlaceWhereTheKernelDoesNotTellIt) {
 // A file mounted alone that the user may not write was refused with the
 // system's word alone, "permission denied" or "operation not permitted".
 // The refusal says who may write it, or how its owner may, or how the
-// superuser takes off the attribute that keeps anyone from writing it. The
+// superuser takes off the attribute that keeps anyone from writing it; a
+// mode is changed only where it lacks what the write needs, and an owner
+// shown as the overflow uid may lie outside the user namespace. The
 // superuser without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, which reads
 // the user's 0600 file as its owner, looked for that attribute only through
 // the file opened as itself, which it may not: it named no remedy.
@@ -1396,23 +1617,44 @@ TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
     mode_t mode;
     int attributes;      // FS_*_FL set on it
     std::string remedy;  // the cause and the remedy; "<path>" stands for the file's
-    // Saved by the superuser without the DAC capabilities, in a `.halvex`
-    // of its own, 0755; else by the user, in the user's own.
-    bool by_superuser_without_dac = false;
+    Runner runner = Runner::kUser;
+    bool forbid_writing = false;  // by a security module (see Forbid)
+    // Dropped by the superuser (Runner::kSuperuser), which saves in a
+    // `.halvex` of its own, 0755; the rest is the user's.
+    std::vector<int> dropped = {};
   };
   const Case cases[] = {
       {"the superuser's file", 0, 0644, 0, "permission denied; run the command as user 0"},
       {"the user's own file, read-only to the user", kOther, 0400, 0,
        "permission denied; give its owner the right to write it: chmod u+w <path>"},
+      {"the user's own file, refused by a security module", kOther, 0600, 0,
+       "permission denied; a security policy refuses it", Runner::kUser, true},
       {"the user's own file, immutable", kOther, 0600, FS_IMMUTABLE_FL,
        "operation not permitted; run as the superuser: chattr -i <path>"},
       {"the user's own file, append-only", kOther, 0600, FS_APPEND_FL,
        "operation not permitted; run as the superuser: chattr -a <path>"},
-      {"the user's file, immutable, to the superuser without the DAC capabilities", kOther, 0600,
-       FS_IMMUTABLE_FL, "operation not permitted; run as the superuser: chattr -i <path>", true},
-      {"the user's file, append-only, to the superuser without the DAC capabilities", kOther, 0600,
-       FS_APPEND_FL, "operation not permitted; run as the superuser: chattr -a <path>", true},
+      {"the user's file, immutable, to the superuser without the DAC capabilities",
+       kOther,
+       0600,
+       FS_IMMUTABLE_FL,
+       "operation not permitted; run as the superuser: chattr -i <path>",
+       Runner::kSuperuser,
+       false,
+       {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}},
+      {"the user's file, append-only, to the superuser without the DAC capabilities",
+       kOther,
+       0600,
+       FS_APPEND_FL,
+       "operation not permitted; run as the superuser: chattr -a <path>",
+       Runner::kSuperuser,
+       false,
+       {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}},
+      // It acts as its own user 65534, who is refused.
+      {"the superuser of a rootless user namespace that maps user 65534, the owner outside it",
+       kStranger, 0644, 0, "permission denied" + kInsideOrOutsideRemedy,
+       Runner::kSuperuserInARootlessNamespace},
   };
+  std::string skipped;  // the cases this kernel cannot set up, and why
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
@@ -1423,31 +1665,29 @@ TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
       GTEST_SKIP() << "this file system cannot set attributes: " << std::strerror(errno);
     }
     dir.WriteFile(".halvex/config.json", "{}", 0600);
+    for (const char* at : {"", ".halvex"}) ASSERT_EQ(::chmod(dir.Join(at).c_str(), 0755), 0);
     for (const char* at : {"", ".halvex", ".halvex/config.json"}) {
-      if (!c.by_superuser_without_dac || std::string_view(at) != ".halvex") Own(dir, at, kOther);
-    }
-    if (c.by_superuser_without_dac) {
-      ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-      ASSERT_EQ(::chmod(dir.Join(".halvex").c_str(), 0755), 0);
+      if (c.runner != Runner::kSuperuser || std::string_view(at) != ".halvex") Own(dir, at, kOther);
     }
     const std::string path = dir.Join(".halvex/config.json");
-    const std::string seen = WithMountsOfItsOwn(
-        [&] { return Lay(dir, Laid::kBound); },
-        [&] {
-          if (c.by_superuser_without_dac) {
-            if (!test::DropCapabilities({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}, true)) {
-              return std::string("cannot drop the capabilities");
-            }
-          } else if (::setgroups(0, nullptr) != 0 || ::setgid(kOther) != 0 ||
-                     ::setuid(kOther) != 0) {
-            return std::string("cannot become the user");
-          }
-          return Save(path, "{\"new\": 1}");
-        });
+    const std::string seen =
+        WithMountsOfItsOwn([&] { return Lay(dir, Laid::kBound); },
+                           [&] {
+                             return RunAs(c.runner, c.dropped, [&] {
+                               if (c.forbid_writing && !Forbid(LANDLOCK_ACCESS_FS_WRITE_FILE)) {
+                                 return std::string("no Landlock");
+                               }
+                               return Save(path, "{\"new\": 1}");
+                             });
+                           });
     if (c.attributes != 0) {
       ASSERT_TRUE(test::SetAttributes(dir.Join("outside.json"), c.attributes, false));
     }
     if (seen == "no mount namespace") GTEST_SKIP() << seen;
+    if (seen == "no Landlock" || seen == "no user namespace") {
+      skipped += std::string(c.name) + ": " + seen + "; ";
+      continue;
+    }
     EXPECT_EQ(seen, "cannot save " + path +
                         ": it is mounted on its own, so it cannot be replaced, and it cannot be "
                         "written: " +
@@ -1455,6 +1695,7 @@ TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
     EXPECT_EQ(dir.ReadFile("outside.json"), kOutside);
     EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
   }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // An attribute taken on after the save was prepared, refused at the rename
