@@ -346,10 +346,13 @@ TEST(Sanitize, AQuotedValueNeverRunsPastItsLinesEnd) {
 // JSON in a string in a string was masked as it stood; members whose quotes
 // were escaped, in prose or in a body cut short, were no members; a value
 // quoted with \\\" ended at once; a key spelled with an escape named no
-// secret. In a JSON string's text a quoted value runs to its closing quote
-// or the string's end; outside JSON a quote escaped by any odd run of
-// backslashes is a quote, closed by the next quote escaped as many times,
-// and a key's \uXXXX is its character.
+// secret, nor did a form's name in a text that is no JSON; after an even run
+// of backslashes only the backslashes of a value were masked. In a JSON
+// string's text a quoted value runs to its closing quote or the string's
+// end; outside JSON a quote escaped by any odd run of backslashes is a
+// quote, closed by the next quote escaped as many times, a quote after an
+// even run is the text's own, and the \uXXXX of a key or a form's name is
+// its character.
 TEST(Sanitize, ValuesAreMaskedAtEveryDepthOfJsonAndOfEscaping) {
   struct Case {
     std::string in, want;
@@ -371,6 +374,13 @@ TEST(Sanitize, ValuesAreMaskedAtEveryDepthOfJsonAndOfEscaping) {
       {R"(token=\"a\\\"S09Q\" y)", H(R"(token=\")", R"(\" y)")},
       {R"(token=\"S10Q\\\\\" y)", H(R"(token=\")", R"(\" y)")},
       {"token=\\\\\\\"S11Q\nnext", H(R"(token=\\\")", "\nnext")},
+      // After an even run of backslashes (escaped backslashes) a quote is
+      // the text's own: the value runs through its closing quote, masked
+      // whole with the backslashes before it.
+      {R"(x password=\\"S14Q\\" y)", H("x password=", " y")},
+      // A form's name spelled with escapes, in a text that is no JSON.
+      {R"(pass\u0077ord=S15Q&x=1 {)", H(R"(pass\u0077ord=)", "&x=1 {")},
+      {R"(x {\"m\": \"Pass\\u0043ode=S16Q\"} y)", H(R"(x {\"m\": \"Pass\\u0043ode=)", R"(\"} y)")},
       // Nothing else: a key whose escape is "_", an even run before a quote.
       {R"({"token\u005ftype":"Bearer"}x)", R"({"token\u005ftype":"Bearer"}x)"},
       {R"(see {\"name\": \"token\"} and "a\\": 1)", R"(see {\"name\": \"token\"} and "a\\": 1)"},
