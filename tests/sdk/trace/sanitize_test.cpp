@@ -477,7 +477,7 @@ TEST(Sanitize, StringsAreDecodedEightLevelsDownAndNoDeeper) {
     std::string in = c.in, want = c.want;
     for (int level = 1; level <= 9; ++level) {
       const std::string masked = Sanitize(in);
-      EXPECT_EQ(masked, level <= 8 ? want : in) << level;
+      EXPECT_EQ(Difference(masked, level <= 8 ? want : in), "") << level;
       EXPECT_TRUE(platform::json::Parse(masked).ok()) << level;
       in = Quoted(R"({"d":)", in, "}");
       want = Quoted(R"({"d":)", want, "}");
