@@ -10,7 +10,9 @@
 // letters "A" and nothing else (the answers of bench/masking), or N bytes of
 // TEXT repeated, on one line; with --json 1, those N bytes are instead the
 // text of a JSON string, {"vpcs":[],"detail":"<the text escaped>"} (or
-// "regions").
+// "regions"); with --json 2, they and a line feed (an escape, so that the
+// string is decoded) are the text of the one string of a JSON text that is
+// the text of that string: {"vpcs":[],"detail":"{\"d\":\"<the text>\\n\"}"}.
 //
 // Prints one line once it listens:
 //   READY host=127.0.0.1:<port> ca=<CA file> token=<access token>
@@ -296,22 +298,30 @@ int main(int argc, char** argv) {
       while (text.size() < static_cast<size_t>(letters)) text += piece;
       text.resize(static_cast<size_t>(letters));
       if (json == 0) return FakeResponse::Text(200, text);
-      // The text as a JSON string's: its quotes, backslashes and control bytes escaped.
+      // Appends `raw` as a JSON string's: its quotes, backslashes and control bytes escaped.
+      const auto escape = [](std::string_view raw, std::string& out) {
+        out.reserve(out.size() + 2 * raw.size() + 2);
+        for (const char c : raw) {
+          if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+          } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+          } else {
+            out += c;
+          }
+        }
+      };
+      if (json == 2) {
+        std::string inner = R"({"d":")";
+        escape(text + "\n", inner);
+        text = inner + "\"}";
+      }
       std::string body =
           r.path == "/v1/vpcs" ? R"({"vpcs":[],"detail":")" : R"({"regions":[],"detail":")";
-      body.reserve(body.size() + 2 * text.size() + 2);
-      for (const char c : text) {
-        if (c == '"' || c == '\\') {
-          body += '\\';
-          body += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          body += escaped;
-        } else {
-          body += c;
-        }
-      }
+      escape(text, body);
       return FakeResponse::Json(200, body + "\"}");
     }
     for (Collection* c : {&vpcs, &subnets, &instances}) {

@@ -17,8 +17,10 @@
 // the tokens of a logged-in run registered: KIND forms (16 MiB of
 // "token=&"), plain ("token+&"), json-forms (a JSON text whose one string
 // holds the "token=&"), json-escapes (one string of "token=\"x\" ", every
-// quote escaped), and the time it took. Only the library's public functions
-// are used.
+// quote escaped), json-nested (one string holding a JSON text whose one
+// string holds the "token=&" and a line feed, an escape, so that it is
+// decoded), and the time it took. Only the library's public functions are
+// used.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -72,14 +74,18 @@ int Memory(std::string_view kind, size_t mib) {
   if (kind == "plain") piece = "token+&";
   if (kind == "json-escapes") piece = R"(token=\"x\" )";
   const bool json = kind.starts_with("json");
-  if (kind != "forms" && kind != "plain" && kind != "json-forms" && kind != "json-escapes") {
+  if (kind != "forms" && kind != "plain" && kind != "json-forms" && kind != "json-escapes" &&
+      kind != "json-nested") {
     std::fprintf(stderr, "mask_text memory: no kind %.*s\n", static_cast<int>(kind.size()),
                  kind.data());
     return 2;
   }
   // Made in its own room, so that no doubling of a growing text counts.
-  const std::string head = json ? R"({"vpcs":[],"detail":")" : "";
-  const std::string tail = json ? "\"}" : "";
+  const bool nested = kind == "json-nested";
+  const std::string head = nested ? R"({"vpcs":[],"detail":"{\"d\":\")"
+                           : json ? R"({"vpcs":[],"detail":")"
+                                  : "";
+  const std::string tail = nested ? R"(\\n\"}"})" : json ? "\"}" : "";
   std::string text;
   text.reserve(head.size() + size + piece.size() + tail.size());
   text += head;

@@ -62,8 +62,8 @@ const char kProseSecret[] = "prose-Sx4Kd8Wq";
 const char kNotJsonSecret[] = "notjson-Bv2Hc6Ty";
 const char kEscapedSecrets[][20] = {"escaped-Gm5Rw1Zp", "escaped-Jt8Nq3Lf", "escaped-Pc7Xv2Hd"};
 // Unregistered values a level of JSON or of escaping deeper, one an answer
-// (kDeeperAnswers).
-const char kDeeperSecrets[][5] = {"S01Q", "S02Q", "S03Q", "S04Q", "S05Q", "S06Q", "S07Q"};
+// (kDeeperAnswers), the last in each item of a large answer.
+const char kDeeperSecrets[][5] = {"S01Q", "S02Q", "S03Q", "S04Q", "S05Q", "S06Q", "S07Q", "S08Q"};
 const char kHidden[] = "[PRIVATE DATA HIDDEN]";
 
 // `text` with the hexadecimal digits of its percent escapes in lower case.
@@ -650,6 +650,45 @@ TEST_F(SecretLeak, MembersNamedWithASlashOrAColonAreMaskedInTheDumps) {
       RunChecked({"regions"}, access_token, iam.endpoint(), {}, "ORVANECLOUD_TRACE", &trace);
   EXPECT_EQ(traced.exit_code, 0) << traced.Describe();
   EXPECT_NE(trace.find(masked), std::string::npos) << trace;
+}
+
+// A JSON answer of 20,000 items (2 MB), each a header line two levels of
+// JSON in strings down: the room of the strings decoded was spent over the
+// whole answer, so that past its first megabyte or so the items were masked
+// as they stood, and thousands of credentials showed. Each is masked, in the
+// debug dump and in the trace.
+TEST_F(SecretLeak, HeaderLinesTwoLevelsOfJsonInStringsDownAreMaskedInEachItemOfALargeAnswer) {
+  constexpr int kItems = 20000;
+  Json items = Json::array();
+  for (int i = 0; i < kItems; ++i) {
+    const std::string line =
+        "GET /v1/x HTTP/1.1\nAuthorization: Basic S08Q-" + std::to_string(i) + "\nAccept: */*";
+    items.push_back(Json{{"d", Json{{"h", line}}.dump()}}.dump());
+  }
+  const std::string listed = items.dump();
+  EXPECT_GT(listed.size(), 1900000u);
+  api.SetHandler([&](const RecordedRequest& r) {
+    const std::string list = r.path == "/v1/regions" ? "regions" : "vpcs";
+    return FakeResponse::Json(200, R"({")" + list + R"(":[],"items":)" + listed + "}");
+  });
+  // Each masked line in the answer's dump, its line feed escaped there.
+  const auto masked = [](const std::string& dump) {
+    const std::string shown = std::string("Authorization: ") + kHidden + "\\";
+    int count = 0;
+    for (size_t at = dump.find(shown); at != std::string::npos; at = dump.find(shown, at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  std::string trace;
+  auto debug =
+      RunChecked({"vpcs"}, access_token, iam.endpoint(), {{"CV_DEBUG", "true"}}, nullptr, &trace);
+  EXPECT_EQ(debug.exit_code, 0) << debug.Describe();
+  EXPECT_EQ(masked(debug.err), kItems);
+  auto traced =
+      RunChecked({"regions"}, access_token, iam.endpoint(), {}, "ORVANECLOUD_TRACE", &trace);
+  EXPECT_EQ(traced.exit_code, 0) << traced.Describe();
+  EXPECT_EQ(masked(trace), kItems);
 }
 
 // A form value in quotes was left in clear in the dumps, the placeholder put

@@ -15,12 +15,35 @@
 #include "sdk/halvex/trace/trace.h"
 #include "support/one_byte_away.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVEL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVEL_ASAN 1
+#endif
+#endif
+#ifdef CORVEL_ASAN
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 namespace corvel::sdk::trace {
 namespace {
 
 constexpr const char* kHidden = "[PRIVATE DATA HIDDEN]";
 
 std::string H(std::string before, std::string after = "") { return before + kHidden + after; }
+
+// Where `got` first differs from `want`, and 16 bytes of each from there;
+// empty where they are the same. For texts too long to show whole.
+std::string Difference(std::string_view got, std::string_view want) {
+  if (got == want) return "";
+  const size_t at = static_cast<size_t>(
+      std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
+  return "at byte " + std::to_string(at) + ": " + testing::PrintToString(got.substr(at, 16)) +
+         " where " + testing::PrintToString(want.substr(at, 16)) + " is due";
+}
 
 TEST(Sanitize, HeaderLinesOfARequestDump) {
   const std::string dump =
@@ -323,10 +346,13 @@ TEST(Sanitize, AQuotedValueNeverRunsPastItsLinesEnd) {
 // JSON in a string in a string was masked as it stood; members whose quotes
 // were escaped, in prose or in a body cut short, were no members; a value
 // quoted with \\\" ended at once; a key spelled with an escape named no
-// secret. In a JSON string's text a quoted value runs to its closing quote
-// or the string's end; outside JSON a quote escaped by any odd run of
-// backslashes is a quote, closed by the next quote escaped as many times,
-// and a key's \uXXXX is its character.
+// secret, nor did a form's name in a text that is no JSON; after an even run
+// of backslashes only the backslashes of a value were masked. In a JSON
+// string's text a quoted value runs to its closing quote or the string's
+// end; outside JSON a quote escaped by any odd run of backslashes is a
+// quote, closed by the next quote escaped as many times, a quote after an
+// even run is the text's own, and the \uXXXX of a key or a form's name is
+// its character.
 TEST(Sanitize, ValuesAreMaskedAtEveryDepthOfJsonAndOfEscaping) {
   struct Case {
     std::string in, want;
@@ -348,6 +374,13 @@ TEST(Sanitize, ValuesAreMaskedAtEveryDepthOfJsonAndOfEscaping) {
       {R"(token=\"a\\\"S09Q\" y)", H(R"(token=\")", R"(\" y)")},
       {R"(token=\"S10Q\\\\\" y)", H(R"(token=\")", R"(\" y)")},
       {"token=\\\\\\\"S11Q\nnext", H(R"(token=\\\")", "\nnext")},
+      // After an even run of backslashes (escaped backslashes) a quote is
+      // the text's own: the value runs through its closing quote, masked
+      // whole with the backslashes before it.
+      {R"(x password=\\"S14Q\\" y)", H("x password=", " y")},
+      // A form's name spelled with escapes, in a text that is no JSON.
+      {R"(pass\u0077ord=S15Q&x=1 {)", H(R"(pass\u0077ord=)", "&x=1 {")},
+      {R"(x {\"m\": \"Pass\\u0043ode=S16Q\"} y)", H(R"(x {\"m\": \"Pass\\u0043ode=)", R"(\"} y)")},
       // Nothing else: a key whose escape is "_", an even run before a quote.
       {R"({"token\u005ftype":"Bearer"}x)", R"({"token\u005ftype":"Bearer"}x)"},
       {R"(see {\"name\": \"token\"} and "a\\": 1)", R"(see {\"name\": \"token\"} and "a\\": 1)"},
@@ -425,6 +458,103 @@ TEST(Sanitize, JsonInStringsDeeperThanItIsReadIsMaskedAsItStands) {
   }
 }
 
+// Strings are decoded down to the 8th level of JSON in strings (the body's
+// own strings the first) and no deeper: a string of the 9th level is masked
+// as it stands, where a header line is no line of its own (its line feed is
+// an escape) and a member whose quotes are written \u0022 holds no quote.
+// Both are masked down to the 8th level, and show at the 9th.
+TEST(Sanitize, StringsAreDecodedEightLevelsDownAndNoDeeper) {
+  const std::string header = "GET / HTTP/1.1\nAuthorization: Basic S17Q\nX: 1";
+  struct Case {
+    std::string in, want;  // the text in a string of the first level
+  } cases[] = {
+      {Quoted(R"({"d":)", header, "}"),
+       Quoted(R"({"d":)", "GET / HTTP/1.1\nAuthorization: " + H("", "\nX: 1"), "}")},
+      {R"({"d":"{\u0022token\u0022:\u0022S18Q\u0022}"})",
+       H(R"({"d":"{\u0022token\u0022:\")", R"(\"}"})")},
+  };
+  for (const auto& c : cases) {
+    std::string in = c.in, want = c.want;
+    for (int level = 1; level <= 9; ++level) {
+      const std::string masked = Sanitize(in);
+      EXPECT_EQ(Difference(masked, level <= 8 ? want : in), "") << level;
+      EXPECT_TRUE(platform::json::Parse(masked).ok()) << level;
+      in = Quoted(R"({"d":)", in, "}");
+      want = Quoted(R"({"d":)", want, "}");
+    }
+  }
+}
+
+// A list of `items` strings, each holding JSON whose string holds JSON whose
+// string holds a header line with a number of the item's; where `masked`,
+// the same with the rest of each Authorization line masked.
+std::string HeaderLinesTwoLevelsDown(int items, bool masked) {
+  std::string list = "[";
+  for (int i = 0; i < items; ++i) {
+    const std::string line = "GET /v1/x HTTP/1.1\nAuthorization: " +
+                             (masked ? std::string(kHidden) : "Basic S19Q-" + std::to_string(i)) +
+                             "\nAccept: */*";
+    list += Quoted(i == 0 ? "" : ",", Quoted(R"({"d":)", Quoted(R"({"h":)", line, "}"), "}"), "");
+  }
+  return list + "]";
+}
+
+// Each string of JSON in a string is decoded whatever its siblings held. The
+// level each such string was read at was never given back, so that from the
+// 8th item of a list on, each was masked as it stood; and the room of the
+// strings decoded was spent over the whole body, so that past its first
+// megabyte or so, a body of 20,000 items (2 MB) was masked as it stood:
+// thousands of header lines showed.
+TEST(Sanitize, EveryStringOfJsonInAStringIsDecodedWhateverItsSiblingsHeld) {
+  for (const int items : {10, 20000}) {
+    const std::string in = HeaderLinesTwoLevelsDown(items, false);
+    if (items == 20000) EXPECT_GT(in.size(), 1900000u);
+    EXPECT_EQ(Difference(Sanitize(in), HeaderLinesTwoLevelsDown(items, true)), "") << items;
+  }
+}
+
+// The bytes the allocator holds for the program now.
+size_t HeapInUse() {
+#ifdef CORVEL_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The decoded copies of strings of JSON in strings are held at once only on
+// the way down to a string, within a room given back as each ends (half the
+// body's size, or 1 MiB), so that the masking holds less than twice the
+// body: the body's own strings decoded, once, and the copies. Without the
+// room, a string of 1 MiB 8 levels down in a body of 2.5 MiB had a copy at
+// each level, 3.8 times the body; with a room of the body's size, one string
+// holding JSON whose one string holds the body had a copy as large as the
+// body. A string larger than what is left of the room is masked as it
+// stands, and so is each string within it: the header line there, its line
+// feed an escape, shows. The heap is looked at as each piece of the masked
+// text is written.
+TEST(Sanitize, TheCopiesOfStringsWithinStringsHeldAtOnceStayWithinTheirRoom) {
+  std::string deep = "GET / HTTP/1.1\nAuthorization: Basic S20Q\n" + std::string(1 << 20, 'a');
+  for (int level = 1; level < 8; ++level) deep = Quoted(R"({"d":)", deep, "}");
+  const std::string bulk =
+      "GET / HTTP/1.1\nAuthorization: Basic S21Q\n" + std::string(5 << 19, 'a');
+  for (const std::string& in :
+       {Quoted(R"({"pad":")" + std::string(3 << 19, 'p') + R"(","d":)", deep, "}"),
+        Quoted(R"({"d":)", Quoted(R"({"d":)", bulk, "}"), "}")}) {
+    const size_t before = HeapInUse();
+    size_t most = before, written = 0;
+    bool shown = true;  // the text as it is
+    SanitizeTo(in, [&](std::string_view piece) {
+      most = std::max(most, HeapInUse());
+      shown = shown && in.compare(written, piece.size(), piece) == 0;
+      written += piece.size();
+    });
+    EXPECT_LT(most - before, 2 * in.size()) << "held at most " << most - before << " bytes";
+    EXPECT_TRUE(shown && written == in.size());
+  }
+}
+
 // Each level escaping the backslashes of the one within as \u005c (so that
 // the text grows by a few bytes a level, not twice), with a member masked
 // at each: a placeholder's quotes written back k levels deep took 2^k - 1
@@ -476,16 +606,6 @@ TEST(Sanitize, DeepTextsAreMaskedWithoutACallALevel) {
         << depth;
     EXPECT_EQ(platform::json::Parse(masked).ok(), depth < 10000) << depth;
   }
-}
-
-// Where `got` first differs from `want`, and 16 bytes of each from there;
-// empty where they are the same. For texts too long to show whole.
-std::string Difference(std::string_view got, std::string_view want) {
-  if (got == want) return "";
-  const size_t at = static_cast<size_t>(
-      std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
-  return "at byte " + std::to_string(at) + ": " + testing::PrintToString(got.substr(at, 16)) +
-         " where " + testing::PrintToString(want.substr(at, 16)) + " is due";
 }
 
 constexpr size_t kPiece = 64 * 1024;

@@ -219,6 +219,10 @@ void HideForms(std::string_view text, std::string_view value, std::vector<bool>&
   // The ends of a value of a few bytes are not told apart: it is found only
   // where it stands whole (no registered value is that short).
   if (lead + tail >= m) lead = tail = 0;
+  // Each unit of a form takes a byte of the text at least, and stands for
+  // three bytes of the value at most: a text shorter than a third of the
+  // middle holds none (a string decoded in a string is often that short).
+  if (text.size() < (m - lead - tail) / 3) return;
   const std::string_view middle = value.substr(lead, m - lead - tail);
   std::string as_written(middle);
   std::transform(as_written.begin(), as_written.end(), as_written.begin(), Canonical);

@@ -168,6 +168,9 @@ size_t HeaderNameEnd(std::string_view text, size_t i) {
 //   it, \\\" as a JSON string in a JSON string does), up to the next quote
 //   escaped as many times (ClosingQuote), whose escape stays with it,
 //   whatever follows it; in single quotes up to the next one;
+// - after an even run of backslashes (escaped backslashes) in double quotes
+//   of the text's own, the run and the quoted text through its closing
+//   quote, whole;
 // - else up to an "&", a blank, a quote or a backslash before one of those;
 //   a placeholder at its start is part of it, so that a text masked before
 //   is masked alike.
@@ -183,6 +186,9 @@ std::pair<size_t, size_t> FormValue(std::string_view text, size_t at, bool lines
   const size_t run = EscapedQuoteAt(text, at);
   if (run > 0 || text.substr(at).starts_with('"')) {
     return {at + run + 1, ClosingQuote(text, at + run + 1, TimesEscaped(run), lines).end};
+  }
+  if (const size_t k = BackslashesEnd(text, at); k > at && k < end && text[k] == '"') {
+    return {at, ClosingQuote(text, k + 1, 0, lines).after};
   }
   if (text.substr(at).starts_with('\'')) {
     for (j = at + 1; j < end && !(lines && IsLineEnd(text[j])) && text[j] != '\'';
@@ -220,6 +226,32 @@ std::string KeyText(std::string_view key) {
     i = std::max(k, i + 1);
   }
   return text;
+}
+
+// Whether the name that ends at `end`, begun at or after `from` (what stands
+// before a "="), ends with one of the secret words, read as KeyText reads a
+// key: each \uXXXX, after any run of backslashes, as its character. Only its
+// last characters are read, back from `end`: a byte is read again only for
+// the few "=" that follow it within as many characters.
+bool NameEndsWithSecretWord(std::string_view text, size_t from, size_t end) {
+  constexpr size_t kLongest = 8;  // "password", "passcode"
+  std::string last;               // the name's last bytes, the last first
+  for (size_t at = end; at > from && last.size() < kLongest;) {
+    if (at - from >= 6 && text[at - 6] == '\\' && text[at - 5] == 'u') {
+      std::string decoded;
+      const platform::json::StringUnit unit =
+          platform::json::DecodeUnit(text.substr(0, at), at - 6, &decoded);
+      if (unit.valid && unit.source == 6) {
+        last.append(decoded.rbegin(), decoded.rend());
+        const size_t u = at - 5;
+        at = std::max(u - RunBefore(text, u), from);
+        continue;
+      }
+    }
+    last += text[--at];
+  }
+  std::reverse(last.begin(), last.end());
+  return EndsWithSecretWord(last);
 }
 
 // One walk over [from, to) of a text, which emits it masked (MaskText).
@@ -260,7 +292,7 @@ class Walk {
           i = end;
           continue;
         }
-      } else if (c == '=' && EndsWithSecretWord(text_.substr(from_, i - from_))) {
+      } else if (c == '=' && NameEndsWithSecretWord(text_, from_, i)) {
         auto [first, last] = FormValue(text_, i + 1, lines_);
         // A registered value that the value runs into goes with it.
         last = hidden_.RunEnd(last, n);

@@ -166,34 +166,38 @@ std::string MaskSecrets(std::string_view text);
 // Authorization and X-Auth... header lines (any letter case; the rest of
 // the line, a carriage return included); form and query values of password,
 // token, apikey and passcode (any letter case, also as the end of a longer
-// name, refresh_token), each up to its end: an "&", a blank, a quote or the
-// end of a line; a value in single quotes up to its own closing quote, and
-// one in double quotes up to the next quote escaped as many times as its
-// opening one, whatever follows it, its quotes kept, or else to the end of
-// its line; and JSON members written in the text whose key (any text
-// without a double quote, each \uXXXX in it read as its character) holds
-// one of these words, not followed by "_" in the key (so token_type stays),
-// or a form value of one: the value, whatever its kind, becomes the
-// placeholder in quotes ("key":"[PRIVATE DATA HIDDEN]", the blanks around
-// the ":" dropped, the quotes escaped as the key's opening one is); a
-// member's value begins as a JSON value does, so a quoted URL followed by
-// other text is no member. A quote after an odd run of backslashes is a
-// quote too, escaped as many times as the run's length has trailing one
-// bits: once by \", twice by \\\" (\" escaped again), once by \\\\\" (an
-// escaped backslash, then \"); so JSON escaped into prose or into a text
-// that is no JSON (\"key\": \"value\") reads as JSON.
+// name, refresh_token, each \uXXXX in the name read as its character), each
+// up to its end: an "&", a blank, a quote or the end of a line; a value in
+// single quotes up to its own closing quote, and one in double quotes up to
+// the next quote escaped as many times as its opening one, whatever follows
+// it, its quotes kept, or else to the end of its line; one that begins with
+// an even run of backslashes (escaped backslashes) and a quote, the run and
+// the quoted text through its closing quote, whole; and JSON members
+// written in the text whose key (any text without a double quote, each
+// \uXXXX in it read as its character) holds one of these words, not
+// followed by "_" in the key (so token_type stays), or a form value of
+// one: the value, whatever its kind, becomes the placeholder in quotes
+// ("key":"[PRIVATE DATA HIDDEN]", the blanks around the ":" dropped, the
+// quotes escaped as the key's opening one is); a member's value begins as
+// a JSON value does, so a quoted URL followed by other text is no member.
+// A quote after an odd run of backslashes is a quote too, escaped as many
+// times as the run's length has trailing one bits: once by \", twice by
+// \\\" (\" escaped again), once by \\\\\" (an escaped backslash, then \");
+// so JSON escaped into prose or into a text that is no JSON (\"key\":
+// \"value\") reads as JSON.
 //
 // JSON: each string, key or value, decoded, is masked as a text, but that a
 // quoted value in it runs to its closing quote or to the string's end
 // whatever lines it spans, or as JSON where it is JSON itself, and so on
 // at every depth of JSON in strings, each string of that JSON decoded in
-// its turn (within a room of the body's size, or 1 MiB, of strings decoded
-// in all, and 8 levels; beyond, a string is masked as a text as it stands
-// in the JSON that holds it); each is written back escaped in place: every
-// byte but those of the masked parts stays, and a masked part of the
-// decoded text takes the whole escapes it touches, so that the dump stays
-// JSON. A number that holds a registered value becomes the placeholder in
-// quotes. A member whose key names a secret as above:
+// its turn (down to the 8th level of strings, the body's own the first,
+// where the strings decoded on the way down to one, its own among them, fit
+// in half the body's size, or 1 MiB; beyond, a string is masked as a text
+// as it stands in the JSON that holds it); each is written back escaped in
+// place: every byte but those of the masked parts stays, and a masked part
+// of the decoded text takes the whole escapes it touches, so that the dump
+// stays JSON. A number that holds a registered value becomes the
+// placeholder in quotes. A member whose key names a secret as above:
 // "key":"[PRIVATE DATA HIDDEN]", whatever the value.
 //
 // Values that overlap or touch become one placeholder. Time linear in the
@@ -207,7 +211,8 @@ std::string Sanitize(std::string_view text);
 // sequence, between a carriage return and its line feed, or within an
 // escape sequence); a text of less than that in one call. The masked text is
 // never held whole: beside the text, the masking holds a bit a byte, and
-// for a JSON body the decoded text of its strings.
+// for a JSON body the decoded text of its strings and the copies of strings
+// decoded within them, at most half its size at once.
 void SanitizeTo(std::string_view text, const std::function<void(std::string_view)>& write);
 
 // SanitizeTo of a dump given in parts, so that a large body need not be
