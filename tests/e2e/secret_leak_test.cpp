@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -377,16 +378,19 @@ class SecretLeak : public ::testing::Test {
   // Runs `args` in a home logged in with `token` (stored with kRefreshToken,
   // the token service at `iam_endpoint`), with `env` added and the trace
   // file in the home named by `trace_variable` (none when null); `trace` is
-  // that file's text. Every stream is checked for leaks.
+  // that file's text. Every stream is checked for leaks. `time_limit`: how
+  // long the command may take.
   test::RunResult RunChecked(std::vector<std::string> args, const std::string& token,
                              const std::string& iam_endpoint,
                              std::vector<std::pair<std::string, std::string>> env,
-                             const char* trace_variable, std::string* trace) {
+                             const char* trace_variable, std::string* trace,
+                             std::chrono::milliseconds time_limit = test::RunOptions{}.time_limit) {
     test::TestHome home;
     home.WriteConfig(test::TestHome::LoggedInConfig(token, kRefreshToken, iam_endpoint));
     const std::string trace_file = home.dir().Join("trace.log");
     test::RunOptions o;
     o.args = std::move(args);
+    o.time_limit = time_limit;
     o.env = home.Env();
     o.env.insert(o.env.end(), {{"CV_URL", api.host()}, api.TrustEnv(), {"HALVEX_COLOR", "false"}});
     o.env.insert(o.env.end(), env.begin(), env.end());
@@ -680,13 +684,15 @@ TEST_F(SecretLeak, HeaderLinesTwoLevelsOfJsonInStringsDownAreMaskedInEachItemOfA
     }
     return count;
   };
+  // Masking 2 MB takes seconds under the sanitizers, more on a busy machine.
+  constexpr std::chrono::minutes kTimeLimit{3};
   std::string trace;
-  auto debug =
-      RunChecked({"vpcs"}, access_token, iam.endpoint(), {{"CV_DEBUG", "true"}}, nullptr, &trace);
+  auto debug = RunChecked({"vpcs"}, access_token, iam.endpoint(), {{"CV_DEBUG", "true"}}, nullptr,
+                          &trace, kTimeLimit);
   EXPECT_EQ(debug.exit_code, 0) << debug.Describe();
   EXPECT_EQ(masked(debug.err), kItems);
-  auto traced =
-      RunChecked({"regions"}, access_token, iam.endpoint(), {}, "ORVANECLOUD_TRACE", &trace);
+  auto traced = RunChecked({"regions"}, access_token, iam.endpoint(), {}, "ORVANECLOUD_TRACE",
+                           &trace, kTimeLimit);
   EXPECT_EQ(traced.exit_code, 0) << traced.Describe();
   EXPECT_EQ(masked(trace), kItems);
 }

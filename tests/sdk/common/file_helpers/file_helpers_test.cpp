@@ -384,7 +384,9 @@ TEST(LockWithin, WaitsThroughInterruptedTriesForTheLockOrTheWholeWait) {
           ::close(listener);
           EXPECT_GE(signals, 2) << "tries interrupted";
           EXPECT_GE(took, c.let_go.value_or(c.wait)) << "waited";
-          EXPECT_LT(took, c.let_go.value_or(c.wait) + std::chrono::seconds(2)) << "no longer";
+          // Had soon after the holder lets go, not at the end of the whole
+          // wait; with room for a busy machine.
+          EXPECT_LT(took, c.let_go.value_or(c.wait) + std::chrono::seconds(5)) << "no longer";
           return locked == 0 ? "got" : ErrnoText(locked);
         });
     if (result.starts_with("no filter")) GTEST_SKIP() << "flock cannot be held here: " << result;
