@@ -680,7 +680,9 @@ TEST_F(SharedRenewal, ATornReadIsReadAgainUnderTheLockBeforeTheFileIsCalledBroke
     auto r = test::RunCorvel(options);
     const auto took = std::chrono::steady_clock::now() - start;
     if (holder >= 0) ::close(holder);
-    if (c.locks >= 0) EXPECT_EQ(locks, c.locks);
+    if (c.locks >= 0) {
+      EXPECT_EQ(locks, c.locks);
+    }
     if (c.held) {
       EXPECT_FALSE(r.timed_out);
       EXPECT_GE(took, std::chrono::seconds(5)) << "the lock waited for";

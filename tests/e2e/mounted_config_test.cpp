@@ -228,7 +228,9 @@ TEST_F(MountedConfig, TheUsersMountedFileThatCannotBeWrittenIsRefusedNamingTheRe
     test::RunOptions superuser = Mounted(Mount::kBind);
     superuser.dropped_capabilities = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
     const auto r = test::RunCorvel(superuser);
-    if (c.flags != 0) ASSERT_TRUE(test::SetAttributes(file, c.flags, false));
+    if (c.flags != 0) {
+      ASSERT_TRUE(test::SetAttributes(file, c.flags, false));
+    }
     if (c.flags == 0) {
       ExpectRenewed(r, file);
       EXPECT_EQ(iam.request_count(), asked + 1);

@@ -508,7 +508,9 @@ std::string HeaderLinesTwoLevelsDown(int items, bool masked) {
 TEST(Sanitize, EveryStringOfJsonInAStringIsDecodedWhateverItsSiblingsHeld) {
   for (const int items : {10, 20000}) {
     const std::string in = HeaderLinesTwoLevelsDown(items, false);
-    if (items == 20000) EXPECT_GT(in.size(), 1900000u);
+    if (items == 20000) {
+      EXPECT_GT(in.size(), 1900000u);
+    }
     EXPECT_EQ(Difference(Sanitize(in), HeaderLinesTwoLevelsDown(items, true)), "") << items;
   }
 }
@@ -622,7 +624,9 @@ std::vector<std::string> CheckedPieces(const std::string& in) {
   for (size_t i = 0; i < pieces.size(); ++i) {
     const std::string_view piece = pieces[i];
     EXPECT_LE(piece.size(), kPiece) << "piece " << i;
-    if (i + 1 < pieces.size()) EXPECT_GE(piece.size(), kPiece - 6) << "piece " << i;
+    if (i + 1 < pieces.size()) {
+      EXPECT_GE(piece.size(), kPiece - 6) << "piece " << i;
+    }
     EXPECT_TRUE(!platform::utf8::Valid(in) || platform::utf8::Valid(piece))
         << "piece " << i << ", from " << testing::PrintToString(piece.substr(0, 8)) << " to "
         << testing::PrintToString(piece.substr(piece.size() - std::min<size_t>(piece.size(), 8)));
