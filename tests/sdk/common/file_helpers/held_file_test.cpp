@@ -32,6 +32,8 @@
 
 #include "platform/json.h"
 #include "sdk/common/file_helpers/held_file_in_place.h"
+#include "sdk/common/file_helpers/held_file_parts.h"
+#include "sdk/common/file_helpers/owned_file.h"
 #include "support/capabilities.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -322,19 +324,16 @@ std::string InAUserNamespace(const std::function<std::string()>& work) {
 // the initial namespace sees it.
 constexpr uid_t kRootlessSuperuser = 100000;
 
-// Runs `work` as the superuser of a user namespace of its own whose map, as
-// a rootless container's, gives it the `ids` users and groups from 100000 on
-// (0 -> 100000), written by a helper that stays in the initial namespace, as
-// only there may a map of other ids than one's own be written. User 65534 is
-// one of them where `ids` is above 65534; every owner outside them, the
-// superuser of the initial namespace too, is shown as the overflow uid.
-// Gives "no user namespace" where the kernel makes none.
-std::string InARootlessNamespace(unsigned ids, const std::function<std::string()>& work) {
+// Runs `work` as the superuser of a user namespace of its own whose users
+// and groups are those `map` maps (the lines of uid_map, 0 among them),
+// written by a helper that stays in the initial namespace, as only there may
+// a map of other ids than one's own, or of more than one line, be written.
+// Every owner outside them is shown as the overflow uid. Gives "no user
+// namespace" where the kernel makes none.
+std::string InAMappedNamespace(const std::string& map, const std::function<std::string()>& work) {
   return test::RunForked(
-      "the child in a rootless user namespace", [] { return true; },
+      "the child in a user namespace of its own", [] { return true; },
       [&] {
-        const std::string map =
-            "0 " + std::to_string(kRootlessSuperuser) + " " + std::to_string(ids);
         const std::string at = "/proc/" + std::to_string(::getpid()) + "/";
         int unshared[2];
         if (::pipe2(unshared, O_CLOEXEC) != 0) return std::string("no user namespace");
@@ -359,6 +358,65 @@ std::string InARootlessNamespace(unsigned ids, const std::function<std::string()
         }
         return work();
       });
+}
+
+// Runs `work` as the superuser of a user namespace of its own whose map, as
+// a rootless container's, gives it the `ids` users and groups from 100000 on
+// (0 -> 100000). User 65534 is one of them where `ids` is above 65534; every
+// owner outside them, the superuser of the initial namespace too, is shown
+// as the overflow uid (see InAMappedNamespace).
+std::string InARootlessNamespace(unsigned ids, const std::function<std::string()>& work) {
+  return InAMappedNamespace("0 " + std::to_string(kRootlessSuperuser) + " " + std::to_string(ids),
+                            work);
+}
+
+// Who the overflow uid stands for was learned from the first line of the
+// user namespace's map alone, and a line was taken to hold it only above
+// its first uid: a rootless container whose map holds 65534 in a later
+// line, or from its first uid on, was told that no user of its own has it.
+// Every line is read, each from its first uid; lines that together map
+// every uid leave no one outside.
+TEST(WhoIsShownAs, EveryLineOfTheMapIsReadFromItsFirstUid) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can write a map of other users";
+  struct Case {
+    const char* name;
+    std::string map;  // of uids and gids alike: inside, outside, count
+    ShownOwner shown;
+  };
+  const Case cases[] = {
+      {"a first line that begins at 65534", "65534 165534 1\n0 100000 1",
+       ShownOwner::kThisUserOrOutside},
+      {"a later line that holds 65534", "0 100000 1\n1000 101000 65536",
+       ShownOwner::kThisUserOrOutside},
+      {"a later line that begins at 65534", "0 100000 1\n65534 165534 1",
+       ShownOwner::kThisUserOrOutside},
+      {"lines on both sides of 65534", "0 100000 65534\n65535 165535 1", ShownOwner::kOutside},
+      {"lines that together map every uid", "0 0 65534\n65534 65534 4294901761",
+       ShownOwner::kThisUser},
+  };
+  const auto shown = [](ShownOwner owner) {
+    switch (owner) {
+      case ShownOwner::kThisUser:
+        return std::string("this user");
+      case ShownOwner::kThisUserOrOutside:
+        return std::string("this user or outside");
+      case ShownOwner::kOutside:
+        return std::string("outside");
+    }
+    return std::string("?");
+  };
+  std::string skipped;  // the cases this kernel cannot set up, and why
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string seen =
+        InAMappedNamespace(c.map, [&] { return shown(WhoIsShownAs(test::kPlainUser)); });
+    if (seen == "no user namespace") {
+      skipped += std::string(c.name) + ": " + seen + "; ";
+      continue;
+    }
+    EXPECT_EQ(seen, shown(c.shown));
+  }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // Makes this process one that a security module (Landlock) forbids
@@ -855,7 +913,9 @@ TEST(HeldFile, PrepareNamesWhatKeepsTheFileFromBeingReplaced) {
 // itself and as the folder's owner, saw none, and lost the login at the
 // rename. It learns the attribute as far as the read reached: by statx,
 // which opens nothing, or, where statx tells nothing (an older kernel, a
-// filter), as the file's owner.
+// filter), as the file's owner; in the user's own folder, which that
+// superuser may not look into, statx is asked as the folder's owner. Where
+// the file and its folder both have one, the file's is named.
 TEST(HeldFile, PrepareRefusesWhatIsImmutableOrAppendOnly) {
   struct Case {
     const char* name;
@@ -867,6 +927,9 @@ TEST(HeldFile, PrepareRefusesWhatIsImmutableOrAppendOnly) {
     bool by_superuser_without_dac = false;
     // Refused there, as an older kernel or a filter refuses them.
     std::vector<test::RefusedCall> refused = {};
+    // There, `.halvex` the user's too, 0700: that superuser may not look into it.
+    bool users_folder = false;
+    bool folder_too = false;  // `.halvex` has the attribute as well
   };
   const std::string immutable =
       "/config.json: the file is immutable; run as the superuser: chattr -i <path>";
@@ -890,6 +953,19 @@ TEST(HeldFile, PrepareRefusesWhatIsImmutableOrAppendOnly) {
        immutable,
        true,
        {{__NR_statx, ENOSYS}}},
+      {"the same, append-only, statx refused",
+       ".halvex/config.json",
+       FS_APPEND_FL,
+       append_only,
+       true,
+       {{__NR_statx, ENOSYS}}},
+      // Told by the flags of the folder opened.
+      {"the user's file in an append-only folder of the superuser's, statx refused",
+       ".halvex",
+       FS_APPEND_FL,
+       ": the folder is append-only; run as the superuser: chattr -a <path>",
+       true,
+       {{__NR_statx, ENOSYS}}},
       // Told by statx alone, which opens nothing.
       {"the same, immutable, the file's flags refused",
        ".halvex/config.json",
@@ -897,6 +973,18 @@ TEST(HeldFile, PrepareRefusesWhatIsImmutableOrAppendOnly) {
        immutable,
        true,
        {{__NR_ioctl, ENOTTY}}},
+      {"the same in the user's own folder, told by statx as the folder's owner",
+       ".halvex/config.json",
+       FS_IMMUTABLE_FL,
+       immutable,
+       true,
+       {{__NR_ioctl, ENOTTY}},
+       true},
+      {.name = "an immutable file in an immutable folder",
+       .at = ".halvex/config.json",
+       .flags = FS_IMMUTABLE_FL,
+       .refusal = immutable,
+       .folder_too = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -912,8 +1000,16 @@ TEST(HeldFile, PrepareRefusesWhatIsImmutableOrAppendOnly) {
       Own(dir, "", kOther);
       Own(dir, ".halvex/config.json", kOther);
     }
-    if (!test::SetAttributes(dir.Join(c.at), c.flags, true)) {
-      GTEST_SKIP() << "this file system or user cannot set attributes: " << std::strerror(errno);
+    if (c.users_folder) {
+      Own(dir, ".halvex", kOther);
+      ASSERT_EQ(::chmod(dir.Join(".halvex").c_str(), 0700), 0);
+    }
+    std::vector<std::string> attributed = {dir.Join(c.at)};
+    if (c.folder_too) attributed.push_back(dir.Join(".halvex"));
+    for (const std::string& at : attributed) {
+      if (!test::SetAttributes(at, c.flags, true)) {
+        GTEST_SKIP() << "this file system or user cannot set attributes: " << std::strerror(errno);
+      }
     }
     const auto attempt = [&] {
       auto file = HeldFile::Find(dir.Join(".halvex/config.json"), 0700);
@@ -931,12 +1027,61 @@ TEST(HeldFile, PrepareRefusesWhatIsImmutableOrAppendOnly) {
             : test::RunWithout({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}, [&] {
                 return test::RefuseCalls(c.refused) ? attempt() : "the calls not refused";
               });
-    ASSERT_TRUE(test::SetAttributes(dir.Join(c.at), c.flags, false));
+    for (const std::string& at : attributed) ASSERT_TRUE(test::SetAttributes(at, c.flags, false));
     const std::string what =
         std::string_view(c.at) == ".halvex" ? "cannot write in the folder " : "cannot replace ";
     EXPECT_EQ(seen, what + dir.Join(".halvex") + Filled(c.refusal, "<path>", dir.Join(c.at)));
     EXPECT_EQ(dir.ReadFile(".halvex/config.json"), "{}");
     EXPECT_EQ(test::FolderEntries(dir.Join(".halvex")), std::vector<std::string>{"config.json"});
+  }
+}
+
+// Where statx tells no attribute (an older kernel, a filter), the flags are
+// read from the file opened: a link put in the file's place was followed,
+// and the attribute of what it leads to, which a rename over the link never
+// meets, named; a FIFO put there held the command until a writer came. What
+// lies at the name is opened as a read opens it, neither followed nor
+// waited on.
+TEST(Unchangeable, WhereStatxCannotTellNoLinkIsFollowedAndNoFifoWaitedOn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can set attributes";
+  struct Case {
+    const char* name;
+    void (*lay)(const test::TempDir&);  // puts what is tested at config.json
+    std::string_view attribute;
+  };
+  const Case cases[] = {
+      {"the immutable file itself",
+       [](const test::TempDir& d) {
+         ASSERT_EQ(::link(d.Join("immutable.json").c_str(), d.Join("config.json").c_str()), 0);
+       },
+       "immutable"},
+      {"a link to the immutable file",
+       [](const test::TempDir& d) { fs::create_symlink("immutable.json", d.Join("config.json")); },
+       ""},
+      {"a FIFO",
+       [](const test::TempDir& d) { ASSERT_EQ(::mkfifo(d.Join("config.json").c_str(), 0600), 0); },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.WriteFile("immutable.json", "{}");
+    c.lay(dir);
+    if (!test::SetAttributes(dir.Join("immutable.json"), FS_IMMUTABLE_FL, true)) {
+      GTEST_SKIP() << "this file system cannot set attributes: " << std::strerror(errno);
+    }
+    const std::string seen = test::RunForked(
+        "the child refused statx",
+        [] {
+          return test::RefuseCalls({{__NR_statx, ENOSYS}});
+        },
+        [&] {
+          ::alarm(10);  // an open that waits for ever ends by SIGALRM
+          UniqueFd folder(::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+          return "\"" + std::string(Unchangeable(folder.get(), "config.json")) + "\"";
+        });
+    ASSERT_TRUE(test::SetAttributes(dir.Join("immutable.json"), FS_IMMUTABLE_FL, false));
+    EXPECT_EQ(seen, "\"" + std::string(c.attribute) + "\"");
   }
 }
 
@@ -1704,7 +1849,8 @@ TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
 // naming nothing to do. The attribute is looked at then, as far as the read
 // reached (here by the superuser without CAP_DAC_OVERRIDE and
 // CAP_DAC_READ_SEARCH, on the user's 0600 file in a `.halvex` of its own),
-// and the failure names how to take it off.
+// and the failure names how to take it off: the file's, where the file and
+// its folder both took one on.
 TEST(HeldFile, AnAttributeTakenOnAfterTheSaveWasPreparedIsNamedInItsFailure) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can set attributes and mount";
   // When the attribute is taken on.
@@ -1718,7 +1864,8 @@ TEST(HeldFile, AnAttributeTakenOnAfterTheSaveWasPreparedIsNamedInItsFailure) {
     When when;
     const char* changed;  // what takes it on, in the temporary folder
     int flags;
-    std::string seen;  // "<path>" stands for config.json's, "<folder>" for its folder's
+    std::string seen;         // "<path>" stands for config.json's, "<folder>" for its folder's
+    bool folder_too = false;  // `.halvex` takes it on as well
   };
   const std::string in_place =
       "cannot save <path>: it is mounted on its own, so it cannot be replaced, and it cannot be "
@@ -1731,6 +1878,10 @@ TEST(HeldFile, AnAttributeTakenOnAfterTheSaveWasPreparedIsNamedInItsFailure) {
       {"its folder immutable at the rename", When::kAtTheRename, ".halvex", FS_IMMUTABLE_FL,
        "cannot replace <path>: Operation not permitted; run as the superuser: chattr -i "
        "<folder>"},
+      {"it and its folder immutable at the rename", When::kAtTheRename, ".halvex/config.json",
+       FS_IMMUTABLE_FL,
+       "cannot replace <path>: Operation not permitted; run as the superuser: chattr -i <path>",
+       true},
       {"immutable as it is mounted at the rename", When::kAtTheRenameMounted, "outside.json",
        FS_IMMUTABLE_FL,
        in_place + "operation not permitted; run as the superuser: chattr -i <path>"},
@@ -1748,17 +1899,30 @@ TEST(HeldFile, AnAttributeTakenOnAfterTheSaveWasPreparedIsNamedInItsFailure) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(dir.Join(".halvex").c_str(), 0755), 0);
     for (const char* at : {"", "outside.json", ".halvex/config.json"}) Own(dir, at, kOther);
-    const std::string changed = c.changed;
+    std::vector<std::string> changed = {c.changed};
+    if (c.folder_too) changed.push_back(".halvex");
     // Opened here, where the superuser may: the save's process may not.
-    UniqueFd held(::open(dir.Join(changed).c_str(), O_RDONLY | O_CLOEXEC));
-    ASSERT_GE(held.get(), 0) << std::strerror(errno);
+    std::vector<UniqueFd> held;
+    for (const std::string& at : changed) {
+      held.emplace_back(::open(dir.Join(at).c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_GE(held.back().get(), 0) << std::strerror(errno);
+    }
     const auto take_on = [&] {
-      int flags = 0;
-      if (::ioctl(held.get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
-      flags |= c.flags;
-      return ::ioctl(held.get(), FS_IOC_SETFLAGS, &flags) == 0;
+      for (const UniqueFd& fd : held) {
+        int flags = 0;
+        if (::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
+        flags |= c.flags;
+        if (::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) != 0) return false;
+      }
+      return true;
     };
-    if (!take_on() || !test::SetAttributes(dir.Join(changed), c.flags, false)) {
+    const auto take_off = [&] {
+      for (const std::string& at : changed) {
+        if (!test::SetAttributes(dir.Join(at), c.flags, false)) return false;
+      }
+      return true;
+    };
+    if (!take_on() || !take_off()) {
       GTEST_SKIP() << "this file system cannot set attributes: " << std::strerror(errno);
     }
     const std::string path = dir.Join(".halvex/config.json");
@@ -1785,7 +1949,7 @@ TEST(HeldFile, AnAttributeTakenOnAfterTheSaveWasPreparedIsNamedInItsFailure) {
                     return test::DropCapabilities(no_dac, true) ? save()
                                                                 : "cannot drop the capabilities";
                   });
-    ASSERT_TRUE(test::SetAttributes(dir.Join(changed), c.flags, false));
+    ASSERT_TRUE(take_off());
     if (seen == "no mount namespace") GTEST_SKIP() << seen;
     EXPECT_EQ(seen, Filled(Filled(c.seen, "<path>", path), "<folder>", dir.Join(".halvex")));
     EXPECT_EQ(dir.ReadFile(".halvex/config.json"), "{}");
@@ -1793,7 +1957,7 @@ TEST(HeldFile, AnAttributeTakenOnAfterTheSaveWasPreparedIsNamedInItsFailure) {
     std::vector<std::string> entries = test::FolderEntries(dir.Join(".halvex"));
     // A folder that took the attribute on keeps the temporary file too, which
     // the next save removes.
-    if (changed == ".halvex" && entries.size() == 2 &&
+    if (changed.back() == ".halvex" && entries.size() == 2 &&
         entries[0].starts_with(".config.json.tmp-")) {
       entries.erase(entries.begin());
     }
