@@ -631,32 +631,40 @@ TEST_F(SharedRenewal, ALockInterruptedAtEveryTryIsWaitedForOnlyUntilItsBound) {
 // file system without locks too. A read that decodes takes no lock. A lock
 // that another process holds on (a stopped command, another user) is waited
 // for a few seconds, as long as a save's writer holds it, not a renewal's
-// 30: then the file is named with its remedy all the same, and the lock
-// after it.
+// 30. Then the file was named with its remedy all the same, and the lock
+// after it, though a save slower than that (in place, to a file mounted
+// alone) made the text whole a moment later: the file and the lock are
+// named, with the command to be run again once the holder is done, and the
+// remedy only for a text that still does not decode then.
 TEST_F(SharedRenewal, ATornReadIsReadAgainUnderTheLockBeforeTheFileIsCalledBroken) {
   const std::string token = test::TestToken().Email("user@example.com").ExpiresIn(3600).Build();
   config["IAMToken"] = "Bearer " + token;
   const std::string whole = config.dump(2);
   const std::string torn = whole.substr(0, whole.size() / 2);
-  const std::string broken = "configuration error: " + home.config_path() + ": ";
-  const std::string remedy = "; mend or remove " + home.config_path() + " and log in again";
-  const std::string stayed_locked =
-      "; " + home.config_dir() + " stayed locked by another process for 5 seconds";
+  const std::string broken =
+      "configuration error: " + home.config_path() + ": unexpected end of JSON input; ";
+  const std::string remedy = "mend or remove " + home.config_path() + " and log in again\n";
+  const std::string mend = broken + remedy;
+  const std::string run_again =
+      broken + home.config_dir() +
+      " stayed locked by another process for 5 seconds: it may be saving the file; run the "
+      "command again once it is done, and only where the text still does not decode then, " +
+      remedy;
   struct Case {
     const char* name;
     const std::string& planted;
-    bool holder_writes;  // the whole text, while the command waits for the lock
-    bool held;           // the folder locked by another process throughout
-    bool lockless;       // flock refused, ENOLCK
-    int locks;           // of the folder, taken by the command; -1: not counted
-    bool read;           // the whole login; else the remedy is named
+    bool holder_writes;          // the whole text, while the command waits for the lock
+    bool held;                   // the folder locked by another process throughout
+    bool lockless;               // flock refused, ENOLCK
+    int locks;                   // of the folder, taken by the command; -1: not counted
+    const std::string* failure;  // standard error; null: the whole login is read
   };
   const Case cases[] = {
-      {"a text that decodes", whole, false, false, false, 0, true},
-      {"torn while the holder writes", torn, true, false, false, 1, true},
-      {"still torn when the holder lets go", torn, false, false, false, 1, false},
-      {"torn, on a file system without locks", torn, false, false, true, 0, false},
-      {"torn, the folder held by another process", torn, false, true, false, -1, false},
+      {"a text that decodes", whole, false, false, false, 0, nullptr},
+      {"torn while the holder writes", torn, true, false, false, 1, nullptr},
+      {"still torn when the holder lets go", torn, false, false, false, 1, &mend},
+      {"torn, on a file system without locks", torn, false, false, true, 0, &mend},
+      {"torn, the folder held by another process", torn, false, true, false, -1, &run_again},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -688,15 +696,14 @@ TEST_F(SharedRenewal, ATornReadIsReadAgainUnderTheLockBeforeTheFileIsCalledBroke
       EXPECT_GE(took, std::chrono::seconds(5)) << "the lock waited for";
       EXPECT_LT(took, std::chrono::seconds(15)) << "a save's while, not a renewal's";
     }
-    if (c.read) {
+    if (c.failure == nullptr) {
       EXPECT_EQ(r.exit_code, 0) << r.Describe();
       EXPECT_EQ(r.out, listing);
       EXPECT_EQ(r.err, "");
       EXPECT_EQ(api.last_request().Header("X-Auth-Token"), token);
     } else {
       EXPECT_EQ(r.exit_code, 2) << r.Describe();
-      const std::string end = remedy + (c.held ? stayed_locked : "") + "\n";
-      EXPECT_TRUE(r.err.starts_with(broken) && r.err.ends_with(end)) << r.err;
+      EXPECT_EQ(r.err, *c.failure);
       EXPECT_EQ(home.ReadConfigText(), torn) << "kept as it is";
     }
   }

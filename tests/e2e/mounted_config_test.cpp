@@ -1,9 +1,11 @@
 // A config.json that is a mount of its own (a container's single-file
 // volume): it cannot be renamed over, and is saved in place, or refused
 // before the token service is asked.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -136,6 +138,45 @@ TEST_F(MountedConfig, AConfigFileMountedAloneIsSavedInPlaceWhateverTheKernelTell
     EXPECT_EQ(home.ReadConfigText(), covered);
     EXPECT_EQ(test::FolderEntries(volume.path()), std::vector<std::string>{"config.json"});
   }
+}
+
+// Mounted alone, config.json is saved in place, and a command that reads it
+// meanwhile may find it torn. Where that save held the folder's lock past
+// the 5 seconds the reader waits for it, the reader said to mend or remove
+// the file and log in again, and the saver made the file whole with the new
+// login a moment later: following the message threw that login away. The
+// reader says to run the command again once the holder is done; so run, it
+// reads the whole login, and the file is kept.
+TEST_F(MountedConfig, ATornFileWhoseSaverHoldsTheLockPastTheWaitIsReadWholeByTheCommandRunAgain) {
+  const std::string token = test::TestToken().Email("user@example.com").ExpiresIn(3600).Build();
+  config["IAMToken"] = "Bearer " + token;
+  const std::string whole = config.dump(2);
+  volume.WriteFile("config.json", whole.substr(0, whole.size() / 2), 0600);
+  // The saver's lock of the folder, an open of its own.
+  const int holder = ::open(home.config_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const auto torn = test::RunCorvel(Mounted(Mount::kBind));
+  EXPECT_EQ(torn.exit_code, 2) << torn.Describe();
+  EXPECT_EQ(torn.err, "configuration error: " + home.config_path() +
+                          ": unexpected end of JSON input; " + home.config_dir() +
+                          " stayed locked by another process for 5 seconds: it may be saving the "
+                          "file; run the command again once it is done, and only where the text "
+                          "still does not decode then, mend or remove " +
+                          home.config_path() + " and log in again\n");
+  EXPECT_EQ(torn.out, "");
+  // The saver writes the whole text in place and lets go.
+  volume.WriteFile("config.json", whole, 0600);
+  ::close(holder);
+  const auto again = test::RunCorvel(Mounted(Mount::kBind));
+  EXPECT_EQ(again.exit_code, 0) << again.Describe();
+  EXPECT_EQ(again.out, listing);
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(api.last_request().Header("X-Auth-Token"), token);
+  EXPECT_EQ(volume.ReadFile("config.json"), whole);
+  EXPECT_EQ(home.ReadConfigText(), covered);
+  EXPECT_EQ(iam.request_count(), 0u);
+  EXPECT_EQ(api.request_count(), 1u);
 }
 
 // Mounted read-only, the file can be neither replaced nor written: the

@@ -131,6 +131,7 @@ platform::Result<std::string> GetTokens(sdk::plugin::PluginContext& context,
       // The login itself may be fine: another process holds the
       // configuration, or its folder takes no new file.
       if (refreshed.error().kind == sdk::file_helpers::kLockFailed ||
+          refreshed.error().kind == sdk::file_helpers::kLockHeld ||
           refreshed.error().kind == sdk::file_helpers::kCannotSave) {
         return platform::Error("the login token could not be renewed: " +
                                refreshed.error().message);

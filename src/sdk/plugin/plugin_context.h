@@ -85,7 +85,7 @@ class PluginContext {
   // token text. On failure nothing is stored. Processes sharing the host
   // configuration renew one at a time, under a lock on it waited for as long
   // as the refresh itself may take (RefreshTimeout; then a failure of kind
-  // file_helpers::kLockFailed); one that finds a token another process has
+  // file_helpers::kLockHeld); one that finds a token another process has
   // stored meanwhile, still good, takes it and asks the service nothing.
   // Where the renewed pair could not be saved, the service is not asked
   // (a failure of kind file_helpers::kCannotSave).

@@ -127,6 +127,8 @@ TEST_F(TokenFixture, FailuresGiveTheFixedTexts) {
 TEST_F(TokenFixture, ALockedOrUnwritableConfigurationIsNamedInsteadOfAnExpiredLogin) {
   const platform::Error failures[] = {
       platform::Error("/h/.halvex stayed locked by another process for 30 seconds",
+                      sdk::file_helpers::kLockHeld),
+      platform::Error("cannot open the folder /h/.halvex to lock it: Permission denied",
                       sdk::file_helpers::kLockFailed),
       platform::Error("cannot write in the folder /h/.halvex: Read-only file system",
                       sdk::file_helpers::kCannotSave),

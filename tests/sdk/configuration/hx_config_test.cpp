@@ -144,6 +144,10 @@ class RecordingPersistor : public Persistor {
   platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) override {
     return disk_.Lock(wait);
   }
+  platform::Error UndecodedWhileHeld(const DataInterface& document,
+                                     const platform::Error& held) const override {
+    return disk_.UndecodedWhileHeld(document, held);
+  }
   platform::Status PrepareSave(std::size_t margin) override { return disk_.PrepareSave(margin); }
   void DropPreparedSave() override { disk_.DropPreparedSave(); }
 
@@ -364,37 +368,54 @@ class LockStepPersistor : public DiskPersistor {
 // a few seconds, as long as a save's writer holds it; only a text that still
 // does not decode names the remedy. A lock held past that (a stopped
 // command, another user's) cost a renewal's 30 seconds and named the lock
-// alone: the file and its remedy are named then too, and the lock after
-// them. A read that decodes takes no lock.
+// alone; then the remedy and the lock after it, though a save slower than
+// the bound (in place, to a file mounted alone) made the text whole a
+// moment later, and following the remedy threw that login away. The file
+// and the lock are named, with the command to be run again once the holder
+// is done, and the remedy only for a text that still does not decode then.
+// A lock not had for another cause is named after the remedy. A read that
+// decodes takes no lock.
 TEST_F(HXConfigTest, AReadThatDoesNotDecodeIsReadAgainUnderTheLockBeforeTheRemedyIsNamed) {
   const std::string whole = R"({"IAMToken": "Bearer whole", "IAMRefreshToken": "refresh-whole"})";
   const std::string torn = whole.substr(0, whole.size() / 2);
   const std::string path = home_.Join(kPath);
   const std::string stayed_locked =
       home_.Join(".halvex") + " stayed locked by another process for 5 seconds";
-  const std::string and_stayed_locked = "; " + stayed_locked;
+  const std::string not_opened =
+      "cannot open the folder " + home_.Join(".halvex") + " to lock it: Permission denied";
+  const std::string broken = path + ": unexpected end of JSON input; ";
+  const std::string remedy = "mend or remove " + path + " and log in again";
+  const std::string mend = broken + remedy;
+  const std::string run_again =
+      broken + stayed_locked +
+      ": it may be saving the file; run the command again once it is done, and only where the "
+      "text still does not decode then, " +
+      remedy;
+  const std::string mend_then_lock = mend + "; " + not_opened;
   enum class Holder {
     kWritesTheWholeText,  // then lets the lock go
     kLetsGo,              // writing nothing
     kHoldsOn,             // past the bound
     kNone,                // a file system without locks: the lock is granted empty
+    kUnopened,            // the folder cannot be opened to lock it
   };
   struct Case {
     const char* name;
     const std::string& planted;
     Holder holder;
-    int locks;          // taken by the read
-    const char* token;  // read; null: the read fails, naming the file and the remedy
-    const char* after;  // what the failure says after the remedy
+    int locks;                   // taken by the read
+    const char* token;           // read; null: the read fails
+    const std::string* failure;  // what the read's failure says
   };
   const Case cases[] = {
       {"a text that decodes", whole, Holder::kHoldsOn, 0, "Bearer whole", nullptr},
       {"torn while the holder writes", torn, Holder::kWritesTheWholeText, 1, "Bearer whole",
        nullptr},
-      {"still torn when the holder lets go", torn, Holder::kLetsGo, 1, nullptr, ""},
-      {"torn, on a file system without locks", torn, Holder::kNone, 1, nullptr, ""},
-      {"torn, the lock held past its bound", torn, Holder::kHoldsOn, 1, nullptr,
-       and_stayed_locked.c_str()},
+      {"still torn when the holder lets go", torn, Holder::kLetsGo, 1, nullptr, &mend},
+      {"torn, on a file system without locks", torn, Holder::kNone, 1, nullptr, &mend},
+      {"torn, the lock held past its bound", torn, Holder::kHoldsOn, 1, nullptr, &run_again},
+      {"torn, the folder not opened to lock it", torn, Holder::kUnopened, 1, nullptr,
+       &mend_then_lock},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -414,7 +435,10 @@ TEST_F(HXConfigTest, AReadThatDoesNotDecodeIsReadAgainUnderTheLockBeforeTheRemed
               EXPECT_EQ(wait, std::chrono::seconds(5)) << "as long as a save's writer holds it";
               if (c.holder == Holder::kNone) return file_helpers::FileLock();
               if (c.holder == Holder::kHoldsOn) {
-                return platform::Error(stayed_locked, file_helpers::kLockFailed);
+                return platform::Error(stayed_locked, file_helpers::kLockHeld);
+              }
+              if (c.holder == Holder::kUnopened) {
+                return platform::Error(not_opened, file_helpers::kLockFailed);
               }
               // The holder finishes while this read waits for the lock.
               holding = std::thread([&] {
@@ -433,10 +457,7 @@ TEST_F(HXConfigTest, AReadThatDoesNotDecodeIsReadAgainUnderTheLockBeforeTheRemed
       EXPECT_EQ(store.IAMRefreshToken(), "refresh-whole");
       EXPECT_EQ(errors_, std::vector<std::string>{});
     } else {
-      ASSERT_EQ(errors_.size(), 1u);
-      EXPECT_TRUE(errors_[0].starts_with(path + ": ")) << errors_[0];
-      EXPECT_TRUE(errors_[0].ends_with("; mend or remove " + path + " and log in again" + c.after))
-          << errors_[0];
+      EXPECT_EQ(errors_, std::vector<std::string>{*c.failure});
       EXPECT_EQ(ReadFile(), torn) << "kept as it is";
     }
   }

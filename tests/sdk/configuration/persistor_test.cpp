@@ -70,7 +70,11 @@ class LoginDocument : public TextDocument {
 // character ...", with no word of what to do. Its failure names the file
 // and the remedy; where the file holds a login (the host's and the CF
 // configuration, not a plug-in's), that the login goes with it. It is a
-// failure to decode, which the stores tell from any other.
+// failure to decode, which the stores tell from any other. Where another
+// process held the file's lock past the wait, so that the file could not be
+// read again, that process may be saving it: the command is to be run again
+// once it is done, and the remedy holds only for a text that still does not
+// decode then.
 TEST(DiskPersistorTest, LoadOfUndecodableFileFailsNamingTheRemedyAndKeepsItsBytes) {
   test::TempDir home;
   home.WriteFile(".halvex/config.json", "not json", 0640);
@@ -81,20 +85,33 @@ TEST(DiskPersistorTest, LoadOfUndecodableFileFailsNamingTheRemedyAndKeepsItsByte
   core_config::HXConfigData host = core_config::NewHXConfigData();
   core_config::CFConfigData cf = core_config::NewCFConfigData();
   plugin::PluginData plugin;
-  const std::string undecoded =
-      path + ": invalid character 'o' at offset 1; mend or remove " + path;
-  const std::pair<DataInterface*, std::string> cases[] = {
-      {&doc, path + ": not a JSON object; mend or remove " + path},
-      {&login, path + ": not a JSON object; mend or remove " + path + " and log in again"},
-      {&host, undecoded + " and log in again"},
-      {&cf, undecoded + " and log in again"},
-      {&plugin, undecoded},
+  const platform::Error held("<folder> stayed locked by another process for 5 seconds",
+                             file_helpers::kLockHeld);
+  struct Case {
+    DataInterface* document;
+    const char* cause;
+    const char* login;  // what the remedy says after the file
   };
-  for (const auto& [document, message] : cases) {
-    platform::Status loaded = persistor.Load(*document);
+  const Case cases[] = {
+      {&doc, "not a JSON object", ""},
+      {&login, "not a JSON object", " and log in again"},
+      {&host, "invalid character 'o' at offset 1", " and log in again"},
+      {&cf, "invalid character 'o' at offset 1", " and log in again"},
+      {&plugin, "invalid character 'o' at offset 1", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string remedy = "mend or remove " + path + c.login;
+    platform::Status loaded = persistor.Load(*c.document);
     ASSERT_FALSE(loaded.ok());
-    EXPECT_EQ(loaded.error().message, message);
+    EXPECT_EQ(loaded.error().message, path + ": " + c.cause + "; " + remedy);
     EXPECT_EQ(loaded.error().kind, platform::record::kDecodeError);
+    const platform::Error while_held = persistor.UndecodedWhileHeld(*c.document, held);
+    EXPECT_EQ(while_held.message,
+              path + ": " + c.cause + "; " + held.message +
+                  ": it may be saving the file; run the command again once it is done, and only "
+                  "where the text still does not decode then, " +
+                  remedy);
+    EXPECT_EQ(while_held.kind, platform::record::kDecodeError);
   }
   EXPECT_EQ(home.ReadFile(".halvex/config.json"), "not json");
   EXPECT_EQ(home.Mode(".halvex/config.json"), 0640);
@@ -526,7 +543,7 @@ TEST(DiskPersistorTest, LockIsExclusiveAndWaitedForAtMostItsBound) {
 
   auto second = persistor.Lock(std::chrono::milliseconds(30));
   ASSERT_FALSE(second.ok());
-  EXPECT_EQ(second.error().kind, file_helpers::kLockFailed);
+  EXPECT_EQ(second.error().kind, file_helpers::kLockHeld);
   EXPECT_EQ(second.error().message,
             home.Join("real") + " stayed locked by another process for 30 ms");
 

@@ -20,11 +20,15 @@ namespace corvel::sdk::file_helpers {
 // Error kinds of this folder's failures.
 inline constexpr int kNotFound = 1;
 inline constexpr int kPermissionDenied = 2;
-inline constexpr int kLockFailed = 3;  // a lock that could not be taken in time
+inline constexpr int kLockFailed = 3;  // a lock that could not be taken
 inline constexpr int kTooLarge = 4;    // more bytes than the reader's bound
 inline constexpr int kCannotSave = 5;  // a folder that takes no new file
 // This process cannot make a file or folder as the user it must belong to.
 inline constexpr int kCannotActAs = 6;
+// A lock that another process held past the wait, told apart from the
+// other kLockFailed as that process may yet let it go; a caller that handles
+// kLockFailed handles it too.
+inline constexpr int kLockHeld = 7;
 
 // True when the status of `path` can be read (a file or folder is reachable).
 bool FileExists(const std::string& path);

@@ -267,7 +267,7 @@ Result<FileLock> HeldFile::LockFolder(std::chrono::milliseconds wait) const {
   // No lock to be had here (EBADF, ENOLCK, EINVAL...): the caller goes on
   // without one.
   if (locked != EWOULDBLOCK && locked != EINTR) return FileLock();
-  return Error(folder_ + " stayed locked by another process for " + Span(wait), kLockFailed);
+  return Error(folder_ + " stayed locked by another process for " + Span(wait), kLockHeld);
 }
 
 }  // namespace corvel::sdk::file_helpers

@@ -186,8 +186,9 @@ class HeldFile {
   // needs no more, and as LookInFolder looks), so that no lock file is made, owned
   // or left behind. Waits
   // at most `wait` while another process holds it, then fails with
-  // kLockFailed. Where the folder cannot be locked at all (a file system
-  // without such locks) it is granted empty.
+  // kLockHeld; a folder that cannot be opened fails with kLockFailed. Where
+  // the folder cannot be locked at all (a file system without such locks) it
+  // is granted empty.
   platform::Result<FileLock> LockFolder(std::chrono::milliseconds wait) const;
 
  private:

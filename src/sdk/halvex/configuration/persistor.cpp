@@ -15,6 +15,15 @@ namespace {
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 
+// The failure of the file `path`, whose text does not decode for `cause`:
+// the file and the cause, then `before_remedy`, then the remedy.
+Error Undecoded(const std::string& path, const std::string& cause, const DataInterface& document,
+                const std::string& before_remedy = "") {
+  return Error(path + ": " + cause + "; " + before_remedy + "mend or remove " + path +
+                   (document.HoldsLogin() ? " and log in again" : ""),
+               platform::record::kDecodeError);
+}
+
 }  // namespace
 
 Result<const fh::HeldFile*> DiskPersistor::File() {
@@ -30,6 +39,7 @@ Result<const fh::HeldFile*> DiskPersistor::File() {
 bool DiskPersistor::Exists() const { return !file_path_.empty() && fh::FileExists(file_path_); }
 
 Status DiskPersistor::Load(DataInterface& document) {
+  undecoded_.reset();
   // Where this process cannot make the file's folder as its owner's, it
   // makes nothing: the document keeps its content, as on an empty home.
   Result<const fh::HeldFile*> file = File();
@@ -46,12 +56,18 @@ Status DiskPersistor::Load(DataInterface& document) {
   read_ = read;
   Status decoded = document.Unmarshal(*bytes);
   if (!decoded.ok()) {
-    const std::string& path = (*file)->path();
-    return Error(path + ": " + decoded.error().message + "; mend or remove " + path +
-                     (document.HoldsLogin() ? " and log in again" : ""),
-                 platform::record::kDecodeError);
+    undecoded_ = decoded.error().message;
+    return Undecoded((*file)->path(), *undecoded_, document);
   }
   return {};
+}
+
+Error DiskPersistor::UndecodedWhileHeld(const DataInterface& document, const Error& held) const {
+  if (!undecoded_) return held;  // no load met such a text
+  return Undecoded(file_->path(), *undecoded_, document,
+                   held.message +
+                       ": it may be saving the file; run the command again once it is done, and "
+                       "only where the text still does not decode then, ");
 }
 
 Status DiskPersistor::Save(const DataInterface& document) {

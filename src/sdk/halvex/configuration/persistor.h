@@ -41,8 +41,19 @@ class Persistor {
   virtual platform::Status Save(const DataInterface& document) = 0;
   // The exclusive lock that processes sharing the file take around a change
   // that must see the file's latest content (read, change, save). Waits at
-  // most `wait` for another holder; fails with file_helpers::kLockFailed.
+  // most `wait` for another holder, then fails with file_helpers::kLockHeld;
+  // fails with file_helpers::kLockFailed where it cannot be taken for
+  // another cause.
   virtual platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) = 0;
+  // The failure of the last Load, which met a text that does not decode,
+  // where the file could not be read again under its lock because another
+  // process held that lock past the wait (`held`, of kind
+  // file_helpers::kLockHeld): that process may be saving the file, so the
+  // command is to be run again once it is done, and the remedy is named for
+  // a text that still does not decode then. Of kind
+  // platform::record::kDecodeError.
+  virtual platform::Error UndecodedWhileHeld(const DataInterface& document,
+                                             const platform::Error& held) const = 0;
   // Makes the next Save ready as far as it can go without the document,
   // with room for the current file and `margin` more bytes, so that a change
   // that cannot be undone (a token renewal) is begun only where its save can
@@ -70,6 +81,8 @@ class DiskPersistor : public Persistor {
   platform::Status Load(DataInterface& document) override;
   platform::Status Save(const DataInterface& document) override;
   platform::Result<file_helpers::FileLock> Lock(std::chrono::milliseconds wait) override;
+  platform::Error UndecodedWhileHeld(const DataInterface& document,
+                                     const platform::Error& held) const override;
   platform::Status PrepareSave(std::size_t margin) override;
   void DropPreparedSave() override;
   std::optional<file_helpers::Writers> Writers() const override;
@@ -86,6 +99,9 @@ class DiskPersistor : public Persistor {
   // What the last load read; none where it found no file. A save is made
   // as the owner of the file read, with its mode.
   std::optional<file_helpers::HeldFile::ReadStatus> read_;
+  // Why the text the last load read does not decode; none where it decoded
+  // or where no text was read.
+  std::optional<std::string> undecoded_;
 };
 
 // The most bytes a configuration file is read up to, far above any real one:

@@ -287,7 +287,7 @@ TEST(HeldFile, TheFolderIsLockedWithoutAFileOfItsOwn) {
 
   auto second = file->LockFolder(std::chrono::milliseconds(30));
   ASSERT_FALSE(second.ok());
-  EXPECT_EQ(second.error().kind, kLockFailed);
+  EXPECT_EQ(second.error().kind, kLockHeld);
   EXPECT_EQ(second.error().message,
             dir.Join(".halvex") + " stayed locked by another process for 30 ms");
   *first = FileLock();

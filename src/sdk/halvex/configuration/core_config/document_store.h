@@ -27,8 +27,10 @@ inline constexpr std::chrono::seconds kRenewalBound{30};
 // file's lock before it names the file. Such a text is most likely a save
 // being written in place, begun at the end of the holder's work: the
 // holder lets go once that write, its flush and the release are done, in
-// far less. A lock held longer is not a save's (a stopped command, another
-// user's), and waiting on it would only hide the file's fault.
+// far less. A lock held longer is most likely not a save's (a stopped
+// command, another user's), and waiting on it would only hide the file's
+// fault; but it may be one slower than that, so the failure then says to
+// run the command again before it says to mend the file.
 inline constexpr std::chrono::seconds kTornReadBound{5};
 
 // One document behind a read/write lock. The document is loaded once, at the
@@ -41,8 +43,12 @@ inline constexpr std::chrono::seconds kTornReadBound{5};
 // which may be one torn by a save being written in place (a renewal's, made
 // under the file's lock), the file is read once more under that lock, waited
 // for at most kTornReadBound, and only a text that still does not decode
-// fails the load; a lock not had within the bound fails it too, naming the
-// file with its remedy and then the lock.
+// fails the load. A lock that another process held past the bound fails it
+// too, naming the file and the lock: that process may yet make the text
+// whole, so the command is to be run again once it is done, and the file's
+// remedy holds only where the text still does not decode then. A lock that
+// could not be taken for another cause fails it naming the file with its
+// remedy, and then the lock.
 //
 // `Data` provides `raw` (a RawMap) and the free function
 // `PrepareFullWrite(Data&)`, run after each full-write change.
@@ -170,6 +176,8 @@ class DocumentStore {
         platform::Result<file_helpers::FileLock> file_lock = persistor_->Lock(kTornReadBound);
         if (file_lock.ok()) {
           loaded = LoadAfresh();
+        } else if (file_lock.error().kind == file_helpers::kLockHeld) {
+          loaded = persistor_->UndecodedWhileHeld(data_, file_lock.error());
         } else {
           loaded = platform::Error(loaded.error().message + "; " + file_lock.error().message,
                                    loaded.error().kind);

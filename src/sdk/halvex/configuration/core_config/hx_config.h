@@ -265,7 +265,8 @@ class HalvexConfig {
   // result where `holds` takes it. Without the file's lock it goes on
   // reading for kUnlockedRenewalReread, as the other process may still be
   // saving. Gives the pair stored in the end, or the failure of the lock
-  // (kind file_helpers::kLockFailed), of the read, of getting ready (kind
+  // (kind file_helpers::kLockHeld where another process held it past the
+  // wait, else kLockFailed), of the read, of getting ready (kind
   // file_helpers::kCannotSave) or of `renew`, with nothing saved.
   virtual platform::Result<IAMTokenPair> RenewIAMTokens(std::chrono::milliseconds wait,
                                                         const IAMTokenRenewal& renew,
