@@ -427,9 +427,10 @@ TEST(FdLogger, ARegularFileIsLockedButNotStandardErrorNamedItselfNorAFifoOrADevi
   struct Case {
     const char* name;
     std::function<std::shared_ptr<Printer>()> make;
-    std::string file;    // whose lock is looked at
-    bool locks;          // whether the printer holds it
-    std::string before;  // what the printer writes first
+    std::string file;      // whose lock is looked at
+    bool locks;            // whether the printer holds it
+    std::string before;    // what the printer writes first
+    std::string err = {};  // the file standard error is led to; "": log
   } cases[] = {
       {"the setting true", [] { return NewLogger("true"); }, log, false, ""},
       {"a trace file that cannot be opened", at(missing), log, false,
@@ -449,13 +450,15 @@ TEST(FdLogger, ARegularFileIsLockedButNotStandardErrorNamedItselfNorAFifoOrADevi
        other, true, ""},
       {"a FIFO", at(fifo), fifo, false, ""},
       {"/dev/null", at("/dev/null"), "/dev/null", false, ""},
+      {"/dev/null, standard error on it too", at("/dev/null"), "/dev/null", false, "", "/dev/null"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* name : {"log", "other"}) dir.WriteFile(name, "");
     const auto open = [&] { return ::open(c.file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); };
     const file_helpers::UniqueFd reader(open());  // what is traced is read through it
-    const file_helpers::UniqueFd err(::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    const std::string& led_to = c.err.empty() ? log : c.err;
+    const file_helpers::UniqueFd err(::open(led_to.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
     // Standard error led to the file meanwhile, as by 2>>log.
     const file_helpers::UniqueFd saved(::dup(STDERR_FILENO));
     ASSERT_EQ(::dup2(err.get(), STDERR_FILENO), STDERR_FILENO);
