@@ -2,10 +2,13 @@
 // with the rights of whoever named its path, never waited on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -152,6 +155,57 @@ TEST_F(TraceOnAUsersHome, TheUsersOwnTraceAndTheStandardStreamsAreWritten) {
     r = RunTracedAt("/dev/null", namer);
     EXPECT_EQ(r.exit_code, 0) << r.Describe();
     EXPECT_EQ(r.err, "");
+  }
+}
+
+// A setting that names standard error itself, with standard error on a
+// file, took the file's lock for each block, waiting up to 10 seconds for
+// it: each command waited that long for whoever held it (a wrapper, `flock
+// log cmd 2>>log`; another user who may read a 0644 log; anyone at all on
+// /dev/null). It is written as standard error alone is, while another
+// process holds the lock throughout, and whole.
+TEST_F(TraceOnAUsersHome, StandardErrorNamedItselfWaitsForNoHolderOfItsFilesLock) {
+  constexpr auto kLockWait = std::chrono::seconds(10);  // a wait for the lock takes that long
+  test::TempDir logs;
+  ASSERT_EQ(::chmod(logs.path().c_str(), 0755), 0);
+  // A null device of its own: while this test held the lock of /dev/null,
+  // it would hold up every process on the machine that takes it.
+  ASSERT_EQ(::mknod(logs.Join("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+  ASSERT_EQ(::chmod(logs.Join("null").c_str(), 0666), 0);
+  // What the command traces, to a file of its own.
+  ASSERT_EQ(RunTracedAt(logs.Join("own.log"), kSuperusersVariable).exit_code, 0);
+  const std::string trace = logs.ReadFile("own.log");
+  ASSERT_NE(trace, "");
+  struct Case {
+    const char* name;
+    std::string setting;
+    std::string err;  // the file in `logs` that standard error is appended to
+    bool as_user;     // run as the user, the file being the superuser's, mode 0644
+  };
+  const Case cases[] = {
+      {"/dev/stderr on a file", "/dev/stderr", "log", false},
+      {"/proc/self/fd/2 on a file", "/proc/self/fd/2", "log", false},
+      {"/dev/stderr on a null device", "/dev/stderr", "null", false},
+      {"/proc/self/fd/2 on a null device", "/proc/self/fd/2", "null", false},
+      {"/dev/stderr on the superuser's log, as the user", "/dev/stderr", "log", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logs.WriteFile("log", "", 0644);
+    UsersConfig(home, config, ".halvex/config.json");
+    test::RunOptions options = c.as_user ? AsUser() : AsSuperuser();
+    options.env.push_back({"HALVEX_TRACE", c.setting});
+    options.err_file = logs.Join(c.err);
+    const int holder = ::open(options.err_file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const test::RunResult r = Run(options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ::close(holder);
+    EXPECT_EQ(r.exit_code, 0) << r.Describe();
+    EXPECT_EQ(r.out, listing);
+    EXPECT_LT(took, kLockWait) << "waited for the lock";
+    if (c.err == "log") EXPECT_EQ(logs.ReadFile("log"), trace);
   }
 }
 

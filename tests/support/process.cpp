@@ -414,10 +414,19 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   const bool feed = options.stdin_data.has_value() && !options.close_stdin;
   int null_fd = -1;
   if (!options.close_stdin && !feed) null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int err_file = -1;
+  if (!options.err_file.empty()) {
+    err_file = ::open(options.err_file.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+    if (err_file < 0) {
+      result.start_error = "open " + options.err_file + ": " + std::strerror(errno);
+      CloseFd(null_fd);
+      return result;
+    }
+  }
   int listening[2] = {-1, -1};  // the child's flock listener comes through it
   auto close_all = [&] {
     for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1], &status_pipe[0],
-                    &status_pipe[1], &null_fd, &listening[0], &listening[1]})
+                    &status_pipe[1], &null_fd, &err_file, &listening[0], &listening[1]})
       CloseFd(*fd);
   };
   if ((feed && !MakePipe(in)) || !MakePipe(out) || !MakePipe(err) || !MakePipe(status_pipe) ||
@@ -456,7 +465,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
       ::close(0);
     }
     ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
+    ::dup2(err_file >= 0 ? err_file : err[1], 2);
     // The parent learns of a failed step by its errno on the status pipe.
     auto give_up = [&] {
       int e = errno;
@@ -481,6 +490,7 @@ RunResult RunProgram(const std::string& program, const RunOptions& options) {
   CloseFd(err[1]);
   CloseFd(status_pipe[1]);
   CloseFd(null_fd);
+  CloseFd(err_file);
   CloseFd(listening[1]);
 
   // The child's flock calls are answered from the moment it sends their

@@ -44,6 +44,10 @@ struct RunOptions {
   // /dev/null (empty), or closed altogether with `close_stdin`.
   std::optional<std::string> stdin_data;
   bool close_stdin = false;
+  // Where set, standard error is appended to this file, opened by this
+  // process (before the child takes `user`, as a shell's `2>>` opens it for
+  // the command it runs as another user), and RunResult::err stays empty.
+  std::string err_file;
   std::string cwd;  // working folder; empty: this process's
   // The child is killed (SIGKILL) when it runs longer.
   std::chrono::milliseconds time_limit{30000};

@@ -164,6 +164,23 @@ TEST(RunProgram, AChildsFlockWaitsUntilTheTestLetsItGo) {
   }
 }
 
+// Standard error appended to a file opened before the child takes its user,
+// which that user may not open, as a superuser's shell leads it (`2>>log`)
+// for a command it runs as another user.
+TEST(RunProgram, AChildsStandardErrorIsAppendedToTheFileGiven) {
+  TempDir dir;
+  dir.WriteFile("log", "before\n", 0600);
+  RunOptions o;
+  o.args = {"-c", "echo out; echo err >&2"};
+  o.err_file = dir.Join("log");
+  if (::geteuid() == 0) o.user = RunOptions::User{kPlainUser, kPlainUser};
+  const RunResult r = RunProgram("/bin/sh", o);
+  EXPECT_EQ(r.exit_code, 0) << r.Describe();
+  EXPECT_EQ(r.out, "out\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.ReadFile("log"), "before\nerr\n");
+}
+
 // The set-ups of a superuser's child: its groups as another user, the
 // capabilities it starts without, and the mounts it alone sees.
 TEST(RunProgram, AChildAsAnotherUserTakesTheGroupsGiven) {

@@ -404,40 +404,78 @@ TEST(FdLogger, ALockHeldForEverDelaysTheTraceOnlyForItsWait) {
   }
 }
 
-// Standard error alone, as the trace setting "true" gives it or a trace
-// file that cannot be opened leaves it, is written without the file's lock:
-// a wrapper that holds the lock of the file it leads to (`flock log cmd
-// 2>>log`) must neither hold up the trace nor be kept from its lock by it.
-TEST(FdLogger, StandardErrorIsWrittenWithoutTheFilesLock) {
+// Which trace takes its file's lock (flock), seen by whether another open
+// of the file may take it between two pieces of a text. A regular file
+// does, also where standard error is appended to it too and the setting
+// names it by a path of its own (`HALVEX_TRACE=log cmd 2>>log`), and so
+// does a link of the process file system to a file other than standard
+// error. Standard error alone does not: as the setting "true" gives it, as a
+// trace file that cannot be opened leaves it, and as a setting that names
+// it itself (`HALVEX_TRACE=/dev/stderr`); nor does a FIFO or a device. Such
+// a setting held up each command 10 seconds for whoever held the lock of the
+// file that standard error leads to: a wrapper (`flock log cmd 2>>log`),
+// another user who may read the file, anyone at all on /dev/null.
+TEST(FdLogger, ARegularFileIsLockedButNotStandardErrorNamedItselfNorAFifoOrADevice) {
   test::TempDir dir;
-  const std::string path = dir.Join("log"), missing = dir.Join("missing/t");
+  const std::string log = dir.Join("log"), other = dir.Join("other"), fifo = dir.Join("fifo"),
+                    missing = dir.Join("missing/t");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/stderr", dir.Join("to-stderr").c_str()), 0);
+  const auto at = [](const std::string& path) {
+    return [path] { return NewFileLogger(path, STDERR_FILENO); };
+  };
   struct Case {
     const char* name;
-    std::function<std::shared_ptr<Printer>(int err)> make;
-    std::string before;  // what the printer writes first
+    std::function<std::shared_ptr<Printer>()> make;
+    std::string file;      // whose lock is looked at
+    bool locks;            // whether the printer holds it
+    std::string before;    // what the printer writes first
+    std::string err = {};  // the file standard error is led to; "": log
   } cases[] = {
-      {"the setting true", [](int) { return NewLogger("true"); }, ""},
-      {"a trace file that cannot be opened", [&](int err) { return NewFileLogger(missing, err); },
+      {"the setting true", [] { return NewLogger("true"); }, log, false, ""},
+      {"a trace file that cannot be opened", at(missing), log, false,
        "An error occurred when creating log file '" + missing + "':\ncannot open the folder " +
            dir.Join("missing") + ": No such file or directory\n\n"},
+      {"/dev/stderr", at("/dev/stderr"), log, false, ""},
+      {"/dev/fd/2", at("/dev/fd/2"), log, false, ""},
+      {"/proc/self/fd/2", at("/proc/self/fd/2"), log, false, ""},
+      {"a link to /dev/stderr", at(dir.Join("to-stderr")), log, false, ""},
+      {"the file standard error is appended to, by its own path", at(log), log, true, ""},
+      {"another file, by its own path", at(other), other, true, ""},
+      {"another file, by a link of the process file system",
+       [&] {
+         const file_helpers::UniqueFd fd(::open(other.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+         return NewFileLogger("/proc/self/fd/" + std::to_string(fd.get()), STDERR_FILENO);
+       },
+       other, true, ""},
+      {"a FIFO", at(fifo), fifo, false, ""},
+      {"/dev/null", at("/dev/null"), "/dev/null", false, ""},
+      {"/dev/null, standard error on it too", at("/dev/null"), "/dev/null", false, "", "/dev/null"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dir.WriteFile("log", "");
-    const file_helpers::UniqueFd err(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    for (const char* name : {"log", "other"}) dir.WriteFile(name, "");
+    const auto open = [&] { return ::open(c.file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); };
+    const file_helpers::UniqueFd reader(open());  // what is traced is read through it
+    const std::string& led_to = c.err.empty() ? log : c.err;
+    const file_helpers::UniqueFd err(::open(led_to.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
     // Standard error led to the file meanwhile, as by 2>>log.
     const file_helpers::UniqueFd saved(::dup(STDERR_FILENO));
     ASSERT_EQ(::dup2(err.get(), STDERR_FILENO), STDERR_FILENO);
-    const std::shared_ptr<Printer> logger = c.make(err.get());
+    const std::shared_ptr<Printer> logger = c.make();
     logger->Write("one");
     logger->WriteInPieces([&](const Printer::PieceWriter& write) {
       write("two ");
-      const file_helpers::UniqueFd wrapper(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-      EXPECT_EQ(::flock(wrapper.get(), LOCK_EX | LOCK_NB), 0) << "the lock taken by the trace";
+      const file_helpers::UniqueFd wrapper(open());
+      EXPECT_EQ(::flock(wrapper.get(), LOCK_EX | LOCK_NB) != 0, c.locks)
+          << "the lock held by the printer";
       write("three");
     });
     (void)::dup2(saved.get(), STDERR_FILENO);
-    EXPECT_EQ(dir.ReadFile("log"), c.before + "one\ntwo three\n");
+    std::string traced(256, '\0');
+    const ssize_t n = ::read(reader.get(), traced.data(), traced.size());
+    traced.resize(static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    EXPECT_EQ(traced, c.file == "/dev/null" ? "" : c.before + "one\ntwo three\n");
   }
 }
 

@@ -84,6 +84,10 @@ class HeldFile {
 
   // Whether the file found is the one open as `fd`.
   bool Is(int fd) const;
+  // Whether the file was found to append to through a link of the process
+  // file system (/proc/self/fd/2, which /dev/stderr names): an open file of
+  // a process, not a file named by a path of its own.
+  bool ThroughProcessLink() const { return through_process_link_; }
 
   // A replacement made ready as far as it can go without its bytes: a
   // temporary file in the folder, made as its owner, with room allocated
@@ -220,6 +224,7 @@ class HeldFile {
   std::string folder_;
   std::string name_;
   std::string path_;
+  bool through_process_link_ = false;
 };
 
 // Who could have written the file that was read, and so chose what it

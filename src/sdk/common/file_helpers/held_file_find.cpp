@@ -361,6 +361,7 @@ Result<HeldFile> HeldFile::Find(const std::string& path, std::optional<mode_t> f
   std::vector<Link> links;
   std::optional<uid_t> owner;  // of the file found; none when it is missing
   UniqueFd file;               // the file found to append to, held
+  bool through_process_link = false;
   const bool appended = use == Use::kAppend;
   for (;;) {
     if (!folder.ok()) return folder.error();
@@ -388,6 +389,7 @@ Result<HeldFile> HeldFile::Find(const std::string& path, std::optional<mode_t> f
       if (auto refused = Unusable(at, st.st_mode, appended)) return *refused;
       owner = st.st_uid;
       file = std::move(held);
+      through_process_link = true;
       break;
     }
     Result<std::string> text = walker.ReadLink(held.get(), at);
@@ -403,7 +405,9 @@ Result<HeldFile> HeldFile::Find(const std::string& path, std::optional<mode_t> f
       return trusted.error();
     }
   }
-  return HeldFile(std::move(folder->fd), std::move(folder->path), std::move(name), std::move(file));
+  HeldFile result(std::move(folder->fd), std::move(folder->path), std::move(name), std::move(file));
+  result.through_process_link_ = through_process_link;
+  return result;
 }
 
 }  // namespace corvel::sdk::file_helpers

@@ -97,12 +97,29 @@ platform::Error CannotActAs(const file_helpers::Writers& writers, uid_t user,
                          ", or keep the file in a folder of your own");
 }
 
+// Whether `fd` is open on a regular file. Only such a trace is written under
+// its lock: a FIFO or a device (/dev/null, a terminal) is written as
+// standard error is, since anyone who may open one (every user, /dev/null)
+// may hold its lock.
+bool OnRegularFile(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A trace file opened, and whether each text is written under its lock.
+struct OpenedTrace {
+  int fd;
+  bool locks;
+};
+
 // The trace file at `path`, found and opened with the rights of whoever
 // named it (see NewFileLogger); standard error (`stderr_fd`) where the path
-// reaches it.
-platform::Result<int> OpenTrace(const std::string& path,
-                                const std::optional<file_helpers::Writers>& named_by,
-                                int stderr_fd) {
+// reaches it. Locked where it is a regular file, but for standard error
+// named itself (a link of the process file system: /dev/stderr,
+// /proc/self/fd/2), which is written as standard error alone is.
+platform::Result<OpenedTrace> OpenTrace(const std::string& path,
+                                        const std::optional<file_helpers::Writers>& named_by,
+                                        int stderr_fd) {
   std::optional<file_helpers::ActingAs> acting;
   if (named_by) {
     platform::Result<std::optional<uid_t>> user = FollowedAs(*named_by);
@@ -114,11 +131,14 @@ platform::Result<int> OpenTrace(const std::string& path,
   }
   platform::Result<file_helpers::HeldFile> file = file_helpers::HeldFile::FindToAppend(path);
   if (!file.ok()) return file.error();
-  if (file->Is(stderr_fd)) return stderr_fd;
+  if (file->Is(stderr_fd)) {
+    return OpenedTrace{stderr_fd, !file->ThroughProcessLink() && OnRegularFile(stderr_fd)};
+  }
   // Traces can hold account data: the owner alone reads a new one.
   platform::Result<file_helpers::UniqueFd> fd = file->OpenToAppend(0600);
   if (!fd.ok()) return fd.error();
-  return fd->Release();
+  const bool locks = OnRegularFile(fd->get());
+  return OpenedTrace{fd->Release(), locks};
 }
 
 struct LoggerSlot {
@@ -197,11 +217,13 @@ std::shared_ptr<PrinterCloser> NewStdLogger() {
 std::shared_ptr<PrinterCloser> NewFileLogger(std::string_view path, int fallback_fd,
                                              const std::optional<file_helpers::Writers>& named_by) {
   std::string p(path);
-  platform::Result<int> fd = OpenTrace(p, named_by, fallback_fd);
-  if (fd.ok()) return std::make_shared<FdLogger>(*fd, *fd != fallback_fd, true);
+  platform::Result<OpenedTrace> trace = OpenTrace(p, named_by, fallback_fd);
+  if (trace.ok()) {
+    return std::make_shared<FdLogger>(trace->fd, trace->fd != fallback_fd, trace->locks);
+  }
   auto fallback = std::make_shared<FdLogger>(fallback_fd, false, false);
   fallback->Write(i18n::T("An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
-                          {{"Path", p}, {"Error", fd.error().message}}));
+                          {{"Path", p}, {"Error", trace.error().message}}));
   return fallback;
 }
 

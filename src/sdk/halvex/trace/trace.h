@@ -75,12 +75,16 @@ class NullLogger : public Printer {
 // between its pieces. The lock is waited for `lock_wait` at most: where
 // another holder keeps it longer (a stopped command) or the file has no such
 // lock (or refuses it), the text is written without it, and so is every
-// later one. A trace file locks, also where it is standard error too
-// (`HALVEX_TRACE=log cmd 2>>log`), since other commands may trace to it.
-// Standard error alone (the trace setting "true") does not: the commands of
-// one pipeline share its open file, so that its lock would keep none of
-// them apart, and a wrapper that holds a lock on the file it leads to
-// (`flock log cmd 2>>log`) would hold up every command.
+// later one. A trace file that is a regular file locks, also where it is
+// standard error too, named by a path of its own (`HALVEX_TRACE=log cmd
+// 2>>log`), since other commands may trace to it. Standard error alone does
+// not, whether the trace setting is "true" or names standard error itself
+// (/dev/stderr, /proc/self/fd/2, a link to one of them): the commands of one
+// pipeline share its open file, so that its lock would keep none of them
+// apart, and whoever holds a lock on the file it leads to (a wrapper, `flock
+// log cmd 2>>log`, or any user who may read the file) would hold up every
+// command. Nor does a file that is not a regular file (a FIFO, /dev/null, a
+// terminal), which anyone who may open it may lock.
 class FdLogger : public PrinterCloser {
  public:
   // Longer than a holder keeps the lock for the dump of a large answer,
@@ -122,17 +126,22 @@ std::shared_ptr<PrinterCloser> NewStdLogger();
 // is (file_helpers::HeldFile::FindToAppend: no folder made, another user's
 // link followed only to what that user owns) and opened without ever
 // blocking; a missing file is made with mode 0600 as the owner of its
-// folder. A path that reaches standard error (`fallback_fd`: /dev/stderr,
-// say) writes to it, under the file's lock as any trace file. A path named
-// in a configuration file is followed with the rights of every user who
-// could have written that file (`named_by`): as this process where those
-// are only this process's user and the superuser; as the one other user
-// where there is one (see file_helpers::ActingAs), so that it reaches only
-// what that user may write; not at all where there are more, or where this
-// process cannot act as that user. When it cannot be opened: a printer on
-// `fallback_fd`, unlocked as standard error alone, on which the translated
-// "An error occurred when creating log file '<path>':\n<error>\n\n" is
-// written first.
+// folder. A regular file is written under its lock (see FdLogger), also
+// where it is standard error (`fallback_fd`) too, named by a path of its
+// own (`log`, standard error appended to it), which writes to standard
+// error. A path that leads to standard error's file through a link of the
+// process file system (/dev/stderr, /dev/fd/2, /proc/self/fd/2) writes to
+// standard error without the lock, as standard error alone is written, and
+// a file that is not a regular file is written without it too. A path
+// named in a configuration file is followed with the rights of every user
+// who could have written that file (`named_by`): as this process where
+// those are only this process's user and the superuser; as the one other
+// user where there is one (see file_helpers::ActingAs), so that it reaches
+// only what that user may write; not at all where there are more, or where
+// this process cannot act as that user. When it cannot be opened: a
+// printer on `fallback_fd`, unlocked as standard error alone, on which the
+// translated "An error occurred when creating log file
+// '<path>':\n<error>\n\n" is written first.
 std::shared_ptr<PrinterCloser> NewFileLogger(
     std::string_view path, int fallback_fd = 2,
     const std::optional<file_helpers::Writers>& named_by = std::nullopt);

@@ -1185,7 +1185,8 @@ TEST(HeldFile, AFolderMadeInAUsersFolderIsReachedAgainOnlyAsItself) {
 // A file to append to (a trace) is found by the same walk, and opened
 // without ever waiting: a regular file, a character device or a FIFO (which
 // loses what does not fit); nothing else. No folder is made for it, and a
-// missing file is made alone, 0600.
+// missing file is made alone, 0600. Standard error named itself is found
+// through a link of the process file system, and says so.
 TEST(HeldFile, AFileToAppendToIsFoundAndOpenedWithoutWaiting) {
   struct Case {
     const char* name;
@@ -1240,6 +1241,7 @@ TEST(HeldFile, AFileToAppendToIsFoundAndOpenedWithoutWaiting) {
     }
     ASSERT_TRUE(fd.ok()) << fd.error().message;
     EXPECT_EQ(file->Is(STDERR_FILENO), c.path == "/dev/stderr");
+    EXPECT_EQ(file->ThroughProcessLink(), c.path == "/dev/stderr");
     if (c.path.starts_with("/dev/")) continue;
     // More than a pipe holds: what does not fit is lost, nothing waits.
     const std::string line(4095, 'x');
