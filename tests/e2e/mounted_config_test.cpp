@@ -230,6 +230,42 @@ TEST_F(MountedConfig, TheSuperuserThatMayNotWriteTheUsersMountedFileWritesItAsTh
   }
 }
 
+// A user's own config.json mounted alone, which the user may read but not
+// write, was refused before any request telling its owner to take the right
+// to write it alone, "chmod u+w", though the write in place opens the file
+// to read it as well. The refusal names both rights, as the read of a file
+// the user may not read does.
+TEST_F(MountedConfig, TheUsersMountedFileItMayNotWriteIsRefusedNamingTheRightsTheWriteNeeds) {
+  constexpr unsigned kUser = test::kPlainUser;
+  const std::string closed = RenewalOnAUsersHome::ClosedToOthers(CORVEL_BINARY);
+  if (!closed.empty()) GTEST_SKIP() << "user " << kUser << " cannot pass " << closed;
+  for (const std::string& path : {home.path(), home.config_dir(), volume.path()}) {
+    ASSERT_EQ(::chown(path.c_str(), kUser, kUser), 0) << path;
+  }
+  WriteExpiredLoginToTheVolume();
+  const std::string file = volume.Join("config.json");
+  ASSERT_EQ(::chown(file.c_str(), kUser, kUser), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0400), 0);
+  const std::string before = volume.ReadFile("config.json");
+  test::RunOptions user = Mounted(Mount::kBind);
+  user.user = test::RunOptions::User{kUser, kUser};
+  user.env.push_back({"SSL_CERT_FILE", api.ca_file()});
+  const auto r = test::RunCorvel(user);
+  EXPECT_EQ(r.exit_code, 1) << r.Describe();
+  EXPECT_EQ(r.out,
+            Failed("the login token could not be renewed: cannot save " + home.config_path() +
+                   ": it is mounted on its own, so it cannot be replaced, and it cannot be "
+                   "written: permission denied; give its owner the right to read and write "
+                   "it: chmod u+rw " +
+                   home.config_path()));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(iam.request_count(), 0u);
+  EXPECT_EQ(api.request_count(), 0u);
+  EXPECT_EQ(volume.ReadFile("config.json"), before);
+  EXPECT_EQ(home.ReadConfigText(), covered);
+  EXPECT_EQ(test::FolderEntries(volume.path()), std::vector<std::string>{"config.json"});
+}
+
 // The superuser without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH reads the
 // user's 0600 file mounted alone over config.json, in a `.halvex` an older
 // run left root:root 0755, as the file's owner. Made immutable or

@@ -566,19 +566,33 @@ TEST_F(SaveOwners, AUserInAHomeOfTheSuperusersItMayNotEnterIsToldToUseAFolderOfI
 // .../.halvex: Permission denied" and no more. A user whose own shared
 // HALVEX_HOME (02775, 01777) held a third user's `.halvex`, as that user's
 // run made it (0700), was told to take it over, and with it that user's
-// login. Each refusal names whose folder stops the user, and the user keeps
-// a folder of their own.
-TEST_F(SaveOwners, AUserStoppedOnTheWayToTheFolderIsToldToUseAFolderOfItsOwn) {
+// login. A user whose home held the superuser's `.halvex`, 0755, and
+// config.json in it, as an older run of the superuser's left them, was told
+// "cannot open .../config.json: Permission denied" and no more, where the
+// same folder at 0700 was told to be taken over; so was a user whose own
+// config.json lacked the owner's read. Each refusal names whose folder
+// stops the user and what to do: the user keeps a folder of their own, takes
+// over only one of the superuser's in their home, and changes only their
+// own file's mode.
+TEST_F(SaveOwners, AUserStoppedOnTheWayToItsLoginIsToldWhatToDo) {
   const auto [uid, gid] = UnknownIds();
   const std::string others_folder = "; " + home.config_dir() + " belongs to user " +
                                     std::to_string(uid) +
                                     ": set HALVEX_HOME to a folder of your own";
+  const std::string cannot_open = "cannot open " + home.config_path() + ": Permission denied";
+  const std::string take_over = cannot_open + "; " + home.config_dir() +
+                                " belongs to user 0: to use it, run: sudo chown -R 65534 " +
+                                home.config_dir();
+  const std::string give_rights =
+      cannot_open + "; to use it, run: chmod u+rw " + home.config_path();
   struct Case {
     const char* name;
     Ownership in_home;
-    std::optional<Ownership> folder;  // and config.json, 0600, its owner's; none: an empty home
+    std::optional<Ownership> folder;  // and config.json, its owner's; none: an empty home
     std::string refusal;
+    unsigned file_mode = 0600;  // of config.json
   };
+  const Ownership users_home{kUser, kUser, 0700};
   const Case cases[] = {
       {"a first run in a home of the superuser's",
        {0, 0, 0755},
@@ -588,16 +602,22 @@ TEST_F(SaveOwners, AUserStoppedOnTheWayToTheFolderIsToldToUseAFolderOfItsOwn) {
       {"a shared home of the user's, 02775, holding a third user's login",
        {kUser, kUser, 02775},
        Ownership{uid, gid, 0700},
-       "cannot open " + home.config_path() + ": Permission denied" + others_folder},
+       cannot_open + others_folder},
       {"a shared home of the user's, 01777, holding a third user's login",
        {kUser, kUser, 01777},
        Ownership{uid, gid, 0700},
-       "cannot open " + home.config_path() + ": Permission denied" + others_folder},
+       cannot_open + others_folder},
+      {"the user's home holding the superuser's folder, 0700", users_home, Ownership{0, 0, 0700},
+       take_over},
+      {"the user's home holding the superuser's folder, 0755", users_home, Ownership{0, 0, 0755},
+       take_over},
+      {"the user's own file, 0000", users_home, Ownership{kUser, kUser, 0700}, give_rights, 0},
+      {"the user's own file, 0200", users_home, Ownership{kUser, kUser, 0700}, give_rights, 0200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.folder) {
-      ExpiredLoginIn(c.in_home, *c.folder, {c.folder->uid, c.folder->gid, 0600});
+      ExpiredLoginIn(c.in_home, *c.folder, {c.folder->uid, c.folder->gid, c.file_mode});
     } else {
       EmptyHome(c.in_home);
     }

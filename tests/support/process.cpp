@@ -85,16 +85,35 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return out;
 }
 
-// Gives each system call of this process and its children, by its
-// number, its seccomp action, every other call allowed: the filter's
-// listener for SECCOMP_RET_USER_NOTIF, 0 otherwise, -1 when the filter
-// could not be set.
-long Filter(const std::vector<std::pair<long, unsigned>>& actions, unsigned flags) {
-  std::vector<sock_filter> filter = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
-  for (const auto& [number, action] : actions) {
-    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(number), 0, 1));
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, action));
+// A system call, by its number, and its seccomp action; where `argument`
+// is set, only where the call's argument of that index holds that value in
+// its low 32 bits (see RefusedCall).
+struct Action {
+  long number;
+  unsigned action;
+  std::optional<std::pair<int, unsigned>> argument = std::nullopt;
+};
+
+// Gives each system call of this process and its children its seccomp
+// action (see Action), every other call allowed: the filter's listener for
+// SECCOMP_RET_USER_NOTIF, 0 otherwise, -1 when the filter could not be set.
+long Filter(const std::vector<Action>& actions, unsigned flags) {
+  // The low 32 bits of a 64-bit argument.
+  constexpr unsigned kLowWord = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0;
+  std::vector<sock_filter> filter;
+  for (const Action& a : actions) {
+    filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+    // Past the action where the number, or the argument, differs.
+    const unsigned char past = a.argument ? 3 : 1;
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(a.number), 0, past));
+    if (a.argument) {
+      const auto at = static_cast<unsigned>(
+          offsetof(seccomp_data, args) + sizeof(__u64) * static_cast<unsigned>(a.argument->first) +
+          kLowWord);
+      filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, at));
+      filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, a.argument->second, 0, 1));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, a.action));
   }
   filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
   sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
@@ -250,8 +269,10 @@ enum ChildEnd { kSetupFailed = 126, kResultLost = 125, kCheckFailed = 124 };
 }  // namespace
 
 bool RefuseCalls(const std::vector<RefusedCall>& calls) {
-  std::vector<std::pair<long, unsigned>> actions;
-  for (const RefusedCall& call : calls) actions.emplace_back(call.number, FailWith(call.err));
+  std::vector<Action> actions;
+  for (const RefusedCall& call : calls) {
+    actions.push_back({call.number, FailWith(call.err), call.argument});
+  }
   return Filter(actions, 0) >= 0;
 }
 

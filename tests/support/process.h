@@ -11,10 +11,13 @@
 
 namespace corvel::test {
 
-// A system call (its __NR_ number) and the errno it fails with.
+// A system call (its __NR_ number) and the errno it fails with; where
+// `argument` is set, only where the call's argument of that index (from 0)
+// holds that value in its low 32 bits (the flags of an open, say).
 struct RefusedCall {
   long number;
   int err;
+  std::optional<std::pair<int, unsigned>> argument = std::nullopt;
 };
 
 // Makes each of `calls` fail with its errno in this process and every

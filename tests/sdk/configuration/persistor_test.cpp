@@ -118,7 +118,8 @@ TEST(DiskPersistorTest, LoadOfUndecodableFileFailsNamingTheRemedyAndKeepsItsByte
 }
 
 // A file its user may not read is no missing file: it is never replaced by
-// the defaults. Run as a plain user, whom the permission binds.
+// the defaults, and the refusal names the rights its owner lacks. Run as a
+// plain user, whom the permission binds.
 TEST(DiskPersistorTest, LoadOfUnreadableFileFailsWithoutWriting) {
   test::TempDir home;
   home.WriteFile(".halvex/config.json", "{\"old\": true}", 0000);
@@ -133,7 +134,9 @@ TEST(DiskPersistorTest, LoadOfUnreadableFileFailsWithoutWriting) {
     platform::Status status = persistor.Load(doc);
     return status.ok() ? "loaded" : status.error().message;
   });
-  EXPECT_EQ(loaded, "cannot open " + home.Join(".halvex/config.json") + ": Permission denied");
+  const std::string path = home.Join(".halvex/config.json");
+  EXPECT_EQ(loaded,
+            "cannot open " + path + ": Permission denied; to use it, run: chmod u+rw " + path);
   EXPECT_EQ(home.Mode(".halvex/config.json"), 0000);
   EXPECT_EQ(home.ReadFile(".halvex/config.json"), "{\"old\": true}");
   EXPECT_EQ(test::FolderEntries(home.Join(".halvex")), std::vector<std::string>{"config.json"});

@@ -153,6 +153,25 @@ std::string HeldFile::Remedy(int err, mode_t needs, std::optional<uid_t> unreach
   return FolderRemedy(folder_fd_.get(), folder_, "it", err, needs, unreachable);
 }
 
+std::string HeldFile::ReadRemedy(int err, std::optional<uid_t> unreachable) const {
+  if (unreachable || Superuser()) return Remedy(err, S_IXUSR, unreachable);
+  struct stat file, folder;
+  if ((err != EACCES && err != EPERM) ||
+      ::fstatat(folder_fd_.get(), name_.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+      ::fstat(folder_fd_.get(), &folder) != 0) {
+    return "";
+  }
+  const uid_t self = ::geteuid();
+  // The caller's own file is read, and then replaced or written in place.
+  if (file.st_uid == self) {
+    return ModeRemedy(file.st_mode, S_IRUSR | S_IWUSR, "; to use it, run: chmod u+rw " + path_);
+  }
+  // Another's file in a folder of the caller's own: nothing of the caller's
+  // to change.
+  if (folder.st_uid == self) return "";
+  return FolderRemedy(folder_fd_.get(), folder_, folder_, err, S_IXUSR, std::nullopt);
+}
+
 Error HeldFile::CannotWriteIn(int err) const {
   return Error("cannot write in the folder " + folder_ + ": " + std::strerror(err) +
                    Remedy(err, S_IWUSR | S_IXUSR),
@@ -175,7 +194,7 @@ Result<std::string> HeldFile::Read(std::size_t limit, ReadStatus* status) const 
   const int err = AgainAsFileOwner(folder_fd_.get(), name_, looked, open, &unreachable);
   if (err != 0) {
     Error failed = SystemError("cannot open", path_, err);
-    if (unreachable || Superuser()) failed.message += Remedy(err, S_IXUSR, unreachable);
+    failed.message += ReadRemedy(err, unreachable);
     return failed;
   }
   RunStep(TestStep::kReading, folder_fd_.get(), name_);

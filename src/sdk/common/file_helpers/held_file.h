@@ -67,7 +67,8 @@ class HeldFile {
   // The superuser that may not look into the folder (see LookInFolder) reads as
   // the folder's owner; where that user may not read the file either, as the
   // file's owner; or fails saying what to do: whom to run the command as, or
-  // the capability it lacks.
+  // the capability it lacks. Another user that may not read the file is told
+  // what to do too (see ReadRemedy).
   platform::Result<std::string> Read(std::size_t limit = std::numeric_limits<std::size_t>::max(),
                                      ReadStatus* status = nullptr) const;
 
@@ -214,6 +215,12 @@ class HeldFile {
   // owner's bits `needs` of its mode was refused with `err` (see
   // FolderRemedy): "; " and the remedy, or "".
   std::string Remedy(int err, mode_t needs, std::optional<uid_t> unreachable = std::nullopt) const;
+  // What to do, for a message, where the read of the file was refused with
+  // `err`: to the superuser, as Remedy tells for the lookup in the folder
+  // (its owner's x); of the caller's own file, its owner's read and write,
+  // which a store needs (see ModeRemedy); of a file of another user's in a
+  // folder not the caller's, what FolderRemedy tells of that folder; else "".
+  std::string ReadRemedy(int err, std::optional<uid_t> unreachable) const;
   // The refusal of a file that could not be made in the folder.
   platform::Error CannotWriteIn(int err) const;
   static platform::Result<HeldFile> Find(const std::string& path, std::optional<mode_t> folder_mode,

@@ -180,10 +180,11 @@ Error HeldFile::InPlaceRefusal(const std::string& cause, int err,
   } else if (err == EACCES &&
              ::fstatat(folder_fd_.get(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     // The superuser was refused as the owner too.
-    text += st.st_uid != FileSystemUser() && !Superuser()
-                ? RunAsRemedy(st.st_uid)
-                : ModeRemedy(st.st_mode, S_IRUSR | S_IWUSR,
-                             "; give its owner the right to write it: chmod u+w " + path_);
+    text +=
+        st.st_uid != FileSystemUser() && !Superuser()
+            ? RunAsRemedy(st.st_uid)
+            : ModeRemedy(st.st_mode, S_IRUSR | S_IWUSR,
+                         "; give its owner the right to read and write it: chmod u+rw " + path_);
   }
   return Error(text, kCannotSave);
 }

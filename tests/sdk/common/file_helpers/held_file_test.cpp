@@ -655,19 +655,39 @@ TEST(HeldFile, ALockRefusedNamesTheFolderItsOwnerAndWhatToDo) {
 // lies outside it. Another user's folder in a shared HALVEX_HOME of the
 // user's was to be taken over, and with it that user's login. The refusal
 // names whose folder stops the caller and what to do, keeping each folder
-// its owner's.
+// its owner's. So does the read of the file at the end of the way, which
+// said nothing more to a user: of the superuser's file in a `.halvex` of
+// the superuser's, 0755, in the user's home, where the same folder at 0700
+// was told to be taken over; of the user's own file without the owner's
+// read. A mode is changed only where it lacks what the step needs (a
+// lookup, x; a folder made, w and x; the user's file read, to be replaced
+// or written in place, r and w); else a security policy is named.
 TEST(HeldFile, AWayRefusedNamesTheFolderItsOwnerAndWhatToDo) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make folders of other users";
   struct Case {
     const char* name;
     uid_t home_owner;
     mode_t home_mode;
-    // The owner of <home>/.halvex, 0700, and of config.json in it; none:
-    // the home holds nothing.
+    // The owner of <home>/.halvex and of config.json in it; none: the home
+    // holds nothing.
     std::optional<uid_t> folder_owner;
     Runner runner;
     std::string refusal;  // "<home>" stands for the home
+    mode_t folder_mode = 0700;
+    mode_t file_mode = 0600;
+    __u64 forbidden = 0;  // to the runner by a security module (see Forbid)
+    // Every lookup of a name refused by a system-call filter, the path
+    // taken from the home, the working folder.
+    bool lookups_refused = false;
   };
+  const std::string chown =
+      "cannot open <home>/.halvex/config.json: Permission denied; <home>/.halvex belongs to user "
+      "0: to use it, run: sudo chown -R 65534 <home>/.halvex";
+  const std::string chmod_file =
+      "cannot open <home>/.halvex/config.json: Permission denied; to use it, run: chmod u+rw "
+      "<home>/.halvex/config.json";
+  const std::string read_by_policy =
+      "cannot open <home>/.halvex/config.json: Permission denied; a security policy refuses it";
   const Case cases[] = {
       {"a user's first run in a home of the superuser's", 0, 0755, std::nullopt, Runner::kUser,
        "cannot create the folder <home>/.halvex: Permission denied; <home> belongs to user 0: set "
@@ -689,7 +709,34 @@ TEST(HeldFile, AWayRefusedNamesTheFolderItsOwnerAndWhatToDo) {
        "owner is outside it",
        kStranger, 0700, std::nullopt, Runner::kSuperuserInANamespaceWithout65534,
        "cannot open the folder <home>/.halvex: Permission denied" + kOutsideRemedy},
+      // As older runs of the superuser's left it in the user's home: its
+      // file is looked up in it, then read.
+      {"the superuser's folder, 0700, in the user's own home", test::kPlainUser, 0700, 0,
+       Runner::kUser, chown},
+      {"the superuser's folder, 0755, in the user's own home", test::kPlainUser, 0700, 0,
+       Runner::kUser, chown, 0755},
+      {"the user's own file, 0000", test::kPlainUser, 0700, test::kPlainUser, Runner::kUser,
+       chmod_file, 0700, 0},
+      {"the user's own file, 0200", test::kPlainUser, 0700, test::kPlainUser, Runner::kUser,
+       chmod_file, 0700, 0200},
+      {"the user's own file, 0400, its read refused by a security module", test::kPlainUser, 0700,
+       test::kPlainUser, Runner::kUser, chmod_file, 0700, 0400, LANDLOCK_ACCESS_FS_READ_FILE},
+      {"the user's own file, 0600, its read refused by a security module", test::kPlainUser, 0700,
+       test::kPlainUser, Runner::kUser, read_by_policy, 0700, 0600, LANDLOCK_ACCESS_FS_READ_FILE},
+      // Every capability held: the mode of the folder looked up in is told.
+      {"the superuser's read refused by a security module in a folder 0300", 0, 0755, 0,
+       Runner::kSuperuser, read_by_policy, 0300, 0600, LANDLOCK_ACCESS_FS_READ_FILE},
+      {"a user's first run in a home of the user's, 0500", test::kPlainUser, 0500, std::nullopt,
+       Runner::kUser,
+       "cannot create the folder <home>/.halvex: Permission denied; to use it, run: chmod u+rwx "
+       "<home>"},
+      {"a user's own home, 0300, its lookup refused by a system-call filter", test::kPlainUser,
+       0300, test::kPlainUser, Runner::kUser,
+       "cannot open the folder .halvex: Permission denied; a security policy refuses it", 0700,
+       0600, 0, true},
   };
+  // The flags of a lookup of a name, as the walk holds it (see Hold).
+  const test::RefusedCall lookup = {__NR_openat, EACCES, {{2, O_PATH | O_CLOEXEC | O_NOFOLLOW}}};
   std::string skipped;  // the cases this kernel cannot set up, and why
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -698,18 +745,28 @@ TEST(HeldFile, AWayRefusedNamesTheFolderItsOwnerAndWhatToDo) {
     const std::string home = dir.Join("home");
     ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
     if (c.folder_owner) {
-      dir.WriteFile("home/.halvex/config.json", "{}", 0600);
+      dir.WriteFile("home/.halvex/config.json", "{}", c.file_mode);
       Own(dir, "home/.halvex/config.json", *c.folder_owner);
       Own(dir, "home/.halvex", *c.folder_owner);
-      ASSERT_EQ(::chmod(dir.Join("home/.halvex").c_str(), 0700), 0);
+      ASSERT_EQ(::chmod(dir.Join("home/.halvex").c_str(), c.folder_mode), 0);
     }
     Own(dir, "home", c.home_owner);
     ASSERT_EQ(::chmod(home.c_str(), c.home_mode), 0);
     const std::string seen = RunAs(c.runner, {}, [&] {
-      auto file = HeldFile::Find(home + "/.halvex/config.json", 0700);
-      return file.ok() ? std::string("found") : file.error().message;
+      if (c.forbidden != 0 && !Forbid(c.forbidden)) return std::string("no Landlock");
+      std::string path = home + "/.halvex/config.json";
+      if (c.lookups_refused) {
+        path = ".halvex/config.json";
+        if (::chdir(home.c_str()) != 0 || !test::RefuseCalls({lookup})) {
+          return std::string("no system-call filter");
+        }
+      }
+      auto file = HeldFile::Find(path, 0700);
+      if (!file.ok()) return file.error().message;
+      auto bytes = file->Read();
+      return bytes.ok() ? "read " + *bytes : bytes.error().message;
     });
-    if (seen == "no user namespace") {
+    if (seen == "no user namespace" || seen == "no Landlock" || seen == "no system-call filter") {
       skipped += std::string(c.name) + ": " + seen + "; ";
       continue;
     }
@@ -1773,7 +1830,7 @@ TEST(HeldFile, AFileMountedAloneThatTheUserMayNotWriteIsRefusedSayingWhoMay) {
   const Case cases[] = {
       {"the superuser's file", 0, 0644, 0, "permission denied; run the command as user 0"},
       {"the user's own file, read-only to the user", kOther, 0400, 0,
-       "permission denied; give its owner the right to write it: chmod u+w <path>"},
+       "permission denied; give its owner the right to read and write it: chmod u+rw <path>"},
       {"the user's own file, refused by a security module", kOther, 0600, 0,
        "permission denied; a security policy refuses it", Runner::kUser, true},
       {"the user's own file, immutable", kOther, 0600, FS_IMMUTABLE_FL,
