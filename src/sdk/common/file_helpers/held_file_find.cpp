@@ -146,8 +146,9 @@ class Walker {
                 mode_t needs = S_IXUSR) const {
     Error refused = SystemError(what, path, err);
     if (looks_as_owner_) {
-      refused.message += FolderRemedy(in.fd.get(), in.path, in.path.empty() ? "." : in.path, err,
-                                      needs, unreachable_);
+      // The working folder is "" in paths: "." in what the user is to run.
+      const std::string folder = in.path.empty() ? "." : in.path;
+      refused.message += FolderRemedy(in.fd.get(), folder, folder, err, needs, unreachable_);
     }
     return refused;
   }

@@ -2451,5 +2451,27 @@ TEST(HeldFile, OnlyARelativePathStartsInTheWorkingFolder) {
                        ": Permission denied");
 }
 
+// A folder of a relative path that could not be made in a working folder
+// of the user's own without the right to write in it was refused with "to
+// use it, run: chmod u+rwx " and no folder to run it on.
+TEST(HeldFile, AWorkingFolderThatRefusesAStepIsNamedInItsRemedy) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkdir(dir.Join("work").c_str(), 0700), 0);
+  if (::geteuid() == 0) {
+    for (const char* at : {"", "work"}) Own(dir, at, test::kPlainUser);
+  }
+  const std::string seen = test::AsPlainUser([&] {
+    const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (::chdir(dir.Join("work").c_str()) != 0 || ::chmod(".", 0500) != 0) return std::string("?");
+    auto file = HeldFile::Find("halvex/config.json", 0700);
+    if (back >= 0) (void)!::fchdir(back);
+    return file.ok() ? std::string("found") : file.error().message;
+  });
+  ::chmod(dir.Join("work").c_str(), 0700);
+  EXPECT_EQ(seen,
+            "cannot create the folder halvex: Permission denied; to use it, run: chmod u+rwx .");
+  EXPECT_EQ(test::FolderEntries(dir.Join("work")), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace corvel::sdk::file_helpers
