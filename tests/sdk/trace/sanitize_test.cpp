@@ -888,9 +888,9 @@ class SanitizeRegistered : public ::testing::Test {
  protected:
   void SetUp() override {
     ForgetSecrets();
-    for (const char* v :
-         {"RT-SECRET-123", "Bearer eyJ0.eyJ1.c2lnAccess", "RT/SLASH+PLUS9", "AAAAsecretBBBB",
-          "BBBBcloseCCCC", "50%OFF-CODE", "p%41ss-word%2F9", "short"}) {
+    for (const char* v : {"RT-SECRET-123", "Bearer eyJ0.eyJ1.c2lnAccess", "RT/SLASH+PLUS9",
+                          "AAAAsecretBBBB", "BBBBcloseCCCC", "50%OFF-CODE", "p%41ss-word%2F9",
+                          "%41%42%43%44%45%46%47%48%49", "short"}) {
       RegisterSecret(v);
     }
   }
@@ -986,6 +986,9 @@ TEST_F(SanitizeRegistered, ATokenIsMaskedWhereverItStands) {
       {"holding escapes, query-escaped", "pw=p%2541ss-word%252F9&", H("pw=", "&")},
       {"holding escapes, every byte escaped", "%70%25%34%31%73s-word%25%32%46%39", H("")},
       {"holding escapes, as they read", "pw pAss-word/9 x", H("pw ", " x")},
+      // A unit of a form stands for three bytes of the value at most: a value
+      // of 27 bytes of escapes reads in 9, and a text of 9 is searched for it.
+      {"made of escapes, as they read, the whole text", "ABCDEFGHI", H("")},
       {"an escape of another byte", "RT%2DSECRET%2D124", "RT%2DSECRET%2D124"},
       {"a stray \"%\" inside", "RT-SEC%RET-123", "RT-SEC%RET-123"},
       {"too short to be registered", "a short text", "a short text"},
@@ -1016,6 +1019,9 @@ TEST_F(SanitizeRegistered, InJsonATokenIsFoundInTheDecodedText) {
       {"beginning within an escape", R"({"m":"x\u00e9-secret-yy"})", H(R"({"m":"x)", R"("})")},
       {"escaped in JSON in a string", R"({"m":"{\"d\":\"x RT\\u002dSECRET-123 y\"}"})",
        H(R"({"m":"{\"d\":\"x )", R"( y\"}"})")},
+      // A string decoded in a string is searched on its own, however short.
+      {"made of escapes, as they read, in a short string of JSON in a string",
+       R"({"m":"{\"d\":\"ABCDEFGHI\\n\"}"})", H(R"({"m":"{\"d\":\")", R"(\\n\"}"})")},
       {"two strings apart", R"(["RT-SECRET","-123"])", R"(["RT-SECRET","-123"])"},
   };
   for (const auto& c : cases) {
