@@ -63,8 +63,10 @@ const char kProseSecret[] = "prose-Sx4Kd8Wq";
 const char kNotJsonSecret[] = "notjson-Bv2Hc6Ty";
 const char kEscapedSecrets[][20] = {"escaped-Gm5Rw1Zp", "escaped-Jt8Nq3Lf", "escaped-Pc7Xv2Hd"};
 // Unregistered values a level of JSON or of escaping deeper, one an answer
-// (kDeeperAnswers), the last in each item of a large answer.
-const char kDeeperSecrets[][5] = {"S01Q", "S02Q", "S03Q", "S04Q", "S05Q", "S06Q", "S07Q", "S08Q"};
+// (kDeeperAnswers), then one in each item of a large answer, and the three
+// in a log of a large answer.
+const char kDeeperSecrets[][5] = {"S01Q", "S02Q", "S03Q", "S04Q", "S05Q", "S06Q",
+                                  "S07Q", "S08Q", "S09Q", "S10Q", "S11Q"};
 const char kHidden[] = "[PRIVATE DATA HIDDEN]";
 
 // `text` with the hexadecimal digits of its percent escapes in lower case.
@@ -406,6 +408,27 @@ class SecretLeak : public ::testing::Test {
     return r;
   }
 
+  // The dumps of a large JSON answer, `body_of` a list's name, each with the
+  // list it was asked for: `corvel vpcs`'s on standard error under CV_DEBUG,
+  // and `corvel regions`'s in its trace file. Each run is checked for leaks
+  // and must succeed.
+  std::vector<std::pair<std::string, std::string>> LargeAnswerDumps(
+      std::function<std::string(const std::string&)> body_of) {
+    api.SetHandler([body_of](const RecordedRequest& r) {
+      return FakeResponse::Json(200, body_of(r.path == "/v1/regions" ? "regions" : "vpcs"));
+    });
+    // Masking megabytes takes seconds under the sanitizers, more on a busy machine.
+    constexpr std::chrono::minutes kTimeLimit{3};
+    std::string trace;
+    auto debug = RunChecked({"vpcs"}, access_token, iam.endpoint(), {{"CV_DEBUG", "true"}}, nullptr,
+                            &trace, kTimeLimit);
+    EXPECT_EQ(debug.exit_code, 0) << debug.Describe();
+    auto traced = RunChecked({"regions"}, access_token, iam.endpoint(), {}, "ORVANECLOUD_TRACE",
+                             &trace, kTimeLimit);
+    EXPECT_EQ(traced.exit_code, 0) << traced.Describe();
+    return {{"vpcs", debug.err}, {"regions", trace}};
+  }
+
   // RunChecked against the failing token service, with `env` added.
   test::RunResult RunFailingRenewal(const RenewalFailure& failure, const std::string& token,
                                     std::vector<std::string> args,
@@ -671,10 +694,6 @@ TEST_F(SecretLeak, HeaderLinesTwoLevelsOfJsonInStringsDownAreMaskedInEachItemOfA
   }
   const std::string listed = items.dump();
   EXPECT_GT(listed.size(), 1900000u);
-  api.SetHandler([&](const RecordedRequest& r) {
-    const std::string list = r.path == "/v1/regions" ? "regions" : "vpcs";
-    return FakeResponse::Json(200, R"({")" + list + R"(":[],"items":)" + listed + "}");
-  });
   // Each masked line in the answer's dump, its line feed escaped there.
   const auto masked = [](const std::string& dump) {
     const std::string shown = std::string("Authorization: ") + kHidden + "\\";
@@ -684,17 +703,35 @@ TEST_F(SecretLeak, HeaderLinesTwoLevelsOfJsonInStringsDownAreMaskedInEachItemOfA
     }
     return count;
   };
-  // Masking 2 MB takes seconds under the sanitizers, more on a busy machine.
-  constexpr std::chrono::minutes kTimeLimit{3};
-  std::string trace;
-  auto debug = RunChecked({"vpcs"}, access_token, iam.endpoint(), {{"CV_DEBUG", "true"}}, nullptr,
-                          &trace, kTimeLimit);
-  EXPECT_EQ(debug.exit_code, 0) << debug.Describe();
-  EXPECT_EQ(masked(debug.err), kItems);
-  auto traced = RunChecked({"regions"}, access_token, iam.endpoint(), {}, "ORVANECLOUD_TRACE",
-                           &trace, kTimeLimit);
-  EXPECT_EQ(traced.exit_code, 0) << traced.Describe();
-  EXPECT_EQ(masked(trace), kItems);
+  for (const auto& [list, dump] : LargeAnswerDumps([&](const std::string& list) {
+         return R"({")" + list + R"(":[],"items":)" + listed + "}";
+       })) {
+    EXPECT_EQ(masked(dump), kItems) << list;
+  }
+}
+
+// An answer of a little more than 1 MiB whose one string holds JSON whose one
+// string holds a log of more than 1 MiB: with a room of half the answer's
+// size (or 1 MiB), the log was masked as it stood, where its header lines are
+// no lines of their own and a member whose quotes are written \u0022 holds no
+// quote, so that each credential showed. Each is masked, in the debug dump
+// and in the trace.
+TEST_F(SecretLeak, CredentialsInALogOfMoreThanAMegabyteInJsonInAStringAreMasked) {
+  const std::string filler(1 << 20, 'a'), h = kHidden;
+  const std::string log = R"(GET / HTTP/1.1\nAuthorization: Basic S09Q\nX-Auth-Token: S10Q\n)" +
+                          filler + R"(\n\u0022password\u0022: \u0022S11Q\u0022 refused)";
+  const std::string masked_log = R"(GET / HTTP/1.1\nAuthorization: )" + h + R"(\nX-Auth-Token: )" +
+                                 h + R"(\n)" + filler + R"(\n\u0022password\u0022:\")" + h +
+                                 R"(\" refused)";
+  // The answer for a list, the log in a document in its string.
+  const auto answer = [](const std::string& list, const std::string& text) {
+    return R"({")" + list + R"(":[],"d":)" + Json(R"({"h":")" + text + R"("})").dump() + "}";
+  };
+  EXPECT_GE(answer("vpcs", log).size(), 1048637u);
+  for (const auto& [list, dump] :
+       LargeAnswerDumps([&](const std::string& list) { return answer(list, log); })) {
+    EXPECT_NE(dump.find(answer(list, masked_log)), std::string::npos) << list;
+  }
 }
 
 // A form value in quotes was left in clear in the dumps, the placeholder put

@@ -526,35 +526,72 @@ size_t HeapInUse() {
 }
 
 // The decoded copies of strings of JSON in strings are held at once only on
-// the way down to a string, within a room given back as each ends (half the
-// body's size, or 1 MiB), so that the masking holds less than twice the
-// body: the body's own strings decoded, once, and the copies. Without the
-// room, a string of 1 MiB 8 levels down in a body of 2.5 MiB had a copy at
-// each level, 3.8 times the body; with a room of the body's size, one string
-// holding JSON whose one string holds the body had a copy as large as the
-// body. A string larger than what is left of the room is masked as it
+// the way down to a string, within a room given back as each ends (the
+// body's size, or 1 MiB), so that the masking holds about twice the body:
+// the body's own strings decoded, once, and the copies. Without the room, a
+// string of 1 MiB 8 levels down in a body of 2.5 MiB had a copy at each
+// level, 3.8 times the body; there the room holds the copies of the 2nd and
+// 3rd levels, and a string larger than what is left of it is masked as it
 // stands, and so is each string within it: the header line there, its line
-// feed an escape, shows. The heap is looked at as each piece of the masked
-// text is written.
+// feed an escape, shows. With a room of half the body's size, one string
+// holding JSON whose one string holds nearly the whole body was masked as it
+// stood too, and its header line showed: it is masked. The heap is looked at
+// as each piece of the masked text is written.
 TEST(Sanitize, TheCopiesOfStringsWithinStringsHeldAtOnceStayWithinTheirRoom) {
   std::string deep = "GET / HTTP/1.1\nAuthorization: Basic S20Q\n" + std::string(1 << 20, 'a');
   for (int level = 1; level < 8; ++level) deep = Quoted(R"({"d":)", deep, "}");
-  const std::string bulk =
-      "GET / HTTP/1.1\nAuthorization: Basic S21Q\n" + std::string(5 << 19, 'a');
-  for (const std::string& in :
-       {Quoted(R"({"pad":")" + std::string(3 << 19, 'p') + R"(","d":)", deep, "}"),
-        Quoted(R"({"d":)", Quoted(R"({"d":)", bulk, "}"), "}")}) {
+  const std::string padded =
+      Quoted(R"({"pad":")" + std::string(3 << 19, 'p') + R"(","d":)", deep, "}");
+  // A header line, whose value is given, two levels down in a body of 2.5 MiB.
+  const auto two_levels_down = [](std::string_view value) {
+    const std::string bulk =
+        "GET / HTTP/1.1\nAuthorization: " + std::string(value) + "\n" + std::string(5 << 19, 'a');
+    return Quoted(R"({"d":)", Quoted(R"({"d":)", bulk, "}"), "}");
+  };
+  const struct Case {
+    std::string in, want;
+  } cases[] = {
+      {padded, padded},
+      {two_levels_down("Basic S21Q"), two_levels_down(kHidden)},
+  };
+  for (const Case& c : cases) {
     const size_t before = HeapInUse();
     size_t most = before, written = 0;
-    bool shown = true;  // the text as it is
-    SanitizeTo(in, [&](std::string_view piece) {
+    size_t differs = std::string::npos;  // where the first piece that differs from `want` begins
+    SanitizeTo(c.in, [&](std::string_view piece) {
       most = std::max(most, HeapInUse());
-      shown = shown && in.compare(written, piece.size(), piece) == 0;
+      if (differs == std::string::npos && c.want.compare(written, piece.size(), piece) != 0) {
+        differs = written;
+      }
       written += piece.size();
     });
-    EXPECT_LT(most - before, 2 * in.size()) << "held at most " << most - before << " bytes";
-    EXPECT_TRUE(shown && written == in.size());
+    EXPECT_LT(most - before, c.in.size() * 21 / 10) << "held at most " << most - before << " bytes";
+    EXPECT_EQ(differs, std::string::npos)
+        << "the masked text differs from the piece at " << differs;
+    EXPECT_EQ(written, c.want.size());
   }
+}
+
+// An answer of a little more than 1 MiB whose one string holds JSON whose one
+// string holds a log of more than 1 MiB (a log in a document in a string):
+// with a room of half the body's size (or 1 MiB), the log was masked as it
+// stood, where its header lines are no lines of their own (their line feeds
+// are escapes) and a member whose quotes are written \u0022 holds no quote,
+// so that each credential showed. The log is decoded, and each is masked.
+TEST(Sanitize, ALogOfMoreThanAMegabyteInJsonInAStringIsMaskedWhole) {
+  const std::string filler(1 << 20, 'a');
+  const std::string log = R"(GET / HTTP/1.1\nAuthorization: Basic S22Q\nX-Auth-Token: S23Q\n)" +
+                          filler + R"(\n\u0022password\u0022: \u0022S24Q\u0022 refused)";
+  const std::string masked_log = R"(GET / HTTP/1.1\nAuthorization: )" +
+                                 H("", R"(\nX-Auth-Token: )") + H("", R"(\n)") + filler +
+                                 R"(\n\u0022password\u0022:\")" + H("", R"(\" refused)");
+  const auto answer = [](const std::string& text) {
+    return Quoted(R"({"d":)", R"({"h":")" + text + R"("})", "}");
+  };
+  const std::string in = answer(log);
+  EXPECT_GE(in.size(), 1048637u);
+  EXPECT_LT(in.size(), 2u << 20);
+  EXPECT_EQ(Difference(Sanitize(in), answer(masked_log)), "");
 }
 
 // Each level escaping the backslashes of the one within as \u005c (so that
@@ -851,9 +888,9 @@ class SanitizeRegistered : public ::testing::Test {
  protected:
   void SetUp() override {
     ForgetSecrets();
-    for (const char* v :
-         {"RT-SECRET-123", "Bearer eyJ0.eyJ1.c2lnAccess", "RT/SLASH+PLUS9", "AAAAsecretBBBB",
-          "BBBBcloseCCCC", "50%OFF-CODE", "p%41ss-word%2F9", "short"}) {
+    for (const char* v : {"RT-SECRET-123", "Bearer eyJ0.eyJ1.c2lnAccess", "RT/SLASH+PLUS9",
+                          "AAAAsecretBBBB", "BBBBcloseCCCC", "50%OFF-CODE", "p%41ss-word%2F9",
+                          "%41%42%43%44%45%46%47%48%49", "short"}) {
       RegisterSecret(v);
     }
   }
@@ -949,6 +986,9 @@ TEST_F(SanitizeRegistered, ATokenIsMaskedWhereverItStands) {
       {"holding escapes, query-escaped", "pw=p%2541ss-word%252F9&", H("pw=", "&")},
       {"holding escapes, every byte escaped", "%70%25%34%31%73s-word%25%32%46%39", H("")},
       {"holding escapes, as they read", "pw pAss-word/9 x", H("pw ", " x")},
+      // A unit of a form stands for three bytes of the value at most: a value
+      // of 27 bytes of escapes reads in 9, and a text of 9 is searched for it.
+      {"made of escapes, as they read, the whole text", "ABCDEFGHI", H("")},
       {"an escape of another byte", "RT%2DSECRET%2D124", "RT%2DSECRET%2D124"},
       {"a stray \"%\" inside", "RT-SEC%RET-123", "RT-SEC%RET-123"},
       {"too short to be registered", "a short text", "a short text"},
@@ -979,6 +1019,9 @@ TEST_F(SanitizeRegistered, InJsonATokenIsFoundInTheDecodedText) {
       {"beginning within an escape", R"({"m":"x\u00e9-secret-yy"})", H(R"({"m":"x)", R"("})")},
       {"escaped in JSON in a string", R"({"m":"{\"d\":\"x RT\\u002dSECRET-123 y\"}"})",
        H(R"({"m":"{\"d\":\"x )", R"( y\"}"})")},
+      // A string decoded in a string is searched on its own, however short.
+      {"made of escapes, as they read, in a short string of JSON in a string",
+       R"({"m":"{\"d\":\"ABCDEFGHI\\n\"}"})", H(R"({"m":"{\"d\":\")", R"(\\n\"}"})")},
       {"two strings apart", R"(["RT-SECRET","-123"])", R"(["RT-SECRET","-123"])"},
   };
   for (const auto& c : cases) {

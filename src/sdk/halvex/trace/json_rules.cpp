@@ -236,21 +236,23 @@ class ShiftedOut : public MaskOut {
 // string that holds an escape is decoded (a copy) and masked as a string of
 // a JSON text is, JSON in it too, down to the strings of the kDeepest-th
 // level (the body's own strings are the first), where the copies held at
-// once, those of the strings it lies in and its own, fit in `room`: half
-// the body's size, or 1 MiB for a smaller body. A copy's room is given back
-// as its string ends, so that each string is decoded whatever its siblings
-// held. With the decoded text of the body's own strings (at most its size)
-// and the bits of the registered values found in each text (an eighth of
-// it), the masking so holds less than twice the body; and as each level
-// reads its text a few times, time stays linear in the body. A
-// placeholder's quotes written back k levels deep take 2^k - 1 backslashes
-// each, as the text's own quotes there do where each level escapes a
-// backslash as \\; 8 levels keep them within a few times a member's own
-// size however the text escapes its backslashes, and the stack a few calls
-// a level. A string beyond either bound is masked as a text as it stands in
-// the JSON that holds it, where the members and quoted values of JSON at any
-// depth below are still found, their quotes escaped by odd runs of
-// backslashes. Real texts are a few levels deep.
+// once, those of the strings it lies in and its own, fit in `room`: the
+// body's size, or 1 MiB for a smaller body, so that a string of the body
+// holding JSON whose one string holds nearly all of it is decoded too. A
+// copy's room is given back as its string ends, so that each string is
+// decoded whatever its siblings held. With the decoded text of the body's
+// own strings (at most its size) and the bits of the registered values
+// found in each text (an eighth of it), the masking so holds about twice
+// the body (2.25 times at most, where values are found at every level);
+// and as each level reads its text a few times, time stays linear in the
+// body. A placeholder's quotes written back k levels deep take 2^k - 1
+// backslashes each, as the text's own quotes there do where each level
+// escapes a backslash as \\; 8 levels keep them within a few times a
+// member's own size however the text escapes its backslashes, and the
+// stack a few calls a level. A string beyond either bound is masked as a
+// text as it stands in the JSON that holds it, where the members and quoted
+// values of JSON at any depth below are still found, their quotes escaped
+// by odd runs of backslashes. Real texts are a few levels deep.
 struct Nesting {
   size_t room;
   int depth = 0;  // the JSON texts in strings being walked, one in another
@@ -375,7 +377,7 @@ bool MaskJson(std::string_view body, Pieces& out) {
   Gather gather;
   if (!WalkJson(body, gather, &decoded)) return false;
   const std::vector<bool> hidden = FindRegistered(decoded);
-  Nesting nesting{std::max(body.size() / 2, kLeastRoom)};
+  Nesting nesting{std::max(body.size(), kLeastRoom)};
   Emit emit{body, out, decoded, hidden.empty() ? nullptr : &hidden, nesting};
   WalkJson(body, emit);
   return true;

@@ -201,8 +201,8 @@ std::string MaskSecrets(std::string_view text);
 // at every depth of JSON in strings, each string of that JSON decoded in
 // its turn (down to the 8th level of strings, the body's own the first,
 // where the strings decoded on the way down to one, its own among them, fit
-// in half the body's size, or 1 MiB; beyond, a string is masked as a text
-// as it stands in the JSON that holds it); each is written back escaped in
+// in the body's size, or 1 MiB; beyond, a string is masked as a text as it
+// stands in the JSON that holds it); each is written back escaped in
 // place: every byte but those of the masked parts stays, and a masked part
 // of the decoded text takes the whole escapes it touches, so that the dump
 // stays JSON. A number that holds a registered value becomes the
@@ -221,7 +221,8 @@ std::string Sanitize(std::string_view text);
 // escape sequence); a text of less than that in one call. The masked text is
 // never held whole: beside the text, the masking holds a bit a byte, and
 // for a JSON body the decoded text of its strings and the copies of strings
-// decoded within them, at most half its size at once.
+// decoded within them held at once, each at most the body's size: about
+// twice the body in all.
 void SanitizeTo(std::string_view text, const std::function<void(std::string_view)>& write);
 
 // SanitizeTo of a dump given in parts, so that a large body need not be
