@@ -63,8 +63,9 @@ const char kProseSecret[] = "prose-Sx4Kd8Wq";
 const char kNotJsonSecret[] = "notjson-Bv2Hc6Ty";
 const char kEscapedSecrets[][20] = {"escaped-Gm5Rw1Zp", "escaped-Jt8Nq3Lf", "escaped-Pc7Xv2Hd"};
 // Unregistered values a level of JSON or of escaping deeper, one an answer
-// (kDeeperAnswers), then one in each item of a large answer, and the three
-// in a log of a large answer.
+// (`deeper` in FormValuesAreMaskedByTheTextsOwnStructureInEveryMode), then
+// one in each item of a large answer, and the three in a log of a large
+// answer.
 const char kDeeperSecrets[][5] = {"S01Q", "S02Q", "S03Q", "S04Q", "S05Q", "S06Q",
                                   "S07Q", "S08Q", "S09Q", "S10Q", "S11Q"};
 const char kHidden[] = "[PRIVATE DATA HIDDEN]";
