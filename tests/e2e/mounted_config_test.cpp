@@ -146,17 +146,34 @@ TEST_F(MountedConfig, AConfigFileMountedAloneIsSavedInPlaceWhateverTheKernelTell
 // the file and log in again, and the saver made the file whole with the new
 // login a moment later: following the message threw that login away. The
 // reader says to run the command again once the holder is done; so run, it
-// reads the whole login, and the file is kept.
+// reads the whole login, and the file is kept. The user's own command,
+// whose folder another process holds locked.
 TEST_F(MountedConfig, ATornFileWhoseSaverHoldsTheLockPastTheWaitIsReadWholeByTheCommandRunAgain) {
+  constexpr unsigned kUser = test::kPlainUser;
+  const std::string closed = RenewalOnAUsersHome::ClosedToOthers(CORVEL_BINARY);
+  if (!closed.empty()) GTEST_SKIP() << "user " << kUser << " cannot pass " << closed;
+  for (const std::string& path : {home.path(), home.config_dir(), volume.path()}) {
+    ASSERT_EQ(::chown(path.c_str(), kUser, kUser), 0) << path;
+  }
   const std::string token = test::TestToken().Email("user@example.com").ExpiresIn(3600).Build();
   config["IAMToken"] = "Bearer " + token;
   const std::string whole = config.dump(2);
+  const std::string file = volume.Join("config.json");
   volume.WriteFile("config.json", whole.substr(0, whole.size() / 2), 0600);
+  ASSERT_EQ(::chown(file.c_str(), kUser, kUser), 0);
+  // The fakes' CA file, which lies in a folder of the superuser's, copied
+  // where the user may read it.
+  std::string ca;
+  ASSERT_TRUE(test::ReadWholeFile(api.ca_file(), &ca));
+  volume.WriteFile("ca.pem", ca, 0644);
+  test::RunOptions user = Mounted(Mount::kBind);
+  user.user = test::RunOptions::User{kUser, kUser};
+  user.env.push_back({"SSL_CERT_FILE", volume.Join("ca.pem")});
   // The saver's lock of the folder, an open of its own.
   const int holder = ::open(home.config_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  const auto torn = test::RunCorvel(Mounted(Mount::kBind));
+  const auto torn = test::RunCorvel(user);
   EXPECT_EQ(torn.exit_code, 2) << torn.Describe();
   EXPECT_EQ(torn.err, "configuration error: " + home.config_path() +
                           ": unexpected end of JSON input; " + home.config_dir() +
@@ -168,7 +185,7 @@ TEST_F(MountedConfig, ATornFileWhoseSaverHoldsTheLockPastTheWaitIsReadWholeByThe
   // The saver writes the whole text in place and lets go.
   volume.WriteFile("config.json", whole, 0600);
   ::close(holder);
-  const auto again = test::RunCorvel(Mounted(Mount::kBind));
+  const auto again = test::RunCorvel(user);
   EXPECT_EQ(again.exit_code, 0) << again.Describe();
   EXPECT_EQ(again.out, listing);
   EXPECT_EQ(again.err, "");
