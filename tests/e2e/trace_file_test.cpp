@@ -205,7 +205,9 @@ TEST_F(TraceOnAUsersHome, StandardErrorNamedItselfWaitsForNoHolderOfItsFilesLock
     EXPECT_EQ(r.exit_code, 0) << r.Describe();
     EXPECT_EQ(r.out, listing);
     EXPECT_LT(took, kLockWait) << "waited for the lock";
-    if (c.err == "log") EXPECT_EQ(logs.ReadFile("log"), trace);
+    if (c.err == "log") {
+      EXPECT_EQ(logs.ReadFile("log"), trace);
+    }
   }
 }
 
