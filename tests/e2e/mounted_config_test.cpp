@@ -74,6 +74,29 @@ struct MountedConfig : SharedRenewal {
     volume.WriteFile("config.json", doc.dump(2), 0600);
   }
 
+  // The home and the volume given to user 65534, who runs the command
+  // (MountedAsTheUser), with a copy of the fakes' CA file, which lies in a
+  // folder of the superuser's, where that user may read it. Gives the folder
+  // that keeps the user from the program, "" where none does.
+  std::string GiveToTheUser() const {
+    const std::string closed = RenewalOnAUsersHome::ClosedToOthers(CORVEL_BINARY);
+    if (!closed.empty()) return closed;
+    for (const std::string& path : {home.path(), home.config_dir(), volume.path()}) {
+      if (::chown(path.c_str(), kUser, kUser) != 0) ADD_FAILURE() << "cannot chown " << path;
+    }
+    std::string ca;
+    if (!test::ReadWholeFile(api.ca_file(), &ca)) ADD_FAILURE() << "cannot read the CA file";
+    home.dir().WriteFile("ca.pem", ca, 0644);
+    return "";
+  }
+  test::RunOptions MountedAsTheUser() const {
+    test::RunOptions o = Mounted(Mount::kBind);
+    o.user = test::RunOptions::User{kUser, kUser};
+    o.env.push_back({"SSL_CERT_FILE", home.dir().Join("ca.pem")});
+    return o;
+  }
+  static constexpr unsigned kUser = test::kPlainUser;
+
   test::TempDir volume;
   // An empty mountinfo: no mount shown.
   test::TempDir no_mounts;
@@ -149,26 +172,15 @@ TEST_F(MountedConfig, AConfigFileMountedAloneIsSavedInPlaceWhateverTheKernelTell
 // reads the whole login, and the file is kept. The user's own command,
 // whose folder another process holds locked.
 TEST_F(MountedConfig, ATornFileWhoseSaverHoldsTheLockPastTheWaitIsReadWholeByTheCommandRunAgain) {
-  constexpr unsigned kUser = test::kPlainUser;
-  const std::string closed = RenewalOnAUsersHome::ClosedToOthers(CORVEL_BINARY);
+  const std::string closed = GiveToTheUser();
   if (!closed.empty()) GTEST_SKIP() << "user " << kUser << " cannot pass " << closed;
-  for (const std::string& path : {home.path(), home.config_dir(), volume.path()}) {
-    ASSERT_EQ(::chown(path.c_str(), kUser, kUser), 0) << path;
-  }
   const std::string token = test::TestToken().Email("user@example.com").ExpiresIn(3600).Build();
   config["IAMToken"] = "Bearer " + token;
   const std::string whole = config.dump(2);
   const std::string file = volume.Join("config.json");
   volume.WriteFile("config.json", whole.substr(0, whole.size() / 2), 0600);
   ASSERT_EQ(::chown(file.c_str(), kUser, kUser), 0);
-  // The fakes' CA file, which lies in a folder of the superuser's, copied
-  // where the user may read it.
-  std::string ca;
-  ASSERT_TRUE(test::ReadWholeFile(api.ca_file(), &ca));
-  volume.WriteFile("ca.pem", ca, 0644);
-  test::RunOptions user = Mounted(Mount::kBind);
-  user.user = test::RunOptions::User{kUser, kUser};
-  user.env.push_back({"SSL_CERT_FILE", volume.Join("ca.pem")});
+  const test::RunOptions user = MountedAsTheUser();
   // The saver's lock of the folder, an open of its own.
   const int holder = ::open(home.config_dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(holder, 0);
@@ -253,21 +265,14 @@ TEST_F(MountedConfig, TheSuperuserThatMayNotWriteTheUsersMountedFileWritesItAsTh
 // to read it as well. The refusal names both rights, as the read of a file
 // the user may not read does.
 TEST_F(MountedConfig, TheUsersMountedFileItMayNotWriteIsRefusedNamingTheRightsTheWriteNeeds) {
-  constexpr unsigned kUser = test::kPlainUser;
-  const std::string closed = RenewalOnAUsersHome::ClosedToOthers(CORVEL_BINARY);
+  const std::string closed = GiveToTheUser();
   if (!closed.empty()) GTEST_SKIP() << "user " << kUser << " cannot pass " << closed;
-  for (const std::string& path : {home.path(), home.config_dir(), volume.path()}) {
-    ASSERT_EQ(::chown(path.c_str(), kUser, kUser), 0) << path;
-  }
   WriteExpiredLoginToTheVolume();
   const std::string file = volume.Join("config.json");
   ASSERT_EQ(::chown(file.c_str(), kUser, kUser), 0);
   ASSERT_EQ(::chmod(file.c_str(), 0400), 0);
   const std::string before = volume.ReadFile("config.json");
-  test::RunOptions user = Mounted(Mount::kBind);
-  user.user = test::RunOptions::User{kUser, kUser};
-  user.env.push_back({"SSL_CERT_FILE", api.ca_file()});
-  const auto r = test::RunCorvel(user);
+  const auto r = test::RunCorvel(MountedAsTheUser());
   EXPECT_EQ(r.exit_code, 1) << r.Describe();
   EXPECT_EQ(r.out,
             Failed("the login token could not be renewed: cannot save " + home.config_path() +
