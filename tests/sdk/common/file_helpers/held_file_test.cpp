@@ -1101,6 +1101,12 @@ TEST(HeldFile, PrepareRefusesWhatIsImmutableOrAppendOnly) {
 // waited on.
 TEST(Unchangeable, WhereStatxCannotTellNoLinkIsFollowedAndNoFifoWaitedOn) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can set attributes";
+  // In quotes, so that no attribute ("") reads apart from a child that said nothing.
+  const auto in_quotes = [](std::string_view attribute) {
+    std::string quoted(1, '"');
+    quoted.append(attribute);
+    return quoted += '"';
+  };
   struct Case {
     const char* name;
     void (*lay)(const test::TempDir&);  // puts what is tested at config.json
@@ -1135,10 +1141,10 @@ TEST(Unchangeable, WhereStatxCannotTellNoLinkIsFollowedAndNoFifoWaitedOn) {
         [&] {
           ::alarm(10);  // an open that waits for ever ends by SIGALRM
           UniqueFd folder(::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-          return "\"" + std::string(Unchangeable(folder.get(), "config.json")) + "\"";
+          return in_quotes(Unchangeable(folder.get(), "config.json"));
         });
     ASSERT_TRUE(test::SetAttributes(dir.Join("immutable.json"), FS_IMMUTABLE_FL, false));
-    EXPECT_EQ(seen, "\"" + std::string(c.attribute) + "\"");
+    EXPECT_EQ(seen, in_quotes(c.attribute));
   }
 }
 
